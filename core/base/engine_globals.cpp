@@ -1,0 +1,25 @@
+#include "core/base/engine_globals.h"
+
+namespace TL50 {
+
+const TString& GetAssetOptionSeparator() {
+  static const TString* separator = new TString("?");
+  return *separator;
+}
+
+const TString& GetAssetListOptionSeparators() {
+  static const TString* separators = new TString(",?");
+  return *separators;
+}
+
+const TString& GetNullGraphicsAssetName() {
+  static const TString* name = new TString("gfxnull");
+  return *name;
+}
+
+TString& GetPreferencesValueText() {
+  static TString* text = new TString();
+  return *text;
+}
+
+}  // namespace TL50
