@@ -1,0 +1,121 @@
+#include "core/prefs/prefs_db.h"
+
+#include "core/base/debug_log.h"
+#include "core/base/encryption.h"
+#include "core/file/path_resolver.h"
+#include "core/prefs/prefs_storage.h"
+#include "core/settings/global_settings.h"
+
+namespace TL50 {
+
+namespace {
+constexpr const char kDatabaseName[] = "user:prefsdb.dat";
+constexpr const char kCurrentUserKeyName[] = "curuser";
+}  // namespace
+
+size_t TPrefsDB::TKeyHash::operator()(const TString& key) const {
+  // FNV-1a over the key's bytes.
+  uint64_t hash = 14695981039346656037ull;
+  const char* bytes = key.CStr();
+  for (int32_t i = 0, n = bytes != nullptr ? key.ByteLength() : 0; i < n; ++i) {
+    hash = (hash ^ uint8_t(bytes[i])) * 1099511628211ull;
+  }
+  return size_t(hash);
+}
+
+TPrefsDB::TPrefsDB(bool writable)
+    : mEncryptionKeyText(GetGlobalSetting("encryptionkey", "")),
+      mCipher(std::make_unique<TEncryption>(mEncryptionKeyText)),
+      mWritable(writable),
+      mCurrentUserKey(kCurrentUserKeyName) {
+  if (mEncryptionKeyText.IsEmpty()) {
+    WriteLogLine("ERROR: No encryption key set before TPrefsDB construction!");
+  }
+  const TString path = ResolvePath(kDatabaseName, false);
+  mStorage = std::make_unique<TPrefsStorage>(path, mWritable, mCipher.get());
+}
+
+TPrefsDB::~TPrefsDB() {
+  mStorage.reset();  // commits when writable
+  mCipher.reset();
+}
+
+bool TPrefsDB::IsCurrentUserNumber(int32_t user) {
+  return user == kCurrentUser || (user >= 0 && user == GetCurrentUser());
+}
+
+void TPrefsDB::ForgetCurrentUser() { mCurrentUser = kCurrentUser; }
+
+TString TPrefsDB::GetValue(const TString& key, const TString& defaultValue, int32_t user) {
+  if (key != mCurrentUserKey && IsCurrentUserNumber(user)) {
+    const auto cached = mCache.find(key);
+    if (cached != mCache.end() && cached->second.IsNotEmpty()) return cached->second;
+  }
+  if (user == kGlobalUser) return mStorage->GetGlobalValue(key, defaultValue);
+  if (IsCurrentUserNumber(user)) {
+    const int32_t current = GetCurrentUser();
+    if (current == kGlobalUser) return mStorage->GetGlobalValue(key, defaultValue);
+    // Only stored values are cached: a default belongs to its caller.
+    TString value;
+    if (!mStorage->FindUserValue(current, key, value)) return defaultValue;
+    mCache[key] = value;
+    return value;
+  }
+  return mStorage->GetUserValue(user, key, defaultValue);
+}
+
+int32_t TPrefsDB::GetInt(const TString& key, int32_t defaultValue, int32_t user) {
+  return GetValue(key, TString::Format("%d", defaultValue), user).ToInt();
+}
+
+void TPrefsDB::SetValue(const TString& key, const TString& value, int32_t user, bool commit) {
+  if (user < kCurrentUser) {
+    WriteLogLine(TString::Format("TPrefsDB::SetValue: no user %d; \"%s\" not stored", user, key.CStr()));
+    return;
+  }
+  const int32_t current = IsCurrentUserNumber(user) ? GetCurrentUser() : kCurrentUser;
+  if (user == kGlobalUser || current == kGlobalUser) {
+    // The write may change "curuser": read it again on next use.
+    ForgetCurrentUser();
+    mStorage->SetGlobalValue(key, value);
+  } else if (current >= 0) {
+    if (mStorage->SetUserValue(current, key, value)) mCache[key] = value;
+  } else {
+    mStorage->SetUserValue(user, key, value);
+  }
+  if (commit && mWritable) mStorage->Commit();
+}
+
+void TPrefsDB::SetInt(const TString& key, int32_t value, int32_t user, bool commit) {
+  SetValue(key, TString::Format("%d", value), user, commit);
+}
+
+int32_t TPrefsDB::GetCurrentUser() {
+  if (mCurrentUser == kCurrentUser) {
+    int32_t stored = GetInt(mCurrentUserKey, kGlobalUser, kGlobalUser);
+    // A number of a user that does not exist (any more) means no user.
+    if (stored < 0 || stored >= mStorage->GetUserCount()) stored = kGlobalUser;
+    mCurrentUser = stored;
+    mCache.clear();
+  }
+  return mCurrentUser;
+}
+
+void TPrefsDB::SetCurrentUser(int32_t user) {
+  if (user < 0) user = kGlobalUser;
+  SetInt(mCurrentUserKey, user, kGlobalUser, false);
+  mCurrentUser = user;
+  mCache.clear();
+}
+
+int32_t TPrefsDB::GetUserCount() const { return mStorage->GetUserCount(); }
+
+void TPrefsDB::DeleteUser(uint32_t user) {
+  if (user < uint32_t(mStorage->GetUserCount())) mStorage->RemoveUser(int32_t(user));
+}
+
+void TPrefsDB::Commit() {
+  if (mWritable) mStorage->Commit();
+}
+
+}  // namespace TL50

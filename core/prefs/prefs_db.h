@@ -1,0 +1,77 @@
+// The per-user preferences database "user:prefsdb.dat": player profiles,
+// progress, options and the current player, kept enciphered with the
+// "encryptionkey" setting.
+//
+// User numbers: -1 is the installation's global values, -2 the current user
+// (the global values while there is none), 0 and up a user. The current
+// user's number is the global value "curuser"; it is read on first use and
+// again after every global write. The current user's stored values are
+// cached.
+//
+// Changes reach the file at the commit points: Commit, SetValue with commit,
+// DeleteUser, the creation of the installation's row and the destruction of
+// a writable database. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "core/base/tstring.h"
+
+namespace TL50 {
+
+class TEncryption;
+class TPrefsStorage;
+
+class TPrefsDB {
+ public:
+  explicit TPrefsDB(bool writable);
+  ~TPrefsDB();
+  TPrefsDB(const TPrefsDB&) = delete;
+  TPrefsDB& operator=(const TPrefsDB&) = delete;
+
+  // The stored text, or the default when the key has none.
+  TString GetValue(const TString& key, const TString& defaultValue, int32_t user);
+  // GetValue read as a decimal integer (0 for a text that is no number).
+  int32_t GetInt(const TString& key, int32_t defaultValue, int32_t user);
+
+  // Writing for a user number at or past the count creates the users up to
+  // it; numbers below -2 are refused.
+  void SetValue(const TString& key, const TString& value, int32_t user, bool commit);
+  void SetInt(const TString& key, int32_t value, int32_t user, bool commit);
+
+  // The current user's number, -1 when there is none.
+  int32_t GetCurrentUser();
+  // Stores the number as "curuser" (without commit) and makes it current;
+  // -2 means none.
+  void SetCurrentUser(int32_t user);
+
+  int32_t GetUserCount() const;
+  // Removes the user and commits; later users move down by one. Numbers out
+  // of range are ignored. "curuser" and the cache stay as they are.
+  void DeleteUser(uint32_t user);
+
+  void Commit();
+
+  static constexpr int32_t kGlobalUser = -1;
+  static constexpr int32_t kCurrentUser = -2;
+
+ private:
+  struct TKeyHash {
+    size_t operator()(const TString& key) const;
+  };
+
+  bool IsCurrentUserNumber(int32_t user);
+  void ForgetCurrentUser();
+
+  TString mEncryptionKeyText;
+  std::unique_ptr<TEncryption> mCipher;
+  bool mWritable;
+  std::unique_ptr<TPrefsStorage> mStorage;  // uses mCipher: declared after it
+  TString mCurrentUserKey;
+  int32_t mCurrentUser = kCurrentUser;      // kCurrentUser while unread
+  std::unordered_map<TString, TString, TKeyHash> mCache;
+};
+
+}  // namespace TL50

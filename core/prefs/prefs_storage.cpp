@@ -1,0 +1,411 @@
+#include "core/prefs/prefs_storage.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/base/debug_log.h"
+#include "core/base/encryption.h"
+#include "core/file/file_api.h"
+#include "core/settings/global_settings.h"
+
+namespace TL50 {
+
+namespace {
+
+constexpr const char kLastKeyName[] = "lastkey";
+constexpr const char kUnknownInstallKey[] = "unknown";
+constexpr const char kInstallFileName[] = "install.txt";
+constexpr const char kSetAsideSuffix[] = ".bad";
+// Another process committing holds the file briefly; wait that long, no more.
+constexpr int kBusyTimeoutMs = 500;
+
+constexpr const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS install(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE IF NOT EXISTS install_value(install_id INTEGER NOT NULL, key BLOB NOT NULL,"
+    " value BLOB NOT NULL, PRIMARY KEY(install_id, key)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, install_id INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS users_of_install ON users(install_id, id);"
+    "CREATE TABLE IF NOT EXISTS user_value(user_id INTEGER NOT NULL, key BLOB NOT NULL,"
+    " value BLOB NOT NULL, PRIMARY KEY(user_id, key)) WITHOUT ROWID;";
+
+constexpr int kSchemaTableCount = 5;
+constexpr const char kCountSchemaTables[] =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND"
+    " name IN ('meta', 'install', 'install_value', 'users', 'user_value')";
+
+bool IsDamageCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The database's own consistency check: kNotADatabase when the file is not
+// a database or is damaged.
+int CheckIntegrity(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  int result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+  bool clean = false;
+  if (result == SQLITE_OK) {
+    result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      clean = text != nullptr && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+      result = clean ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+  }
+  sqlite3_finalize(statement);
+  return result;
+}
+
+// The text of a stored "lastkey" value: its bytes up to the first NUL.
+TString TextBeforeNul(const std::vector<uint8_t>& bytes) {
+  const char* text = reinterpret_cast<const char*>(bytes.data());
+  return bytes.empty() ? TString("") : TString(text, unsigned(strnlen(text, bytes.size())));
+}
+
+}  // namespace
+
+TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* cipher)
+    : mWritable(writable), mCipher(cipher) {
+  if (mWritable && path.IsEmpty()) {
+    WriteLogLine("TPrefsStorage: no user data folder; preferences live in memory for this run");
+    mWritable = false;
+  }
+  if (mWritable) {
+    TOpenResult result = OpenFile(path);
+    if (result == TOpenResult::kNotADatabase) {
+      SetFileAside(path);
+      result = OpenFile(path);
+    }
+    if (result != TOpenResult::kOk) {
+      CloseDatabase();
+      WriteLogLine(TString::Format(
+          "TPrefsStorage: cannot write \"%s\"; changes live in memory for this run", path.CStr()));
+      mWritable = false;
+      OpenPrivateCopy(path);
+    }
+  } else {
+    OpenPrivateCopy(path);
+  }
+
+  mInstallKey = ReadInstallKey();
+  WriteLastKey();
+  if (FindOrAddInstall()) LoadUsers();
+}
+
+TPrefsStorage::~TPrefsStorage() {
+  Commit();
+  CloseDatabase();
+}
+
+// ---------------------------------------------------------------------------
+// Opening.
+
+TPrefsStorage::TOpenResult TPrefsStorage::OpenFile(const TString& path) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(path.CStr(), &mDb, flags, nullptr) != SQLITE_OK) {
+    WriteLogLine(TString::Format("TPrefsStorage: cannot open \"%s\": %s", path.CStr(),
+                                 mDb != nullptr ? sqlite3_errmsg(mDb) : "out of memory"));
+    CloseDatabase();
+    return TOpenResult::kFailed;
+  }
+  sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+  if (sqlite3_db_readonly(mDb, "main") != 0) {
+    CloseDatabase();
+    return TOpenResult::kFailed;
+  }
+  const int check = CheckIntegrity(mDb);
+  if (check != SQLITE_OK) {
+    CloseDatabase();
+    return IsDamageCode(check) ? TOpenResult::kNotADatabase : TOpenResult::kFailed;
+  }
+  // A crash may lose the last commits' pages only when the disk lies; every
+  // commit is flushed through the rollback journal.
+  if (!RunSql(mDb, "PRAGMA journal_mode=DELETE") || !RunSql(mDb, "PRAGMA synchronous=FULL")) {
+    CloseDatabase();
+    return TOpenResult::kFailed;
+  }
+  const TOpenResult result = PrepareSchema();
+  if (result != TOpenResult::kOk) CloseDatabase();
+  return result;
+}
+
+bool TPrefsStorage::OpenPrivateCopy(const TString& path) {
+  bool copied = false;
+  if (sqlite3_open_v2(":memory:", &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    CloseDatabase();
+    return false;
+  }
+  sqlite3* source = nullptr;
+  if (path.IsNotEmpty() && access(path.CStr(), R_OK) == 0 &&
+      sqlite3_open_v2(path.CStr(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(source, kBusyTimeoutMs);
+    sqlite3_backup* backup = sqlite3_backup_init(mDb, "main", source, "main");
+    copied = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+  }
+  sqlite3_close_v2(source);
+  if (copied && (CheckIntegrity(mDb) != SQLITE_OK || PrepareSchema() != TOpenResult::kOk)) copied = false;
+  if (!copied) {
+    if (path.IsNotEmpty() && access(path.CStr(), F_OK) == 0) {
+      WriteLogLine(TString::Format("TPrefsStorage: cannot read \"%s\"; starting empty", path.CStr()));
+    }
+    CloseDatabase();
+    if (sqlite3_open_v2(":memory:", &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        PrepareSchema() != TOpenResult::kOk) {
+      CloseDatabase();
+      return false;
+    }
+  }
+  return true;
+}
+
+TPrefsStorage::TOpenResult TPrefsStorage::PrepareSchema() {
+  TSqlStatement count;
+  if (!count.Prepare(mDb, kCountSchemaTables)) return TOpenResult::kNotADatabase;
+  const int64_t tables = count.Step() ? count.ColumnInt(0) : 0;
+  count.Finalize();
+  if (tables < kSchemaTableCount && !(BeginWrite() && RunSql(mDb, kSchema))) return TOpenResult::kFailed;
+
+  // A database of another shape fails here and is treated as not ours.
+  const bool prepared =
+      mSelectMeta.Prepare(mDb, "SELECT value FROM meta WHERE key = ?1") &&
+      mUpsertMeta.Prepare(mDb, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)") &&
+      mSelectInstall.Prepare(mDb, "SELECT id FROM install WHERE key = ?1") &&
+      mInsertInstall.Prepare(mDb, "INSERT INTO install(key) VALUES(?1)") &&
+      mSelectUsers.Prepare(mDb, "SELECT id FROM users WHERE install_id = ?1 ORDER BY id") &&
+      mInsertUser.Prepare(mDb, "INSERT INTO users(install_id) VALUES(?1)") &&
+      mDeleteUserValues.Prepare(mDb, "DELETE FROM user_value WHERE user_id = ?1") &&
+      mDeleteUser.Prepare(mDb, "DELETE FROM users WHERE id = ?1") &&
+      mSelectGlobal.Prepare(mDb, "SELECT value FROM install_value WHERE install_id = ?1 AND key = ?2") &&
+      mUpsertGlobal.Prepare(
+          mDb, "INSERT OR REPLACE INTO install_value(install_id, key, value) VALUES(?1, ?2, ?3)") &&
+      mSelectUserValue.Prepare(mDb, "SELECT value FROM user_value WHERE user_id = ?1 AND key = ?2") &&
+      mUpsertUserValue.Prepare(
+          mDb, "INSERT OR REPLACE INTO user_value(user_id, key, value) VALUES(?1, ?2, ?3)");
+  return prepared ? TOpenResult::kOk : TOpenResult::kNotADatabase;
+}
+
+void TPrefsStorage::SetFileAside(const TString& path) {
+  CloseDatabase();
+  const TString aside = path.Concat(kSetAsideSuffix);
+  const bool moved = std::rename(path.CStr(), aside.CStr()) == 0;
+  // The journal belongs to the damaged file; it must not be replayed into
+  // the new one.
+  for (const char* sideFile : {"-journal", "-wal"}) {
+    const TString side = path.Concat(sideFile);
+    if (access(side.CStr(), F_OK) == 0) std::rename(side.CStr(), aside.Concat(sideFile).CStr());
+  }
+  unlink(path.Concat("-shm").CStr());
+  WriteLogLine(TString::Format(moved ? "TPrefsStorage: \"%s\" is not a readable database; moved to \"%s\", starting a new one"
+                                     : "TPrefsStorage: \"%s\" is not a readable database and cannot be moved to \"%s\"",
+                               path.CStr(), aside.CStr()));
+}
+
+void TPrefsStorage::CloseDatabase() {
+  for (TSqlStatement* statement :
+       {&mSelectMeta, &mUpsertMeta, &mSelectInstall, &mInsertInstall, &mSelectUsers, &mInsertUser,
+        &mDeleteUserValues, &mDeleteUser, &mSelectGlobal, &mUpsertGlobal, &mSelectUserValue,
+        &mUpsertUserValue}) {
+    statement->Finalize();
+  }
+  // An open transaction that was not committed is rolled back here.
+  sqlite3_close_v2(mDb);
+  mDb = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The installation.
+
+TString TPrefsStorage::ReadInstallKey() {
+  TString key = kUnknownInstallKey;
+  TFile* file = FileOpen(kInstallFileName, 0);
+  if (file != nullptr) {
+    const uint32_t size = file->GetSize();
+    if (size < 1) {
+      // An empty file asks for the identity of the last run.
+      mSelectMeta.BindText(1, kLastKeyName);
+      if (mSelectMeta.Step()) key = TextBeforeNul(mSelectMeta.ColumnBytes(0));
+      mSelectMeta.Reset();
+    } else {
+      std::vector<char> text(size_t(size) + 1, '\0');
+      const uint32_t read = file->Read(text.data(), size);
+      TString identity(text.data(), unsigned(strnlen(text.data(), read)));
+      identity.MakeLower();
+      key = mCipher->EncryptString(identity);
+    }
+    FileClose(file);
+  } else {
+    TString identity = GetGlobalSetting("installkey", "");
+    identity.MakeLower();
+    if (identity.IsEmpty()) identity = kUnknownInstallKey;
+    key = mCipher->EncryptString(identity);
+  }
+  return key;
+}
+
+void TPrefsStorage::WriteLastKey() {
+  const char* text = mInstallKey.CStr() != nullptr ? mInstallKey.CStr() : "";
+  const int32_t length = mInstallKey.ByteLength() + 1;  // with its NUL
+
+  mSelectMeta.BindText(1, kLastKeyName);
+  bool same = false;
+  if (mSelectMeta.Step()) {
+    const std::vector<uint8_t> stored = mSelectMeta.ColumnBytes(0);
+    same = stored.size() == size_t(length) && std::memcmp(stored.data(), text, stored.size()) == 0;
+  }
+  mSelectMeta.Reset();
+  if (same || !BeginWrite()) return;
+  mUpsertMeta.BindText(1, kLastKeyName);
+  mUpsertMeta.BindBytes(2, text, length);
+  mUpsertMeta.Run();
+}
+
+bool TPrefsStorage::FindOrAddInstall() {
+  mSelectInstall.BindText(1, mInstallKey);
+  if (mSelectInstall.Step()) mInstallId = mSelectInstall.ColumnInt(0);
+  mSelectInstall.Reset();
+  if (mInstallId >= 0) return true;
+
+  if (!BeginWrite()) return false;
+  mInsertInstall.BindText(1, mInstallKey);
+  if (!mInsertInstall.Run()) return false;
+  mInstallId = sqlite3_last_insert_rowid(mDb);
+  Commit();
+  return true;
+}
+
+void TPrefsStorage::LoadUsers() {
+  mUserIds.clear();
+  mSelectUsers.BindInt(1, mInstallId);
+  while (mSelectUsers.Step()) mUserIds.push_back(mSelectUsers.ColumnInt(0));
+}
+
+bool TPrefsStorage::AddUser() {
+  if (!BeginWrite()) return false;
+  mInsertUser.BindInt(1, mInstallId);
+  if (!mInsertUser.Run()) return false;
+  mUserIds.push_back(sqlite3_last_insert_rowid(mDb));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions.
+
+bool TPrefsStorage::BeginWrite() {
+  if (mDb == nullptr) return false;
+  if (!mWritable || !sqlite3_get_autocommit(mDb)) return true;
+  return RunSql(mDb, "BEGIN IMMEDIATE");
+}
+
+void TPrefsStorage::Commit() {
+  if (!mWritable || mDb == nullptr || sqlite3_get_autocommit(mDb)) return;
+  if (RunSql(mDb, "COMMIT")) return;
+  if (sqlite3_get_autocommit(mDb)) {
+    // The database rolled the transaction back: what it holds now is the
+    // truth, the user list included.
+    WriteLogLine("TPrefsStorage::Commit: the changes since the last commit are lost");
+    LoadUsers();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Values.
+
+bool TPrefsStorage::Decipher(const std::vector<uint8_t>& cipherBytes, TString& plain) {
+  const int32_t length = int32_t(cipherBytes.size());
+  if (length == 0 || length % 8 != 0) return false;
+  const int32_t needed = mCipher->Decrypt(cipherBytes.data(), length, nullptr, 0, false);
+  std::vector<uint8_t> bytes(size_t(needed) + 1, 0);
+  if (needed > 0 && mCipher->Decrypt(cipherBytes.data(), length, bytes.data(), needed, false) != 0) {
+    return false;
+  }
+  // Only a value that enciphers back to the same bytes was padded correctly;
+  // anything else is damage or another key.
+  if (Encipher(bytes.data(), needed) != cipherBytes) return false;
+  plain = TString(reinterpret_cast<const char*>(bytes.data()), unsigned(needed));
+  return true;
+}
+
+std::vector<uint8_t> TPrefsStorage::Encipher(const void* text, int32_t length) {
+  const int32_t needed = mCipher->Encrypt(text, length, nullptr, 0, false);
+  std::vector<uint8_t> bytes(size_t(needed > 0 ? needed : 0));
+  if (needed <= 0 || mCipher->Encrypt(text, length, bytes.data(), needed, false) != 0) return {};
+  bytes.resize(size_t(mCipher->GetLastLength()));
+  return bytes;
+}
+
+bool TPrefsStorage::FindValue(TSqlStatement& select, int64_t owner, const TString& key, TString& value) {
+  select.BindInt(1, owner);
+  select.BindBytes(2, key);
+  if (!select.Step()) return false;
+  const std::vector<uint8_t> stored = select.ColumnBytes(0);
+  select.Reset();
+  if (Decipher(stored, value)) return true;
+  WriteLogLine(TString::Format("TPrefsStorage: the stored value of \"%s\" cannot be read; using the default",
+                               key.CStr()));
+  return false;
+}
+
+bool TPrefsStorage::StoreValue(TSqlStatement& upsert, int64_t owner, const TString& key,
+                               const TString& value) {
+  const std::vector<uint8_t> stored =
+      Encipher(value.CStr() != nullptr ? value.CStr() : "", value.ByteLength());
+  if (stored.empty() || !BeginWrite()) return false;
+  upsert.BindInt(1, owner);
+  upsert.BindBytes(2, key);
+  upsert.BindBytes(3, stored.data(), int32_t(stored.size()));
+  return upsert.Run();
+}
+
+bool TPrefsStorage::FindGlobalValue(const TString& key, TString& value) {
+  return mInstallId >= 0 && FindValue(mSelectGlobal, mInstallId, key, value);
+}
+
+bool TPrefsStorage::FindUserValue(int32_t user, const TString& key, TString& value) {
+  if (user < 0 || user >= GetUserCount()) return false;
+  return FindValue(mSelectUserValue, mUserIds[size_t(user)], key, value);
+}
+
+TString TPrefsStorage::GetGlobalValue(const TString& key, const TString& defaultValue) {
+  TString value;
+  return FindGlobalValue(key, value) ? value : defaultValue;
+}
+
+TString TPrefsStorage::GetUserValue(int32_t user, const TString& key, const TString& defaultValue) {
+  TString value;
+  return FindUserValue(user, key, value) ? value : defaultValue;
+}
+
+void TPrefsStorage::SetGlobalValue(const TString& key, const TString& value) {
+  if (mInstallId >= 0) StoreValue(mUpsertGlobal, mInstallId, key, value);
+}
+
+bool TPrefsStorage::SetUserValue(int32_t user, const TString& key, const TString& value) {
+  if (user < 0) {
+    WriteLogLine(TString::Format("TPrefsStorage::SetUserValue: no user %d; \"%s\" not stored", user,
+                                 key.CStr()));
+    return false;
+  }
+  if (mInstallId < 0) return false;
+  while (user >= GetUserCount()) {
+    if (!AddUser()) return false;
+  }
+  return StoreValue(mUpsertUserValue, mUserIds[size_t(user)], key, value);
+}
+
+void TPrefsStorage::RemoveUser(int32_t user) {
+  if (user < 0 || user >= GetUserCount() || !BeginWrite()) return;
+  const int64_t id = mUserIds[size_t(user)];
+  mDeleteUserValues.BindInt(1, id);
+  mDeleteUser.BindInt(1, id);
+  if (!mDeleteUserValues.Run() || !mDeleteUser.Run()) return;
+  mUserIds.erase(mUserIds.begin() + user);
+  Commit();
+}
+
+}  // namespace TL50

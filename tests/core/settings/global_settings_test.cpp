@@ -1,0 +1,204 @@
+#include "core/settings/global_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/base/encryption.h"
+
+namespace TL50 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GlobalSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearGlobalSettings(); }
+  void TearDown() override {
+    SetSettingChangedHook(nullptr);
+    ClearGlobalSettings();
+  }
+
+  static std::string Get(const char* key, const char* defaultValue = "<missing>") {
+    return GetGlobalSetting(key, defaultValue).CStr();
+  }
+};
+
+// Runs LoadGlobalSettings in a fresh folder whose "assets/settings.xml"
+// holds the text (no file when the text is null).
+class LoadSettingsTest : public GlobalSettingsTest {
+ protected:
+  void SetUp() override {
+    GlobalSettingsTest::SetUp();
+    char pattern[] = "/tmp/trellis_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mFolder = pattern;
+    mPrevious = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(mPrevious);
+    fs::remove_all(mFolder);
+    GlobalSettingsTest::TearDown();
+  }
+  void Load(const char* xml) {
+    if (xml != nullptr) {
+      fs::create_directories(mFolder / "assets");
+      std::ofstream(mFolder / "assets" / "settings.xml") << xml;
+    }
+    fs::current_path(mFolder);
+    LoadGlobalSettings();
+    fs::current_path(mPrevious);
+  }
+
+  fs::path mFolder;
+  fs::path mPrevious;
+};
+
+TEST_F(LoadSettingsTest, EveryChildOfTheRootBecomesASetting) {
+  Load(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<anything version=\"3\">\n"
+      "  <a>1</a>\n"
+      "  <b/>\n"
+      "  <gamename>Ambervale \xC3\xA9t\xC3\xA9</gamename>\n"
+      "  <nested><inner>x</inner></nested>\n"
+      "  <twice>first</twice><twice>second</twice>\n"
+      "</anything>\n");
+  EXPECT_EQ(Get("a"), "1");
+  EXPECT_EQ(Get("b"), "");
+  EXPECT_EQ(Get("gamename"), "Ambervale \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(Get("nested"), "");           // its first child is no text
+  EXPECT_EQ(Get("inner"), "<missing>");   // deeper elements are not read
+  EXPECT_EQ(Get("version"), "<missing>"); // nor the root's attributes
+  EXPECT_EQ(Get("twice"), "second");
+  EXPECT_EQ(Get("cheatmode"), "0");
+}
+
+TEST_F(LoadSettingsTest, FolderFacts) {
+  Load(nullptr);
+  const std::string exe = Get("exepath");
+  const std::string dir = Get("programdir");
+  ASSERT_FALSE(exe.empty());
+  EXPECT_EQ(dir, exe.substr(0, exe.rfind('/') + 1));
+  EXPECT_EQ(fs::path(Get("startupdir")), fs::canonical(mFolder));
+}
+
+TEST_F(LoadSettingsTest, MissingOrMalformedFileSetsOnlyTheFolderFacts) {
+  for (const char* xml : {static_cast<const char*>(nullptr), "<settings><a>1</a>", "not xml at all"}) {
+    ClearGlobalSettings();
+    Load(xml);
+    EXPECT_NE(Get("exepath"), "<missing>");
+    EXPECT_EQ(Get("a"), "<missing>") << (xml != nullptr ? xml : "(no file)");
+    EXPECT_EQ(Get("cheatcode"), "<missing>");  // the cheat rule did not run
+  }
+}
+
+TEST_F(GlobalSettingsTest, IsEnabledReadsADecimalNumber) {
+  const struct {
+    const char* value;
+    bool on;
+  } cases[] = {{"1", true},     {"2", true},  {"-1", true},  {" 7x", true}, {"0", false},
+               {"", false},     {"true", false}, {"yes", false}, {"0x10", false}};
+  for (const auto& c : cases) {
+    SetGlobalSetting("switch", c.value);
+    EXPECT_EQ(IsEnabled("switch"), c.on) << '"' << c.value << '"';
+  }
+  EXPECT_FALSE(IsEnabled("never set"));
+}
+
+TEST_F(GlobalSettingsTest, ReadingAMissingKeyNeverAddsIt) {
+  EXPECT_EQ(Get("absent", "one"), "one");
+  EXPECT_EQ(Get("absent", "two"), "two");
+  EXPECT_EQ(GetConfig("absent", "three"), TString("three"));
+  EXPECT_FALSE(IsEnabled("absent"));
+  EXPECT_EQ(Get("absent"), "<missing>");
+
+  // The cheat rule's own reading does add its inputs, empty.
+  UpdateCheatMode();
+  EXPECT_EQ(Get("cheatcode"), "");
+  EXPECT_EQ(Get("encryptionkey"), "");
+  EXPECT_EQ(Get("cheatmode"), "0");
+}
+
+TEST_F(GlobalSettingsTest, CheatModeFollowsTheCheatCodeOfThisComputer) {
+  const char* key = "Q2hlYXRLZXk=";
+  const TString code = TEncryption(key).EncryptString("ABCDEFGHIJKLMNOP");
+
+  SetGlobalSetting("cheatcode", code);
+  SetGlobalSetting("encryptionkey", key);
+  EXPECT_EQ(Get("cheatmode"), "0");  // no computer identifier yet
+  SetGlobalSetting("computerid", "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(Get("cheatmode"), "1");
+  EXPECT_TRUE(IsEnabled("cheatmode"));
+
+  SetGlobalSetting("computerid", "PONMLKJIHGFEDCBA");
+  EXPECT_EQ(Get("cheatmode"), "0");
+  SetGlobalSetting("computerid", "ABCDEFGHIJKLMNOP");
+  SetGlobalSetting("cheatcode", "not a cipher text");
+  EXPECT_EQ(Get("cheatmode"), "0");
+  SetGlobalSetting("cheatcode", code);
+  SetGlobalSetting("encryptionkey", "T3RoZXJLZXk=");
+  EXPECT_EQ(Get("cheatmode"), "0");
+}
+
+TEST_F(GlobalSettingsTest, CheatModeCannotBeWrittenFromOutside) {
+  SetGlobalSetting("cheatmode", "1");
+  EXPECT_EQ(Get("cheatmode"), "<missing>");
+  UpdateCheatMode();
+  SetGlobalSetting("cheatmode", "1");
+  EXPECT_EQ(Get("cheatmode"), "0");
+}
+
+TEST_F(GlobalSettingsTest, CodeThatDeciphersToNothingMatchesNoUnknownComputer) {
+  const char* key = "Q2hlYXRLZXk=";
+  SetGlobalSetting("encryptionkey", key);
+  SetGlobalSetting("cheatcode", TEncryption(key).EncryptString(""));
+  EXPECT_EQ(Get("cheatmode"), "0");
+  SetGlobalSetting("computerid", "");
+  EXPECT_EQ(Get("cheatmode"), "0");
+}
+
+TEST_F(GlobalSettingsTest, HookSeesEveryWriteAfterItIsStored) {
+  std::vector<std::string> seen;
+  SetSettingChangedHook([&](const TString& key, const TString& value) {
+    seen.push_back(std::string(key.CStr()) + "=" + value.CStr() + "/" + Get(key.CStr()));
+    // A reaction may write a setting of its own.
+    if (key == "getspecs") SetGlobalSetting("specs", "<specs/>");
+  });
+  SetGlobalSetting("viewportscale", "2");
+  SetGlobalSetting("getspecs", "x");
+  SetGlobalSetting("cheatcode", "abc");  // "cheatmode" changes too, unseen
+  SetSettingChangedHook(nullptr);
+  SetGlobalSetting("after", "1");
+  const std::vector<std::string> expected = {"viewportscale=2/2", "getspecs=x/x", "specs=<specs/>/<specs/>",
+                                             "cheatcode=abc/abc"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(GlobalSettingsTest, ReadersOnAnotherThreadWhileTheMainThreadWrites) {
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      const TString value = GetGlobalSetting("counter", "0");
+      EXPECT_GE(value.ToInt(), 0);
+      IsEnabled("counter");
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    SetGlobalSetting("counter", TString::Format("%d", i));
+    SetGlobalSetting(TString::Format("key%d", i % 50), "v");
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(Get("counter"), "19999");
+}
+
+}  // namespace
+}  // namespace TL50
