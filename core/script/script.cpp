@@ -1,0 +1,519 @@
+#include "core/script/script.h"
+
+#include <algorithm>
+
+#include "core/base/debug_log.h"
+#include "core/base/typed_format.h"
+#include "core/file/file_api.h"
+#include "core/script/cstack_coroutine.h"
+#include "core/script/lua_traceback.h"
+#include "core/script/lua_wrappers.h"
+#include "core/script/script_code.h"
+#include "core/script/script_libs.h"
+#include "core/script/script_state_info.h"
+
+namespace TL50 {
+
+const char DefaultScriptPackagePath[] = "?.lua;scripts/?.lua;../?.lua;../../?.lua";
+
+namespace {
+
+constexpr char kScriptGlobal[] = "_SCRIPT";
+constexpr char kAlertGlobal[] = "_ALERT";
+
+int LogPanic(lua_State* L) {
+  WriteLogLine(TString("Lua panic: ").Concat(LuaErrorText(L, -1)));
+  return 0;
+}
+
+}  // namespace
+
+// Counts the nesting of runs into the script; the outermost run frees the
+// argument wrappers of engine calls that have returned, when it starts and
+// when it ends.
+class TScript::TRunScope {
+ public:
+  explicit TRunScope(TScript* script) : mScript(script) {
+    if (mScript->mRunDepth++ == 0) mScript->DeleteOwnedObjects();
+  }
+  ~TRunScope() {
+    if (--mScript->mRunDepth == 0) mScript->DeleteOwnedObjects();
+  }
+  TRunScope(const TRunScope&) = delete;
+  TRunScope& operator=(const TRunScope&) = delete;
+
+ private:
+  TScript* mScript;
+};
+
+TScript::TScript(lua_State* state) : mState(state) {
+  Stop();
+  if (!mState) {
+    mState = NewScriptState(&mInfo);
+    mOwnsInfo = true;
+    mInfo->owner = this;
+    lua_atpanic(mState, &LogPanic);
+    lua_pushlightuserdata(mState, this);
+    lua_setglobal(mState, kScriptGlobal);
+  } else {
+    mInfo = AttachScriptStateInfo(mState, &mOwnsInfo);
+    if (mOwnsInfo) mInfo->owner = this;
+  }
+  mMainState = mInfo->mainState;
+  mInfo->scripts.push_back(this);
+  InitState();
+  SetPackagePath(DefaultScriptPackagePath);
+}
+
+TScript::~TScript() {
+  const bool childRunning = mChild && mChild->IsExecuting();
+  if (childRunning) {
+    // Destroyed from inside its own coroutine: the state must outlive the
+    // code still running on it.
+    WriteLogLine("TScript: destroyed while its coroutine runs; its Lua state is left open");
+    mChild = nullptr;
+  }
+  DeleteChild();
+  DeleteAllOwnedObjects();
+  auto& scripts = mInfo->scripts;
+  scripts.erase(std::remove(scripts.begin(), scripts.end(), this), scripts.end());
+  if (mInfo->lastFound == this) mInfo->lastFound = nullptr;
+  if (mInfo->owner == this) mInfo->owner = nullptr;
+  if (!mState || childRunning) {
+    if (mOwnsInfo && !childRunning) DetachScriptStateInfo(mMainState, mInfo);
+    return;
+  }
+  lua_gc(mState, LUA_GCCOLLECT, 0);
+  lua_close(mState);
+  if (mOwnsInfo) DeleteScriptStateInfo(mInfo);
+}
+
+void TScript::InitState() {
+  OpenScriptLibs(mState);
+  RegisterScriptGlobals(mState);
+}
+
+const TScript* TScript::Innermost() const {
+  const TScript* script = this;
+  while (script->mChild) script = script->mChild;
+  return script;
+}
+
+lua_State* TScript::GetLuaState() const { return Innermost()->mState; }
+
+int32_t TScript::GetOwnStateStatus() const {
+  if (mCoroutine) return mCoroutine->IsParked() ? LUA_YIELD : 0;
+  return lua_status(mState);
+}
+
+bool TScript::IsYielded() const { return Innermost()->GetOwnStateStatus() == LUA_YIELD; }
+
+bool TScript::IsExecuting() const {
+  if (mCoroutine) return mCoroutine->IsActive();
+  if (mState == mMainState || lua_status(mState) != 0) return false;
+  lua_Debug ar;
+  return lua_getstack(mState, 0, &ar) != 0;
+}
+
+// Code never runs on a suspended coroutine's state: the main thread, which
+// shares its globals and is never parked, runs it instead.
+lua_State* TScript::WorkState(lua_State* L) const {
+  if (L == mMainState) return L;
+  TScript* owner = FindScriptOfState(L);
+  const int32_t status = owner && owner->mState == L ? owner->GetOwnStateStatus() : lua_status(L);
+  return status == LUA_YIELD ? mMainState : L;
+}
+
+bool TScript::IsLiveState(lua_State* L) const {
+  if (L == mMainState) return true;
+  for (TScript* script : mInfo->scripts) {
+    if (script->mState == L) return true;
+  }
+  return false;
+}
+
+void TScript::SetPackagePath(const TString& path) {
+  if (path != mPackagePath) {
+    mPackagePath = path;
+    lua_State* L = mMainState;
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+      lua_pushlstring(L, path.CStr(), static_cast<size_t>(path.ByteLength()));
+      lua_setfield(L, -2, "path");
+    }
+    lua_pop(L, 1);
+  }
+  if (mChild) mChild->SetPackagePath(path);
+}
+
+// Calls the function under argCount arguments on L with "_ALERT" as message
+// handler, on L or (when L is suspended) on the main thread. The results, or
+// the error value, end up on L, or on the current state when L has gone
+// meanwhile.
+int32_t TScript::CallProtected(lua_State* L, int32_t argCount, int32_t resultCount) {
+  lua_State* W = WorkState(L);
+  if (W != L) {
+    lua_checkstack(W, argCount + 2);
+    lua_xmove(L, W, argCount + 1);
+  }
+  const int handlerIndex = lua_gettop(W) - argCount;
+  lua_getglobal(W, kAlertGlobal);
+  lua_insert(W, handlerIndex);
+  const int32_t status = lua_pcall(W, argCount, resultCount, handlerIndex);
+  lua_remove(W, handlerIndex);
+  if (W != L) {
+    lua_State* destination = IsLiveState(L) ? L : GetLuaState();
+    const int count = lua_gettop(W) - (handlerIndex - 1);
+    lua_checkstack(destination, count);
+    lua_xmove(W, destination, count);
+  }
+  return status;
+}
+
+int32_t TScript::RunFunction(int32_t argCount, int32_t resultCount) {
+  TRunScope scope(this);
+  lua_State* L = GetLuaState();
+  if (IsYielded() && resultCount <= 1) {
+    // The call cannot run inside the suspended coroutine now: wrap it in a
+    // closure and offer that for later.
+    lua_State* M = mMainState;
+    lua_checkstack(M, argCount + 3);
+    lua_xmove(L, M, argCount + 1);
+    const int handlerIndex = lua_gettop(M) - argCount;
+    lua_getglobal(M, "GetClosure");
+    lua_insert(M, handlerIndex);
+    lua_getglobal(M, kAlertGlobal);
+    lua_insert(M, handlerIndex);
+    const int32_t status = lua_pcall(M, argCount + 1, 1, handlerIndex);
+    lua_remove(M, handlerIndex);
+    if (status != 0) {
+      lua_pop(M, 1);
+      return status;
+    }
+    lua_pushvalue(M, -1);  // a copy stays on the main thread
+    lua_xmove(M, L, 1);
+    if (InjectFunction()) {
+      lua_pop(M, 1);
+      return 0;
+    }
+    L = GetLuaState();
+    lua_xmove(M, L, 1);
+    argCount = 0;
+  }
+  const int32_t status = CallProtected(L, argCount, resultCount);
+  if (status != 0) {
+    if (resultCount > 1) {
+      WriteLogLine(TString::Format("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
+                                   resultCount, status));
+    }
+    return status;
+  }
+  if (!IsLiveState(L)) L = GetLuaState();
+  if (IsYielded() || resultCount != 1 || !lua_isfunction(L, -1)) return 0;
+  StartCoroutine(L);
+  return 0;
+}
+
+// The function on L's top becomes the script's coroutine and runs to its
+// first yield.
+void TScript::StartCoroutine(lua_State* L) {
+  if (mChild && mChild->IsExecuting()) {
+    WriteLogLine("TScript::RunFunction: a function returned from inside the running coroutine "
+                 "cannot replace it; it is left as the result");
+    return;
+  }
+  if (GetTimeSinceDue() == -1) Schedule(0, 1);
+  DeleteChild();
+  if (IsThread()) return;
+  mChild = StartThread(IsJitDisabled() ? -1 : kScriptThreadCStackSize);
+  lua_xmove(L, mChild->mState, 1);
+  Resume(0);
+}
+
+int32_t TScript::Resume(int32_t argCount) {
+  TRunScope scope(this);
+  if (mChild) {
+    TLuaThread* child = mChild;
+    if (child->IsExecuting()) {
+      // Reached from inside the coroutine itself: there is nothing to resume.
+      lua_pop(child->mState, argCount);
+      return LUA_YIELD;
+    }
+    const int32_t status = child->Resume(argCount);
+    if (status != LUA_YIELD && mChild == child) DeleteChild();
+    return status;
+  }
+  if (mState == mMainState) {
+    // A main thread is never a coroutine.
+    lua_pop(mState, argCount);
+    return LUA_ERRRUN;
+  }
+  const int32_t status = mCoroutine ? mCoroutine->Resume(argCount) : lua_resume(mState, argCount);
+  if (status != 0 && status != LUA_YIELD) {
+    ReportThreadError(status);
+    lua_pop(mState, 1);
+  }
+  return status;
+}
+
+// An error that ended a coroutine reaches "_ALERT" with its traceback (a
+// machine-stack coroutine adds it where the error happened; a plain one
+// keeps its dead stack for us to walk).
+void TScript::ReportThreadError(int32_t) {
+  TString text = mCoroutine ? LuaErrorText(mState, -1) : LuaTraceback(mState, LuaErrorText(mState, -1).CStr(), 0);
+  CallErrorHook(kAlertGlobal, text);
+}
+
+void TScript::CallErrorHook(const char* hook, const TString& text) {
+  lua_State* M = mMainState;
+  lua_getglobal(M, hook);
+  if (lua_isnil(M, -1)) {
+    lua_pop(M, 1);
+    return;
+  }
+  lua_pushlstring(M, text.CStr(), static_cast<size_t>(text.ByteLength()));
+  if (lua_pcall(M, 1, 0, 0) != 0) {
+    WriteLogLine(TString::Format("Lua error in %s: ", hook).Concat(LuaErrorText(M, -1)));
+    lua_pop(M, 1);
+  }
+}
+
+bool TScript::Animate() {
+  if (mChild && mChild->IsExecuting()) return true;  // a pass run from inside the coroutine
+  if (Resume(0) != LUA_YIELD) {
+    Stop();
+    DeleteChild();
+  }
+  if (!IsYielded()) {
+    Stop();
+    DeleteChild();
+  }
+  return true;
+}
+
+bool TScript::InjectFunction() {
+  lua_pop(GetLuaState(), 1);
+  return false;
+}
+
+void TScript::DeleteChild() {
+  if (!mChild) return;
+  if (mChild->IsExecuting()) {
+    WriteLogLine("TScript: the running coroutine cannot be deleted");
+    return;
+  }
+  TLuaThread* child = mChild;
+  mChild = nullptr;  // code unwinding in the child no longer finds it
+  delete child;
+}
+
+TLuaThread* TScript::StartThread(int32_t cStackSize) { return new TLuaThread(mState, cStackSize); }
+
+bool TScript::DoLuaString(const TString& code, int32_t length, int32_t resultCount) {
+  return RunString(code, length, resultCount, code.CStr());
+}
+
+bool TScript::DoLuaString(const TString& code, int32_t length, const char* chunkName) {
+  return RunString(code, length, 0, chunkName ? chunkName : code.CStr());
+}
+
+bool TScript::RunString(const TString& code, int32_t length, int32_t resultCount, const char* chunkName) {
+  TRunScope scope(this);
+  lua_State* L = GetLuaState();
+  const int top = lua_gettop(L);
+  const int32_t available = code.ByteLength();
+  const size_t size = static_cast<size_t>(length < 0 || length > available ? available : length);
+  lua_State* W = WorkState(L);
+  const char* failedWhen = nullptr;
+  lua_State* errorState = W;
+  if (luaL_loadbuffer(W, code.CStr(), size, chunkName) != 0) {
+    failedWhen = "parsing";
+  } else {
+    if (W != L) lua_xmove(W, L, 1);
+    if (RunFunction(0, resultCount != 0 ? resultCount : 1) != 0) failedWhen = "running";
+    errorState = IsLiveState(L) ? L : GetLuaState();
+  }
+  if (!failedWhen) {
+    if (resultCount == 0 && IsLiveState(L)) lua_settop(L, top);
+    return true;
+  }
+  const int type = lua_type(errorState, -1);
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+    const TString message =
+        TypedFormat(TString("Lua Error: %s\n\twhen %s"), LuaErrorText(errorState, -1), TString(failedWhen));
+    WriteLogLine(TypedFormat(TString("DoLuaString %s %s"), code, message));
+    CallErrorHook("LuaErrorMessage", message);
+  }
+  lua_pop(errorState, 1);  // the error value does not pile up on the stack
+  return false;
+}
+
+bool TScript::RunScript(const TString& fileName) {
+  lua_State* L = GetLuaState();
+  const int top = lua_gettop(L);
+  if (fileName.IsEmpty() || !FileExists(fileName)) return false;
+  TString errorText;
+  TScriptCodeHandle code = LoadScriptCode(fileName, &errorText);
+  lua_State* W = WorkState(L);
+  const int workTop = lua_gettop(W);
+  const int status = code ? luaL_loadbuffer(W, code->GetBytecode().data(), code->GetBytecode().size(),
+                                            fileName.CStr())
+                          : LUA_ERRFILE;
+  if (status != 0) {
+    lua_getglobal(W, kAlertGlobal);
+    if (errorText.IsNotEmpty() || !code) {
+      lua_pushlstring(W, errorText.CStr(), static_cast<size_t>(errorText.ByteLength()));
+    } else {
+      lua_pushvalue(W, -2);  // the loader's error value
+    }
+    if (lua_pcall(W, 1, 0, 0) != 0) lua_pop(W, 1);
+    lua_settop(W, workTop);
+    return false;
+  }
+  if (W != L) lua_xmove(W, L, 1);
+  const int32_t result = RunFunction(0, 1);
+  const bool live = IsLiveState(L);
+  if (result == 0) {
+    if (live && L == GetLuaState()) lua_settop(L, top);
+    return true;
+  }
+  WriteLogLine(TString::Format("Failed to run script %s: %d", fileName.CStr(), result));
+  if (live) lua_settop(L, top);
+  return false;
+}
+
+void TScript::AddOwnedObject(TLuaObjectWrapper* object) {
+  mOwned.push_back({object, mActiveCalls.empty() ? 0u : mActiveCalls.back()});
+}
+
+void TScript::DeleteOwnedObjects() {
+  for (TScript* script : mInfo->scripts) script->DeleteFinishedOwnedObjects();
+}
+
+void TScript::DeleteFinishedOwnedObjects() {
+  if (mOwned.empty()) return;
+  std::vector<TOwnedObject> keep;
+  std::vector<TLuaObjectWrapper*> finished;
+  for (const TOwnedObject& owned : mOwned) {
+    const bool callRuns =
+        owned.call != 0 && std::find(mActiveCalls.begin(), mActiveCalls.end(), owned.call) != mActiveCalls.end();
+    if (callRuns) {
+      keep.push_back(owned);
+    } else {
+      finished.push_back(owned.object);
+    }
+  }
+  mOwned.swap(keep);
+  for (TLuaObjectWrapper* object : finished) delete object;
+}
+
+void TScript::DeleteAllOwnedObjects() {
+  std::vector<TOwnedObject> owned;
+  owned.swap(mOwned);
+  for (const TOwnedObject& entry : owned) delete entry.object;
+}
+
+// A call parked on a coroutine's machine stack can end after calls that
+// began later on other stacks.
+void TScript::EndNativeCallOutOfOrder(uint32_t serial) {
+  mActiveCalls.erase(std::remove(mActiveCalls.begin(), mActiveCalls.end(), serial), mActiveCalls.end());
+}
+
+double TScript::PopNumber() {
+  lua_State* L = GetLuaState();
+  const double value = lua_tonumber(L, -1);
+  lua_pop(L, 1);
+  return value;
+}
+
+TString TScript::PopString() {
+  lua_State* L = GetLuaState();
+  const int type = lua_type(L, -1);
+  TString value = type == LUA_TSTRING || type == LUA_TNUMBER ? LuaErrorText(L, -1) : TString("");
+  lua_pop(L, 1);
+  return value;
+}
+
+TColor TScript::PopColor() {
+  lua_State* L = GetLuaState();
+  float channels[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (lua_istable(L, -1)) {
+    for (int i = 0; i < 4; ++i) {
+      lua_rawgeti(L, -1, i + 1);
+      channels[i] = static_cast<float>(lua_tonumber(L, -1));
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+  return TColor(channels[0], channels[1], channels[2], channels[3]);
+}
+
+bool TScript::PopBool() {
+  lua_State* L = GetLuaState();
+  const bool value = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return value;
+}
+
+TString TScript::GetGlobalString(const TString& name) {
+  lua_State* W = WorkState(GetLuaState());
+  lua_getglobal(W, name.CStr());
+  const int type = lua_type(W, -1);
+  TString value = type == LUA_TSTRING || type == LUA_TNUMBER ? LuaErrorText(W, -1) : TString("");
+  lua_pop(W, 1);
+  return value;
+}
+
+double TScript::GetGlobalNumber(const TString& name) {
+  lua_State* W = WorkState(GetLuaState());
+  lua_getglobal(W, name.CStr());
+  const double value = lua_tonumber(W, -1);
+  lua_pop(W, 1);
+  return value;
+}
+
+void TScript::SetGlobalString(const TString& name, const TString& value) {
+  lua_State* W = WorkState(GetLuaState());
+  lua_pushlstring(W, value.CStr(), static_cast<size_t>(value.ByteLength()));
+  lua_setglobal(W, name.CStr());
+}
+
+void TScript::SetGlobalNumber(const TString& name, double value) {
+  lua_State* W = WorkState(GetLuaState());
+  lua_pushnumber(W, value);
+  lua_setglobal(W, name.CStr());
+}
+
+TLuaTable* TScript::GetGlobalTable(const TString& name) {
+  lua_State* W = WorkState(GetLuaState());
+  lua_getglobal(W, name.CStr());
+  if (!lua_istable(W, -1)) {
+    lua_pop(W, 1);
+    return nullptr;
+  }
+  return new TLuaTable(W);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The new thread is left on the parent's stack for the thread reference.
+lua_State* NewThreadOf(lua_State* parent) { return lua_newthread(parent); }
+
+}  // namespace
+
+TLuaThread::TLuaThread(lua_State* parent, int32_t cStackSize) : TScript(NewThreadOf(parent)) {
+  mThreadReference = new TLuaObjectWrapper(parent);
+  if (cStackSize >= 0) mCoroutine = new TCStackCoroutine(mState, static_cast<size_t>(cStackSize));
+}
+
+TLuaThread::~TLuaThread() {
+  DeleteAllOwnedObjects();
+  delete mCoroutine;  // a parked coroutine unwinds here, while its thread is still held
+  mCoroutine = nullptr;
+  delete mThreadReference;
+  mState = nullptr;
+}
+
+}  // namespace TL50
