@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# first the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer),
+# Installs what is missing, builds everything and runs every test: the
+# libFuzzer targets (TRELLIS_FUZZ_SECONDS each, 120 by default; 0 skips them),
+# then the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer),
 # then the normal build. Display tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,11 @@ jobs="$(nproc)"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+fuzz_seconds="${TRELLIS_FUZZ_SECONDS:-120}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  ./scripts/fuzz.sh "$fuzz_seconds"
+fi
 
 ./scripts/build.sh build-asan -DTRELLIS_SANITIZE=ON -DTRELLIS_BENCH=OFF
 ./scripts/build.sh build

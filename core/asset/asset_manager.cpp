@@ -1,7 +1,8 @@
 #include "core/asset/asset_manager.h"
 
-#include <atomic>
+#include <vector>
 
+#include "core/asset/loader.h"
 #include "core/base/mutex.h"
 
 namespace TL50 {
@@ -26,6 +27,8 @@ TAssetManager::TAssetManager() {
 }
 
 TAssetManager::~TAssetManager() {
+  ReleaseAll();
+  delete mLoader.exchange(nullptr);
   TAssetManager* self = this;
   gAssetManager.compare_exchange_strong(self, nullptr);
 }
@@ -53,6 +56,56 @@ void TAssetManager::AddAsset(const TString& name, const TAssetHandle& asset, boo
 void TAssetManager::RemoveAsset(const TString& name) {
   TMutexLock lock(CacheMutex());
   mCache.erase(name);
+}
+
+void TAssetManager::RestoreAll() {
+  std::vector<TAssetHandle> live;
+  {
+    TMutexLock lock(CacheMutex());
+    for (const auto& entry : mCache) {
+      if (TAssetHandle asset = entry.second.lock()) live.push_back(std::move(asset));
+    }
+  }
+  for (const TAssetHandle& asset : live) asset->Restore();
+}
+
+void TAssetManager::ReleaseAll() {
+  // Handles made during the walk are dropped after the lock is given back,
+  // so no asset is destroyed while the cache is locked.
+  std::vector<TAssetHandle> live;
+  TMutexLock lock(CacheMutex());
+  for (auto it = mCache.begin(); it != mCache.end();) {
+    auto current = it++;
+    if (TAssetHandle asset = current->second.lock()) {
+      live.push_back(std::move(asset));
+    } else {
+      mCache.erase(current);
+    }
+  }
+  for (const TAssetHandle& asset : live) asset->Release();
+}
+
+TLoader& TAssetManager::EnsureLoader() {
+  if (TLoader* loader = mLoader.load()) return *loader;
+  std::lock_guard<std::mutex> creation(mLoaderCreation);
+  if (mLoader.load() == nullptr) mLoader.store(new TLoader());
+  return *mLoader.load();
+}
+
+void TAssetManager::QueueLoad(const TAssetHandle& asset, bool wait) { EnsureLoader().Request(asset, wait); }
+
+void TAssetManager::HoldAsset(const TAssetHandle& asset) {
+  if (asset) EnsureLoader().Hold(asset);
+}
+
+void TAssetManager::ReleaseHeldAssets() {
+  TLoader& loader = EnsureLoader();
+  loader.ReleaseHeld();
+  loader.RunMainThreadUploads();
+}
+
+void TAssetManager::RunMainThreadUploads() {
+  if (TLoader* loader = mLoader.load()) loader->RunMainThreadUploads();
 }
 
 }  // namespace TL50
