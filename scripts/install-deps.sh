@@ -13,9 +13,11 @@ PACKAGES=(
   libogg-dev libvorbis-dev libspeex-dev
   libtinyxml-dev libprotobuf-dev protobuf-compiler
   liblua5.1-0-dev libsqlite3-dev libboost-context-dev
-  libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
   # headless display for the display tests
   xvfb xauth
+  # the engine compared with in tools/bench_startup.sh
+  love
 )
 
 missing=()

@@ -11,6 +11,9 @@ jobs="$(nproc)"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# System libraries (the D-Bus connection SDL opens) keep buffers for the life
+# of the process; only those are suppressed.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 
 fuzz_seconds="${TRELLIS_FUZZ_SECONDS:-120}"
 if [ "$fuzz_seconds" -gt 0 ]; then

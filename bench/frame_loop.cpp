@@ -1,0 +1,88 @@
+// The engine's frame loop with a game that draws nothing: each iteration is
+// one frame (event drain, frame move, frame render, present) in a 640 x 480
+// window without vertical sync; items per second are frames per second.
+// Needs a display: run under Xvfb.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/settings/global_settings.h"
+#include "platform/engine/platform.h"
+#include "platform/main/engine_main.h"
+
+namespace {
+
+using namespace TL50;
+
+// A program folder with an empty assets folder, and a home for the user
+// data, in /tmp for the whole run.
+class BenchProgram {
+ public:
+  BenchProgram() {
+    char pattern[] = "/tmp/trellis_frame_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    mRoot = pattern;
+    std::filesystem::create_directories(mRoot / "assets");
+    std::filesystem::create_directories(mRoot / "home");
+    setenv("HOME", (mRoot / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (mRoot / "home").c_str(), 1);
+    std::filesystem::current_path(mRoot);
+  }
+  ~BenchProgram() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mRoot, ignored);
+  }
+
+  // What the game's start-up sets before the main entry.
+  void WriteSettings() const {
+    const std::string folder = mRoot.string() + "/";
+    SetGlobalSetting("programdir", folder.c_str());
+    SetGlobalSetting("exepath", (folder + "bench").c_str());
+    SetGlobalSetting("gamename", "Frame Bench");
+    SetGlobalSetting("windowtitle", "Frame Bench");
+  }
+
+ private:
+  std::filesystem::path mRoot;
+};
+
+benchmark::State* gState = nullptr;
+bool gDone = false;
+
+bool Init(const char*) {
+  TPlatform::GetInstance()->SetDisplay(640, 480, false, false, 0);
+  return true;
+}
+bool Event(TInputEvent*) { return true; }
+void Draw() {}
+void Update(float) {
+  if (gDone) return;
+  if (!gState->KeepRunning()) {
+    gDone = true;
+    TPlatform::GetInstance()->Quit(0);
+  }
+}
+void Shutdown() {}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  if (getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("needs a display (run under Xvfb)");
+    return;
+  }
+  static BenchProgram program;
+  program.WriteSettings();
+  gState = &state;
+  gDone = false;
+  EngineMain("bench", Init, Event, Draw, Update, Shutdown, true);
+  if (!gDone) {
+    state.SkipWithError("the frame loop did not run");
+    return;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace

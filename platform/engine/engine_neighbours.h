@@ -1,0 +1,128 @@
+// The services of the window system, text, sound and online layers as the
+// engine object sees them: it builds them at start-up, calls them while the
+// engine runs and tears them down at shut-down, always in the same order.
+//
+// Those layers plug in by installing their own TEngineNeighbours before the
+// engine's main entry runs. Until they do, the stand-ins of
+// standin_neighbours.h are used: a window manager with no windows, an empty
+// string table, no sound, no online services and a plain task list.
+//
+// Everything here is called on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/base/tstring.h"
+#include "core/task/task.h"
+
+struct lua_State;
+
+namespace TL50 {
+
+class TGameStateHandler;
+
+// The window manager: the root of the window tree and the owner of the
+// window script.
+class IEngineWindowManager {
+ public:
+  virtual ~IEngineWindowManager() = default;
+  // Makes the window script (with argument 0) and keeps it.
+  virtual void CreateWindowScript() = 0;
+  // The window script's state; null while there is none.
+  virtual lua_State* GetWindowScriptState() = 0;
+  // Closes every window (after the game's shutdown callback).
+  virtual void CloseAll() = 0;
+  // Mouse buttons and the wheel give no events while this is on.
+  virtual bool IsMouseInputBlocked() = 0;
+  // Stops the window script's movie, when there is one.
+  virtual void StopWindowScriptMovie() = 0;
+  // Makes the root screen, sized width x height, when there is none yet.
+  virtual void EnsureRootScreen(int32_t width, int32_t height) = 0;
+  // The label-translation switch: text windows show their labels through
+  // the string table while it is on (once "strings.xml" has loaded).
+  virtual void SetScriptInitMode(bool on) = 0;
+};
+
+// The string table: the texts the game shows, by name.
+class IEngineStringTable {
+ public:
+  virtual ~IEngineStringTable() = default;
+  // Replaces the table by the file's; false when it cannot be read.
+  virtual bool Load(const TString& name) = 0;
+  // Merges the file's strings into the table.
+  virtual bool LoadFile(const TString& name) = 0;
+};
+
+// The sound manager and its thread.
+class IEngineSoundManager {
+ public:
+  virtual ~IEngineSoundManager() = default;
+  // The per-frame step, called on every second frame.
+  virtual void Update() = 0;
+  virtual void SetSuspended(bool suspended) = 0;
+  virtual float GetMasterVolume() = 0;
+  virtual void SetMasterVolume(float volume) = 0;
+  // The game window is being closed.
+  virtual void NotifyCloseListeners() = 0;
+};
+
+// The platform task list, run each frame by the window manager.
+class IEngineTaskList {
+ public:
+  virtual ~IEngineTaskList() = default;
+  virtual void AddTask(TTask* task) = 0;
+  // Whether the task was there.
+  virtual bool RemoveTask(TTask* task) = 0;
+  // Deletes every task.
+  virtual void DeleteAllTasks() = 0;
+};
+
+class TEngineNeighbours {
+ public:
+  virtual ~TEngineNeighbours() = default;
+
+  // ---- Services the platform data holds for the life of the process ----
+  virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
+  virtual std::unique_ptr<IEngineStringTable> CreateStringTable() = 0;
+  virtual std::unique_ptr<IEngineTaskList> CreateTaskList() = 0;
+  // Null when the process has no sound.
+  virtual std::unique_ptr<IEngineSoundManager> CreateSoundManager() = 0;
+
+  // ---- Sound data sources ----
+  virtual void EnableOggSounds() = 0;
+  virtual void EnableSpeexSounds() = 0;
+
+  // ---- Text ----
+  // The vector-font rasteriser.
+  virtual void EnsureTextRasteriser() = 0;
+  virtual void CalibrateText() = 0;
+  virtual void DestroyTextRasteriser() = 0;
+
+  // ---- 3D effects ----
+  // Frees the two process-wide silhouette buffers.
+  virtual void FreeSilhouetteBuffers() = 0;
+
+  // ---- Games-portal bridges ----
+  virtual void StartOrcaBridge() = 0;
+  virtual void StartVireoBridge() = 0;
+  virtual void InstallPortalHandler() = 0;
+  // Milliseconds the portal host kept the game paused.
+  virtual uint32_t GetHostPausedTime() = 0;
+
+  // ---- Reporting ----
+  // The pre-release metrics handler; null when there is none.
+  virtual TGameStateHandler* CreateVanguardHandler() = 0;
+  // post false: whether metrics posting is enabled. post true: sends the
+  // settings request; whether the metrics may be posted.
+  virtual bool PostSettings(bool post) = 0;
+  virtual void PostMetrics() = 0;
+};
+
+// The neighbours the engine uses; the stand-ins until others are installed.
+// An installed set must outlive the engine's main entry; null goes back to
+// the stand-ins.
+void SetEngineNeighbours(TEngineNeighbours* neighbours);
+TEngineNeighbours& GetEngineNeighbours();
+
+}  // namespace TL50

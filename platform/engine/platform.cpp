@@ -1,0 +1,293 @@
+// The engine object: start-up, shut-down and the forwarding operations.
+#include "platform/engine/platform.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/asset/loader.h"
+#include "core/base/debug_log.h"
+#include "core/base/guid.h"
+#include "core/file/asset_map.h"
+#include "core/file/folders.h"
+#include "core/render/renderer.h"
+#include "core/settings/global_settings.h"
+#include "core/task/task.h"
+#include "platform/display/engine_display.h"
+#include "platform/engine/computer_id.h"
+#include "platform/engine/default_cursor_image.h"
+#include "platform/main/command_options.h"
+#include "platform/process_command_line.h"
+#include "platform/shell/shell.h"
+
+namespace TL50 {
+
+namespace {
+
+TPlatform* gInstance = nullptr;
+
+uint32_t PlatformTimer() { return gInstance != nullptr ? gInstance->GetTimer() : 0; }
+
+// The file name after the folder prefix begins with "string" and contains
+// ".xml".
+bool IsStringTableName(const TString& name, const TString& prefix) {
+  const TString file = name.Substring(prefix.Length());
+  return file.Find("string") == 0 && file.Find(".xml") >= 0;
+}
+
+}  // namespace
+
+TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data)) {
+  UpdateCheatMode();
+  Publish();
+
+  SetGlobalSetting("memorymax", TString::Format("%d", 536870912));
+  SetGlobalSetting("virtualvram", TString::Format("%d", 54525952));
+  const TString commandLine = GetPublishedCommandLine();
+  if (HasOption(commandLine, "-url=")) {
+    SetGlobalSetting("downloadurl", OptionWord(commandLine, "-url="));
+  }
+  if (HasOption(commandLine, "--stringtest")) SetGlobalSetting("stringtest", "1");
+
+  TGuid guids[3];
+  uint32_t key[12];
+  for (int i = 0; i < 3; ++i) {
+    CreateGuid(guids[i]);
+    for (int word = 0; word < 4; ++word) key[i * 4 + word] = guids[i].words[word];
+  }
+  mData->random.SeedArray(key, 12);
+
+  TEngineNeighbours& neighbours = GetEngineNeighbours();
+  if (mData->windowManager != nullptr) mData->windowManager->CreateWindowScript();
+  SetGlobalSetting("computerid", MakeComputerId(mData->userFolder));
+  SetDataFolders(mData->userFolder, mData->commonFolder, mData->desktopFolder);
+
+  const bool preRelease = IsEnabled("vanguard");
+  if (preRelease) SetPreReleaseMode(true);
+  if (preRelease || neighbours.PostSettings(false)) {
+    TGameState::GetInstance();
+    TGameState::AddHandler(neighbours.CreateVanguardHandler());
+  }
+
+  RegisterDefaultCursorImage();
+  BuildAssetMap();
+  LoadStringTables();
+
+  SetGlobalSetting("buildtag", mData->buildTag);
+  WriteLogLine(TString::Format("%s, version %s.", mData->gameName.CStr(), mData->gameVersion.CStr()));
+  SetGlobalSetting("gamename", mData->gameName);
+  SetGlobalSetting("version", mData->gameVersion);
+  neighbours.EnableOggSounds();
+  // Starts the loader thread.
+  mData->assetManager->ReleaseHeldAssets();
+}
+
+TPlatform::~TPlatform() {
+  TEngineNeighbours& neighbours = GetEngineNeighbours();
+  neighbours.FreeSilhouetteBuffers();
+  mData->windowManager.reset();
+  if (mData->taskList != nullptr) mData->taskList->DeleteAllTasks();
+  neighbours.DestroyTextRasteriser();
+  StopLoader();
+  // The renderer goes with the shell: window, device and context.
+  TRenderer::DestroyInstance();
+  TShell& shell = *mData->shell;
+  if (shell.IsInitialised()) shell.Shutdown(0);
+  mSoundManager.reset();
+  Unpublish();
+  mData->stringTable.reset();
+  mData->assetManager.reset();
+  mData.reset();
+  if (neighbours.PostSettings(true)) neighbours.PostMetrics();
+  ClearGlobalSettings();
+  ClearAssetMap();
+}
+
+TPlatform* TPlatform::GetInstance() { return gInstance; }
+
+void TPlatform::Publish() {
+  gInstance = this;
+  mData->services = this;
+  SetGameStateHost(this);
+  TPlatformData* data = mData.get();
+  SetSettingChangedHook(
+      [data](const TString& key, const TString& value) { data->OnSettingChanged(key, value); });
+  SetTaskPlatformTimer(&PlatformTimer);
+}
+
+void TPlatform::Unpublish() {
+  SetTaskPlatformTimer(nullptr);
+  SetSettingChangedHook(TSettingChangedHook());
+  SetGameStateHost(nullptr);
+  mData->services = nullptr;
+  gInstance = nullptr;
+}
+
+void TPlatform::LoadStringTables() {
+  IEngineStringTable* table = mData->stringTable.get();
+  if (table == nullptr) return;
+  if (table->Load("strings.xml") && mData->windowManager != nullptr) {
+    mData->windowManager->SetScriptInitMode(true);
+  }
+  for (const TString& prefix : {TString("user:"), TString("common:")}) {
+    TString name;
+    while (GetNextAssetName(prefix, &name, false)) {
+      if (IsStringTableName(name, prefix)) table->LoadFile(name);
+    }
+  }
+}
+
+void TPlatform::StopLoader() {
+  TLoader* loader = mData->assetManager != nullptr ? mData->assetManager->GetLoader() : nullptr;
+  if (loader == nullptr) return;
+  loader->Stop();
+  loader->RequestStop();
+  loader->ReleaseHeld();
+}
+
+IEngineWindowManager* TPlatform::GetWindowManager() const {
+  return mData != nullptr ? mData->windowManager.get() : nullptr;
+}
+
+TAssetManager* TPlatform::GetAssetManager() const { return mData->assetManager.get(); }
+
+IEngineStringTable* TPlatform::GetStringTable() const { return mData->stringTable.get(); }
+
+IEngineTaskList* TPlatform::GetTaskList() const { return mData->taskList.get(); }
+
+void TPlatform::AddTask(TTask* task) {
+  if (mData->taskList != nullptr) mData->taskList->AddTask(task);
+}
+
+bool TPlatform::RemoveTask(TTask* task) {
+  return mData->taskList != nullptr && mData->taskList->RemoveTask(task);
+}
+
+void TPlatform::CreateSoundManager() { mSoundManager = GetEngineNeighbours().CreateSoundManager(); }
+
+void TPlatform::Sleep(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void TPlatform::Quit(int32_t exitCode) { mData->shell->PostQuitMessage(exitCode); }
+
+void TPlatform::SetCursor(const TTextureHandle& texture, int32_t hotSpotX, int32_t hotSpotY) {
+  if (texture != nullptr && texture->GetLoadState() == kAssetNotLoaded) texture->LoadNow();
+  mData->SetCursor(texture, hotSpotX, hotSpotY);
+}
+
+void TPlatform::SetDisplay(int32_t width, int32_t height, bool fullscreen, bool letterbox,
+                           int32_t multisample) {
+  SetEngineDisplay(*mData, width, height, fullscreen, letterbox, multisample);
+}
+
+int32_t TPlatform::RandRange(int32_t a, int32_t b) { return mData->random.RandomRange(a, b); }
+
+float TPlatform::RandFloat() { return UnitFloatFromWord(mData->random.NextUInt32()); }
+
+bool IsDeviceReady() {
+  TPlatform* platform = TPlatform::GetInstance();
+  return platform != nullptr && platform->IsDeviceReady();
+}
+
+float UnitFloatFromWord(uint32_t word) { return float(word >> 8) * (1.0f / 16777216.0f); }
+
+// ---- IPlatformServices -------------------------------------------------------
+
+bool TPlatform::HasWindowManager() { return GetWindowManager() != nullptr; }
+
+bool TPlatform::IsMouseInputBlocked() {
+  IEngineWindowManager* manager = GetWindowManager();
+  return manager != nullptr && manager->IsMouseInputBlocked();
+}
+
+void TPlatform::StopWindowScriptMovie() {
+  if (IEngineWindowManager* manager = GetWindowManager()) manager->StopWindowScriptMovie();
+}
+
+void TPlatform::EnsureRootScreen(int32_t width, int32_t height) {
+  if (IEngineWindowManager* manager = GetWindowManager()) manager->EnsureRootScreen(width, height);
+}
+
+TPoint TPlatform::GetCursorPosition() { return GameCursorPosition(*mData); }
+
+void TPlatform::ToggleStatsDisplay() { TRenderer::GetInstance()->ToggleStatsDisplay(); }
+
+void TPlatform::EnsureRenderer() { TRenderer::GetInstance(); }
+
+void TPlatform::SetRendererOption(const TString& key, const TString& value) {
+  TRenderer::GetInstance()->SetOption(key, value);
+}
+
+void TPlatform::ReplaceTopClipRect(const TRect& rect) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->PopClipRect();
+  renderer->PushClipRect(rect);
+}
+
+// The renderer implementation installed today draws nothing on the shell's
+// device, so the device-side calls below have nothing to reach yet.
+void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
+void TPlatform::ResetAppliedRenderState() {}
+void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
+bool TPlatform::SelectTextureFormats(int32_t, uint32_t, uint32_t) { return true; }
+void TPlatform::ReapplyCursor() {}
+
+void TPlatform::LockRenderer() {
+  TRenderer::GetInstance();
+  TRenderer::GetMutex().Lock();
+}
+
+void TPlatform::UnlockRenderer() { TRenderer::GetMutex().Unlock(); }
+
+void TPlatform::EnsureTextRasteriser() { GetEngineNeighbours().EnsureTextRasteriser(); }
+
+void TPlatform::CalibrateText() { GetEngineNeighbours().CalibrateText(); }
+
+void TPlatform::ReleaseAllAssets() {
+  if (mData->assetManager != nullptr) mData->assetManager->ReleaseAll();
+}
+
+void TPlatform::RestoreAllAssets() {
+  if (mData->assetManager != nullptr) mData->assetManager->RestoreAll();
+}
+
+void TPlatform::DiscardCurrentLoad() {
+  TLoader* loader = mData->assetManager != nullptr ? mData->assetManager->GetLoader() : nullptr;
+  if (loader != nullptr) loader->SetResetPending();
+}
+
+void TPlatform::SetSoundSuspended(bool suspended) {
+  if (mSoundManager != nullptr) mSoundManager->SetSuspended(suspended);
+}
+
+void TPlatform::UpdateSound() {
+  if (mSoundManager != nullptr) mSoundManager->Update();
+}
+
+void TPlatform::NotifySoundCloseListeners() {
+  if (mSoundManager != nullptr) mSoundManager->NotifyCloseListeners();
+}
+
+void TPlatform::SetGameStateInt(const TString& key, int32_t value) {
+  if (TGameState* state = TGameState::GetInstance()) state->SetStateInt(key, value);
+}
+
+// The shell shows no child windows of its own over the game.
+void TPlatform::RedrawChildWindows() {}
+
+// ---- IGameStateHost ------------------------------------------------------------
+
+lua_State* TPlatform::GetGameStateScript() {
+  IEngineWindowManager* manager = GetWindowManager();
+  return manager != nullptr ? manager->GetWindowScriptState() : nullptr;
+}
+
+float TPlatform::GetMasterVolume() {
+  return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0f;
+}
+
+void TPlatform::SetMasterVolume(float volume) {
+  if (mSoundManager != nullptr) mSoundManager->SetMasterVolume(volume);
+}
+
+}  // namespace TL50

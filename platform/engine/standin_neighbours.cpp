@@ -1,0 +1,78 @@
+#include "platform/engine/standin_neighbours.h"
+
+#include <algorithm>
+
+#include "core/base/debug_log.h"
+
+namespace TL50 {
+
+namespace {
+
+class TStandInWindowManager : public IEngineWindowManager {
+ public:
+  void CreateWindowScript() override {}
+  lua_State* GetWindowScriptState() override { return nullptr; }
+  void CloseAll() override {}
+  bool IsMouseInputBlocked() override { return false; }
+  void StopWindowScriptMovie() override {}
+  void EnsureRootScreen(int32_t, int32_t) override {}
+  void SetScriptInitMode(bool) override {}
+};
+
+class TStandInStringTable : public IEngineStringTable {
+ public:
+  bool Load(const TString&) override { return false; }
+  bool LoadFile(const TString&) override { return false; }
+};
+
+void LogNoPortal(const char* operation) {
+  WriteLogLine(TString::Format("%s: no games-portal bridge in this build", operation));
+}
+
+TStandInNeighbours gStandIns;
+TEngineNeighbours* gInstalled = nullptr;
+
+}  // namespace
+
+TStandInTaskList::~TStandInTaskList() { DeleteAllTasks(); }
+
+void TStandInTaskList::AddTask(TTask* task) {
+  if (task != nullptr) mTasks.push_back(task);
+}
+
+bool TStandInTaskList::RemoveTask(TTask* task) {
+  auto found = std::find(mTasks.begin(), mTasks.end(), task);
+  if (found == mTasks.end()) return false;
+  mTasks.erase(found);
+  return true;
+}
+
+void TStandInTaskList::DeleteAllTasks() {
+  std::vector<TTask*> tasks;
+  tasks.swap(mTasks);
+  for (TTask* task : tasks) delete task;
+}
+
+std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
+  return std::make_unique<TStandInWindowManager>();
+}
+
+std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
+  return std::make_unique<TStandInStringTable>();
+}
+
+std::unique_ptr<IEngineTaskList> TStandInNeighbours::CreateTaskList() {
+  return std::make_unique<TStandInTaskList>();
+}
+
+void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }
+void TStandInNeighbours::StartVireoBridge() { LogNoPortal("StartVireoBridge"); }
+void TStandInNeighbours::InstallPortalHandler() { LogNoPortal("InstallPortalHandler"); }
+
+void SetEngineNeighbours(TEngineNeighbours* neighbours) { gInstalled = neighbours; }
+
+TEngineNeighbours& GetEngineNeighbours() {
+  return gInstalled != nullptr ? *gInstalled : gStandIns;
+}
+
+}  // namespace TL50

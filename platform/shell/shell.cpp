@@ -1,0 +1,282 @@
+#include "platform/shell/shell.h"
+
+#include <SDL2/SDL.h>
+
+#include "core/base/debug_log.h"
+#include "platform/shell/virtual_keys.h"
+
+namespace TL50 {
+
+TShell& TShell::GetInstance() {
+  static TShell shell;
+  return shell;
+}
+
+TShell::TShell() = default;
+
+// The process is ending. The context goes, so the driver's worker threads
+// have stopped before anything at exit looks at the process; SDL stays up
+// (its display connection ends with the process), and no engine callback is
+// called, as the engine may be gone already.
+TShell::~TShell() {
+  if (mContext != nullptr && mWindow == nullptr) SDL_GL_DeleteContext(mContext);
+}
+
+bool TShell::Init() {
+  if (mInitialised) return true;
+  // SDL and the OpenGL context stay for the rest of the process once made:
+  // a later session (after Shutdown) takes them up again.
+  if (!mSdlStarted) {
+    // Closing the window is the game's decision: SDL must not turn it into
+    // a quit. A click that activates the window is still a click.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      WriteLogLine(TString::Format("TShell::Init: SDL could not start: %s", SDL_GetError()));
+      mExitCode = kShellExitNotReady;
+      return false;
+    }
+    mPostedEventType = SDL_RegisterEvents(1);
+    mSdlStarted = true;
+  }
+  mInitialised = true;
+  mExitCode = 0;
+  return true;
+}
+
+void TShell::SetHotkeyHandling(bool altEnterTogglesFullscreen, bool escapeCloses,
+                               bool pauseToggles) {
+  mAltEnterToggles = altEnterTogglesFullscreen;
+  mEscapeCloses = escapeCloses;
+  mPauseToggles = pauseToggles;
+}
+
+void TShell::SetCursorSettings(bool showInFullscreen, bool clipInFullscreen) {
+  mShowCursorFullscreen = showInFullscreen;
+  mClipCursorFullscreen = clipInFullscreen;
+  ApplyGrabs();
+}
+
+void TShell::SetShortcutKeySettings(bool allowWhenFullscreen, bool allowWhenWindowed) {
+  mShortcutsFullscreen = allowWhenFullscreen;
+  mShortcutsWindowed = allowWhenWindowed;
+  ApplyGrabs();
+}
+
+void TShell::ApplyGrabs() {
+  if (mWindow == nullptr || !mHasDevice) return;
+  const bool fullscreen = !mSettings.windowed;
+  SDL_SetWindowMouseGrab(mWindow, fullscreen && mClipCursorFullscreen ? SDL_TRUE : SDL_FALSE);
+  const bool allowShortcuts = fullscreen ? mShortcutsFullscreen : mShortcutsWindowed;
+  SDL_SetWindowKeyboardGrab(mWindow, allowShortcuts ? SDL_FALSE : SDL_TRUE);
+  if (fullscreen && !mShowCursorFullscreen) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void TShell::SetCallbackDeviceAcceptable(TDeviceAcceptableCallback callback, void* context) {
+  mAcceptable = callback;
+  mAcceptableContext = context;
+}
+void TShell::SetCallbackDeviceChanging(TDeviceSettingsCallback callback, void* context) {
+  mChanging = callback;
+  mChangingContext = context;
+}
+void TShell::SetCallbackDeviceCreated(TDeviceCreatedCallback callback, void* context) {
+  mCreated = callback;
+  mCreatedContext = context;
+}
+void TShell::SetCallbackDeviceReset(TDeviceResetCallback callback, void* context) {
+  mReset = callback;
+  mResetContext = context;
+}
+void TShell::SetCallbackDeviceLost(TDeviceLostCallback callback, void* context) {
+  mLost = callback;
+  mLostContext = context;
+}
+void TShell::SetCallbackDeviceDestroyed(TDeviceDestroyedCallback callback, void* context) {
+  mDestroyed = callback;
+  mDestroyedContext = context;
+}
+void TShell::SetCallbackFrameMove(TFrameMoveCallback callback, void* context) {
+  mFrameMove = callback;
+  mFrameMoveContext = context;
+}
+void TShell::SetCallbackFrameRender(TFrameRenderCallback callback, void* context) {
+  mFrameRender = callback;
+  mFrameRenderContext = context;
+}
+void TShell::SetCallbackMsgProc(TWindowMessageCallback callback, void* context) {
+  mMsgProc = callback;
+  mMsgProcContext = context;
+}
+void TShell::SetLoopHook(TShellHook hook, void* context) {
+  mLoopHook = hook;
+  mLoopHookContext = context;
+}
+void TShell::SetDeviceMarkedLostHook(TShellHook hook, void* context) {
+  mMarkedLostHook = hook;
+  mMarkedLostContext = context;
+}
+void TShell::SetShutdownHook(TShellHook hook, void* context) {
+  mShutdownHook = hook;
+  mShutdownContext = context;
+}
+
+bool TShell::CreateWindow(const char* title) {
+  if (!mInitialised) return false;
+  if (mWindow != nullptr) return true;
+  // The device's first mode sets the real size and shows the window.
+  mWindow = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, 640, 480,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (mWindow == nullptr) {
+    WriteLogLine(TString::Format("TShell::CreateWindow: %s", SDL_GetError()));
+    return false;
+  }
+  mWindowId = SDL_GetWindowID(mWindow);
+  SDL_StartTextInput();
+  return true;
+}
+
+int32_t TShell::GetWindowWidth() const {
+  if (mHasDevice) return mBackBuffer.GetWidth();
+  int width = 0;
+  if (mWindow != nullptr) SDL_GetWindowSize(mWindow, &width, nullptr);
+  return width;
+}
+
+int32_t TShell::GetWindowHeight() const {
+  if (mHasDevice) return mBackBuffer.GetHeight();
+  int height = 0;
+  if (mWindow != nullptr) SDL_GetWindowSize(mWindow, nullptr, &height);
+  return height;
+}
+
+int32_t TShell::GetAdapterCount() const {
+  if (!mInitialised) return 0;
+  const int count = SDL_GetNumVideoDisplays();
+  return count > 0 ? count : 0;
+}
+
+bool TShell::GetDesktopResolution(int32_t adapter, int32_t* width, int32_t* height) const {
+  *width = 0;
+  *height = 0;
+  if (!mInitialised) return false;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(adapter, &mode) != 0) return false;
+  *width = mode.w;
+  *height = mode.h;
+  return true;
+}
+
+TPoint WindowToBackBuffer(TPoint windowPoint, int32_t windowWidth, int32_t windowHeight,
+                          int32_t backBufferWidth, int32_t backBufferHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0) return windowPoint;
+  auto scale = [](int32_t value, int32_t to, int32_t from) {
+    const int64_t product = int64_t(value) * to;
+    int64_t quotient = product / from;
+    if (product % from != 0 && product < 0) --quotient;
+    return int32_t(quotient);
+  };
+  return TPoint(scale(windowPoint.x, backBufferWidth, windowWidth),
+                scale(windowPoint.y, backBufferHeight, windowHeight));
+}
+
+TPoint TShell::GetPointerPosition() const {
+  const TPoint pointer(mPointerX, mPointerY);
+  if (!mHasDevice || mWindow == nullptr) return pointer;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(mWindow, &windowWidth, &windowHeight);
+  return WindowToBackBuffer(pointer, windowWidth, windowHeight, mBackBuffer.GetWidth(),
+                            mBackBuffer.GetHeight());
+}
+
+bool TShell::IsKeyDown(int32_t virtualKey) const {
+  switch (virtualKey) {
+    case VK_SHIFT: return (mKeyMods & KMOD_SHIFT) != 0;
+    case VK_CONTROL: return (mKeyMods & KMOD_CTRL) != 0;
+    case VK_MENU: return (mKeyMods & KMOD_ALT) != 0;
+    default: return false;
+  }
+}
+
+void TShell::CapturePointer(bool capture) {
+  if (mWindow == nullptr || capture == mCaptured) return;
+  // Held only while a button is down, so the desktop never loses the
+  // pointer to a capture nobody releases.
+  if (capture && mButtons == 0) return;
+  mCaptured = capture;
+  SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void TShell::FocusWindow() {
+  if (mWindow != nullptr) SDL_SetWindowInputFocus(mWindow);
+}
+
+void TShell::ShowCursor(bool show) {
+  if (!mInitialised) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TShell::Shutdown(int exitCode) {
+  if (mShutdownHook != nullptr) mShutdownHook(mShutdownContext);
+  if (mHasDevice) {
+    ++mInsideCallback;
+    CallDeviceLost();
+    if (mDestroyed != nullptr) mDestroyed(mDestroyedContext);
+    --mInsideCallback;
+  }
+  if (mContext != nullptr && mWindow != nullptr) {
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    mBackBuffer.Destroy();
+    SDL_GL_MakeCurrent(mWindow, nullptr);
+  }
+  if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
+  // Nothing of this session reaches the next one.
+  if (mSdlStarted) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (mExitCode == 0) mExitCode = exitCode;
+  ResetState();
+}
+
+void TShell::ResetState() {
+  const int exitCode = mExitCode;
+  mInitialised = false;
+  mAltEnterToggles = mEscapeCloses = mPauseToggles = true;
+  mShowCursorFullscreen = true;
+  mClipCursorFullscreen = false;
+  mShortcutsFullscreen = false;
+  mShortcutsWindowed = true;
+  mAcceptable = nullptr;
+  mChanging = nullptr;
+  mCreated = nullptr;
+  mReset = nullptr;
+  mLost = nullptr;
+  mDestroyed = nullptr;
+  mFrameMove = nullptr;
+  mFrameRender = nullptr;
+  mMsgProc = nullptr;
+  mLoopHook = mMarkedLostHook = mShutdownHook = nullptr;
+  mWindow = nullptr;
+  mWindowId = 0;
+  mHasDevice = false;
+  mDeviceMarkedLost = false;
+  mSettings = TDeviceSettings();
+  mInsideCallback = 0;
+  mInsideLoop = false;
+  mDialogBoxMode = false;
+  mQueue.clear();
+  mTimers.clear();
+  mPointerX = mPointerY = 0;
+  mPointerInside = false;
+  mKeyMods = 0;
+  mButtons = 0;
+  mCaptured = false;
+  mHoverArmed = mLeaveArmed = false;
+  mLastFrameCounter = 0;
+  mTime = 0.0;
+  mElapsed = 0.0f;
+  mTimePaused = false;
+  mExitCode = exitCode;
+}
+
+}  // namespace TL50

@@ -1,0 +1,247 @@
+// The shell's device: the OpenGL context, the back buffer and the device's
+// life cycle.
+#include <SDL2/SDL.h>
+
+#include "core/base/debug_log.h"
+#include "platform/shell/shell.h"
+
+namespace TL50 {
+
+namespace {
+
+// Largest supported sample count not above the request (0 for none).
+int32_t ClosestMultisample(int32_t requested, int32_t maxSamples) {
+  if (requested < 2 || maxSamples < 2) return 0;
+  return requested < maxSamples ? requested : maxSamples;
+}
+
+}  // namespace
+
+bool TShell::EnsureContext() {
+  if (mContext != nullptr) return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  mContext = SDL_GL_CreateContext(mWindow);
+  if (mContext == nullptr) {
+    WriteLogLine(TString::Format("TShell: no OpenGL context: %s", SDL_GetError()));
+    return false;
+  }
+  SDL_GL_MakeCurrent(mWindow, mContext);
+  if (!mGl.Load()) {
+    WriteLogLine("TShell: the OpenGL context has no framebuffer objects");
+    SDL_GL_DeleteContext(mContext);
+    mContext = nullptr;
+    return false;
+  }
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  mCaps.alphaCompareCaps = kCompareCapsGreaterEqual;
+  mCaps.caps2 = kCaps2DynamicTextures;
+  // Any OpenGL 3 context runs shaders beyond the old 3.0 models.
+  mCaps.pixelShaderVersion = PixelShaderVersion(3, 0);
+  mCaps.vertexShaderVersion = VertexShaderVersion(3, 0);
+  mCaps.maxMultisample = maxSamples;
+  return true;
+}
+
+bool TShell::CheckDeviceFormat(uint32_t format, uint32_t usage) const {
+  if (format != kFormatX8R8G8B8 && format != kFormatA8R8G8B8) return false;
+  const uint32_t supported =
+      kUsageRenderTarget | kUsageQueryPostPixelShaderBlending | kUsageQueryWrapAndMip;
+  return (usage & ~supported) == 0;
+}
+
+TDeviceSettings TShell::ClosestValidSettings(const TDeviceSettings& requested) const {
+  TDeviceSettings settings = requested;
+  const int32_t adapters = GetAdapterCount();
+  if (settings.adapter < 0 || settings.adapter >= adapters) settings.adapter = 0;
+  settings.deviceType = kDeviceTypeHardware;
+  settings.adapterFormat = kFormatX8R8G8B8;
+  settings.backBufferFormat = kFormatX8R8G8B8;
+  if (settings.backBufferWidth <= 0 || settings.backBufferHeight <= 0) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (settings.windowed) {
+      int w = 0;
+      int h = 0;
+      SDL_GetWindowSize(mWindow, &w, &h);
+      width = w;
+      height = h;
+    } else {
+      GetDesktopResolution(settings.adapter, &width, &height);
+    }
+    if (settings.backBufferWidth <= 0) settings.backBufferWidth = width > 0 ? width : 640;
+    if (settings.backBufferHeight <= 0) settings.backBufferHeight = height > 0 ? height : 480;
+  }
+  settings.backBufferCount = 1;
+  settings.multisampleType = ClosestMultisample(settings.multisampleType, mCaps.maxMultisample);
+  if (settings.presentationInterval != kPresentIntervalOne) {
+    settings.presentationInterval = kPresentIntervalImmediate;
+  }
+  return settings;
+}
+
+void TShell::ApplyWindowMode(const TDeviceSettings& settings) {
+  if (settings.windowed) {
+    SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowSize(mWindow, settings.backBufferWidth, settings.backBufferHeight);
+    if (!mHasDevice) SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else {
+    // Cover the display first: without a window manager the full-screen
+    // request alone leaves the window as it is.
+    SDL_Rect bounds;
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0 &&
+        SDL_GetDisplayBounds(settings.adapter, &bounds) == 0) {
+      SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+      SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  SDL_ShowWindow(mWindow);
+  SDL_GL_SetSwapInterval(settings.presentationInterval == kPresentIntervalOne ? 1 : 0);
+}
+
+bool TShell::CreateDeviceFromSettings(const TDeviceSettings& requested) {
+  if (!mInitialised || mWindow == nullptr) {
+    WriteLogLine("TShell::CreateDeviceFromSettings: no window");
+    return false;
+  }
+  if (!EnsureContext()) {
+    if (!mHasDevice) mExitCode = kShellExitNoDevice;
+    return false;
+  }
+  TDeviceSettings settings = ClosestValidSettings(requested);
+  ++mInsideCallback;
+  bool accepted = true;
+  if (mChanging != nullptr) accepted = mChanging(&settings, mChangingContext);
+  if (accepted && mAcceptable != nullptr) {
+    mCaps.adapter = settings.adapter;
+    mCaps.deviceType = settings.deviceType;
+    accepted = mAcceptable(mCaps, settings.adapterFormat, settings.backBufferFormat,
+                           settings.windowed, mAcceptableContext);
+  }
+  if (!accepted) {
+    --mInsideCallback;
+    WriteLogLine("TShell::CreateDeviceFromSettings: no acceptable device for these settings");
+    if (!mHasDevice) mExitCode = kShellExitNoDevice;
+    return false;
+  }
+
+  const bool firstDevice = !mHasDevice;
+  if (!firstDevice) CallDeviceLost();
+  SDL_GL_MakeCurrent(mWindow, mContext);
+  ApplyWindowMode(settings);
+  if (!mBackBuffer.Create(mGl, settings.backBufferWidth, settings.backBufferHeight,
+                          settings.multisampleType)) {
+    WriteLogLine(TString::Format("TShell: cannot make a %dx%d back buffer with %d samples",
+                                 settings.backBufferWidth, settings.backBufferHeight,
+                                 settings.multisampleType));
+    --mInsideCallback;
+    if (!firstDevice && mDestroyed != nullptr) mDestroyed(mDestroyedContext);
+    mHasDevice = false;
+    mExitCode = kShellExitNoDevice;
+    return false;
+  }
+  settings.multisampleType = mBackBuffer.GetSamples();
+  mSettings = settings;
+  mHasDevice = true;
+  mDeviceMarkedLost = false;
+  bool ok = true;
+  if (firstDevice && mCreated != nullptr) ok = mCreated(mCreatedContext);
+  if (ok) ok = CallDeviceReset();
+  --mInsideCallback;
+  ApplyGrabs();
+  if (!ok) WriteLogLine("TShell::CreateDeviceFromSettings: the device callbacks failed");
+  return ok;
+}
+
+void TShell::CallDeviceLost() {
+  if (mLost != nullptr) mLost(mLostContext);
+}
+
+bool TShell::CallDeviceReset() {
+  return mReset == nullptr || mReset(mResetContext);
+}
+
+void TShell::SimulateDeviceLoss() {
+  if (!mHasDevice || mDeviceMarkedLost) return;
+  mDeviceMarkedLost = true;
+  if (mMarkedLostHook != nullptr) mMarkedLostHook(mMarkedLostContext);
+}
+
+void TShell::ResetLostDevice() {
+  ++mInsideCallback;
+  CallDeviceLost();
+  SDL_GL_MakeCurrent(mWindow, mContext);
+  mBackBuffer.Create(mGl, mSettings.backBufferWidth, mSettings.backBufferHeight,
+                     mSettings.multisampleType);
+  mDeviceMarkedLost = false;
+  CallDeviceReset();
+  --mInsideCallback;
+}
+
+TDeviceViewport TShell::GetViewport() const {
+  TDeviceViewport viewport;
+  if (mContext == nullptr) return viewport;
+  GLint box[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, box);
+  GLfloat range[2] = {0.0f, 1.0f};
+  glGetFloatv(GL_DEPTH_RANGE, range);
+  viewport.x = box[0];
+  viewport.width = box[2];
+  viewport.height = box[3];
+  // OpenGL counts rows from the bottom; the device counts from the top.
+  viewport.y = mBackBuffer.GetHeight() - box[1] - box[3];
+  viewport.minZ = range[0];
+  viewport.maxZ = range[1];
+  return viewport;
+}
+
+void TShell::SetViewport(const TDeviceViewport& viewport) {
+  if (mContext == nullptr) return;
+  glViewport(viewport.x, mBackBuffer.GetHeight() - viewport.y - viewport.height, viewport.width,
+             viewport.height);
+  glDepthRange(viewport.minZ, viewport.maxZ);
+}
+
+void TShell::ClearTarget(uint32_t argb) {
+  if (mContext == nullptr) return;
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+               float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void TShell::Render3DEnvironment() {
+  if (!mHasDevice) return;
+  if (mDeviceMarkedLost) ResetLostDevice();
+
+  const uint64_t now = SDL_GetPerformanceCounter();
+  double elapsed = 0.0;
+  if (mLastFrameCounter != 0 && !mTimePaused) {
+    elapsed = double(now - mLastFrameCounter) / double(SDL_GetPerformanceFrequency());
+  }
+  mLastFrameCounter = now;
+  mElapsed = float(elapsed);
+  mTime += elapsed;
+
+  SDL_GL_MakeCurrent(mWindow, mContext);
+  mGl.BindFramebuffer(GL_FRAMEBUFFER, mBackBuffer.GetDrawFramebuffer());
+  if (mFrameMove != nullptr) mFrameMove(mTime, mElapsed, mFrameMoveContext);
+  if (mFrameRender != nullptr) mFrameRender(mTime, mElapsed, mFrameRenderContext);
+
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+  mBackBuffer.Present(drawableWidth, drawableHeight);
+  SDL_GL_SwapWindow(mWindow);
+}
+
+}  // namespace TL50
