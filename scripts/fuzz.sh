@@ -25,8 +25,12 @@ for target in "$dir"/fuzz/fuzz_*; do
   seeds=()
   if [ -d "fuzz/corpus/$name" ]; then seeds+=("fuzz/corpus/$name"); fi
   echo "fuzz: $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
+  log="$findings/fuzz.log"
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true
+  else
+    tail -n 60 "$log" >&2
     echo "fuzz: $name found a failure; see $findings" >&2
     status=1
   fi
