@@ -1,5 +1,7 @@
 #include "core/file/disk_file_data.h"
 
+#include <sys/stat.h>
+
 namespace TL50 {
 
 TDiskFileData::~TDiskFileData() { Close(); }
@@ -13,7 +15,14 @@ bool TDiskFileData::Open(const TString& path, int32_t mode) {
   if (mode == kFileModeReadWrite) how = "rb+";
   mStream = fopen(path.CStr(), how);
   mLastByte = -1;
-  return mStream != nullptr;
+  if (mStream == nullptr) return false;
+  // A folder opens for reading here but gives no bytes; it is no file.
+  struct stat info;
+  if (fstat(fileno(mStream), &info) != 0 || S_ISDIR(info.st_mode)) {
+    Close();
+    return false;
+  }
+  return true;
 }
 
 void TDiskFileData::Close() {

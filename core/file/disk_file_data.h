@@ -15,6 +15,7 @@ class TDiskFileData : public TFileData {
   TDiskFileData& operator=(const TDiskFileData&) = delete;
 
   // Opens the path: mode 1 "wb", 2 "ab", 3 "rb+", every other mode "rb".
+  // A folder does not open.
   bool Open(const TString& path, int32_t mode) override;
   void Close() override;
   // Pushes back the last byte read, once.

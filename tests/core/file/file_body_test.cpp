@@ -152,5 +152,14 @@ TEST(FileBodyTest, DiskUngetPushesBackOnlyOnce) {
   FileClose(file);
 }
 
+TEST(FileBodyTest, FolderIsNoFile) {
+  TFileTestTree tree;
+  tree.MakeFolder("saves");
+  EXPECT_TRUE(FileExists("::saves"));  // the access test passes for folders
+  for (int32_t mode : {int32_t{kFileModeRead}, int32_t{kFileModeReadWrite}, int32_t{7}}) {
+    EXPECT_EQ(FileOpen("::saves", mode), nullptr) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace TL50
