@@ -50,8 +50,8 @@ class TBenchPack {
 
     TL50::TString name;
     while (TL50::GetNextAssetName("data/", &name, false)) {
-      TL50::TString spec = TL50::ResolvePath(name, true);
-      const char* text = spec.CStr();
+      TL50::TString locator = TL50::ResolvePath(name, true);
+      const char* text = locator.CStr();
       const uint8_t* view = nullptr;
       size_t viewSize = 0;
       TL50::LookUpMountedPack(static_cast<uint32_t>(atoi(text + 1)), &view, &viewSize);

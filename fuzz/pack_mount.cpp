@@ -27,10 +27,10 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void ReadEntry(const TL50::TString& spec, const uint8_t* data, size_t size) {
+void ReadEntry(const TL50::TString& locator, const uint8_t* data, size_t size) {
   TL50::TFlatFileMap body;
-  if (!body.Open(spec, 0)) return;
-  const char* text = spec.CStr();
+  if (!body.Open(locator, 0)) return;
+  const char* text = locator.CStr();
   long offset = atol(strchr(text, ':') + 1);
   long length = atol(strchr(text, ',') + 1);
   Check(offset >= 0 && length >= 0 && static_cast<size_t>(offset + length) <= size);

@@ -4,7 +4,7 @@
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
 #include "platform/platform_data.h"
-#include "platform/specs/machine_specs.h"
+#include "platform/machine_report/machine_specs.h"
 
 namespace TL50 {
 
@@ -33,7 +33,7 @@ void CollectDiagReport(TPlatformData&, const TString& folder) {
   }
 }
 
-void StoreSpecs(TPlatformData&, const TString&) { SetGlobalSetting("specs", CollectSpecs()); }
+void StoreMachineReport(TPlatformData&, const TString&) { SetGlobalSetting("specs", CollectMachineReport()); }
 
 // The device keeps no resource-manager statistics: switching them on says
 // so once; switching off and dumping have nothing to do.
@@ -52,7 +52,7 @@ const TSettingReaction kReactions[] = {
     {"memorymax", SetMemoryMax},
     {"viewportscale", SetViewportScale},
     {"collectspecs", CollectDiagReport},
-    {"getspecs", StoreSpecs},
+    {"getspecs", StoreMachineReport},
     {"collectdxspecs", EnableResourceStats},
     {"stopdxspecs", Ignore},
     {"dumpdxspecs", Ignore},

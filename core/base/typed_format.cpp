@@ -47,8 +47,8 @@ int32_t KindOfLetter(char letter, char before) {
   }
 }
 
-bool IsBareTextSpec(const TString& spec) {
-  const char* text = spec.CStr();
+bool IsBareTextDirective(const TString& directive) {
+  const char* text = directive.CStr();
   return text[0] == '%' && text[1] == 's' && text[2] == 0;
 }
 
@@ -84,25 +84,25 @@ void AppendPrintf(TString& out, const char* format, ...) {
   va_end(again);
 }
 
-// A spec taken apart: flags, width and precision as written (a "*" is
+// A directive taken apart: flags, width and precision as written (a "*" is
 // dropped: the formatter passes exactly one value), the length modifier and
 // the conversion letter.
-struct TSpecParts {
+struct TDirectiveParts {
   char head[48];     // "%", flags, width, precision
   char modifier[3];  // "", "h", "hh", "l", "ll", "L", "q", "j", "z" or "t"
   char letter;
 };
 
-// False when the spec is not "%[flags][width][.precision][modifier]letter":
-// such a spec is copied to the output as it stands.
-bool SplitSpec(const char* spec, bool dropW, TSpecParts* parts) {
+// False when the directive is not "%[flags][width][.precision][modifier]letter":
+// such a directive is copied to the output as it stands.
+bool SplitDirective(const char* directive, bool dropW, TDirectiveParts* parts) {
   size_t h = 0;
   auto put = [&](char c) {
     if (h + 1 >= sizeof parts->head) return false;
     parts->head[h++] = c;
     return true;
   };
-  const char* p = spec;
+  const char* p = directive;
   if (*p++ != '%' || !put('%')) return false;
   bool droppedW = !dropW;
   auto skipW = [&]() {
@@ -154,7 +154,7 @@ bool IsWideModifier(const char* modifier) {
   return modifier[0] != 0 && modifier[0] != 'h';
 }
 
-void AppendSpecAsIs(TString& out, const TString& spec) { out.Append(spec); }
+void AppendDirectiveAsIs(TString& out, const TString& directive) { out.Append(directive); }
 
 }  // namespace
 
@@ -162,11 +162,11 @@ void AppendSpecAsIs(TString& out, const TString& spec) { out.Append(spec); }
 // Walking the format
 
 bool TFormatState::ParseSpec(const TString& format, int32_t start) {
-  const char* specEnd = nullptr;
-  return ParseSpecAt(format.TextAt(start), start, &specEnd) != nullptr;
+  const char* directiveEnd = nullptr;
+  return FindDirectiveAt(format.TextAt(start), start, &directiveEnd) != nullptr;
 }
 
-const char* TFormatState::ParseSpecAt(const char* text, int32_t start, const char** specEnd) {
+const char* TFormatState::FindDirectiveAt(const char* text, int32_t start, const char** directiveEnd) {
   if (!text) return nullptr;
   const char* p = text;
   int32_t index = start;
@@ -186,9 +186,9 @@ const char* TFormatState::ParseSpecAt(const char* text, int32_t start, const cha
     scanPosition = percentIndex;
     conversionPosition = percentIndex + 2;
     argumentNumber = percent[1] - '0';
-    spec.AssignBytes("%s", 2);
+    directive.AssignBytes("%s", 2);
     kind = kFormatText;
-    *specEnd = percent + 3;
+    *directiveEnd = percent + 3;
     return percent;
   }
   const char* letter = percent + 1;
@@ -201,9 +201,9 @@ const char* TFormatState::ParseSpecAt(const char* text, int32_t start, const cha
   scanPosition = percentIndex;
   conversionPosition = index;
   argumentNumber = -1;
-  spec.AssignBytes(percent, static_cast<unsigned>(letter - percent + 1));
+  directive.AssignBytes(percent, static_cast<unsigned>(letter - percent + 1));
   kind = KindOfLetter(*letter, letter[-1]);
-  *specEnd = letter + 1;
+  *directiveEnd = letter + 1;
   return percent;
 }
 
@@ -211,18 +211,18 @@ bool TFormatState::NextSpec(const TString& format) {
   // Room for the format and a few arguments, so short results grow once.
   if (output.IsNull()) output.Reserve(static_cast<unsigned>(format.ByteLength()) + 64);
   const int32_t begin = scanPosition;
-  // Where the last spec ended is known in bytes too, unless the caller moved on.
+  // Where the last directive ended is known in bytes too, unless the caller moved on.
   const bool known = format.GetBuffer() == mScanBuffer && begin == mScanIndex &&
                      mScanByte <= format.ByteLength();
   const char* text = known ? format.CStr() + mScanByte : format.TextAt(begin);
-  const char* specEnd = nullptr;
-  if (const char* percent = ParseSpecAt(text, begin, &specEnd)) {
+  const char* directiveEnd = nullptr;
+  if (const char* percent = FindDirectiveAt(text, begin, &directiveEnd)) {
     AppendLiteral(output, text, percent);
     if (argumentNumber == -1) argumentNumber = nextArgumentNumber++;
     scanPosition = conversionPosition + 1;
     mScanBuffer = format.GetBuffer();
     mScanIndex = scanPosition;
-    mScanByte = static_cast<int32_t>(specEnd - format.CStr());
+    mScanByte = static_cast<int32_t>(directiveEnd - format.CStr());
     return true;
   }
   if (text) {
@@ -262,10 +262,10 @@ TString FormatAddress(const void* address) {
 // ---------------------------------------------------------------------------
 // Formatting one piece
 
-void AppendTextSpec(TString& out, const TString& spec, const char* text) {
-  TSpecParts parts;
-  const bool bare = IsBareTextSpec(spec);
-  if (!bare && !SplitSpec(spec.CStr(), true, &parts)) return AppendSpecAsIs(out, spec);
+void AppendTextDirective(TString& out, const TString& directive, const char* text) {
+  TDirectiveParts parts;
+  const bool bare = IsBareTextDirective(directive);
+  if (!bare && !SplitDirective(directive.CStr(), true, &parts)) return AppendDirectiveAsIs(out, directive);
   if (bare || parts.head[1] == 0) {  // nothing printf would add
     TStringAppend::Bytes(out, text, std::strlen(text));
     return;
@@ -275,9 +275,9 @@ void AppendTextSpec(TString& out, const TString& spec, const char* text) {
   AppendPrintf(out, clean, text);
 }
 
-void AppendIntSpec(TString& out, const TString& spec, int64_t value) {
-  const char* text = spec.CStr();
-  if (text[0] == '%' && text[1] != 0 && text[2] == 0) {  // the common bare specs
+void AppendIntDirective(TString& out, const TString& directive, int64_t value) {
+  const char* text = directive.CStr();
+  if (text[0] == '%' && text[1] != 0 && text[2] == 0) {  // the common bare directives
     char digits[16];
     std::to_chars_result done{digits, std::errc()};
     switch (text[1]) {
@@ -299,8 +299,8 @@ void AppendIntSpec(TString& out, const TString& spec, int64_t value) {
       return;
     }
   }
-  TSpecParts parts;
-  if (!SplitSpec(spec.CStr(), false, &parts)) return AppendSpecAsIs(out, spec);
+  TDirectiveParts parts;
+  if (!SplitDirective(directive.CStr(), false, &parts)) return AppendDirectiveAsIs(out, directive);
   char clean[64];
   switch (parts.letter) {
     case 'n':  // would write through the argument: never done
@@ -316,15 +316,15 @@ void AppendIntSpec(TString& out, const TString& spec, int64_t value) {
     std::snprintf(clean, sizeof clean, "%sll%c", parts.head, parts.letter);
     AppendPrintf(out, clean, static_cast<long long>(value));
   } else {
-    // A plain spec takes a 32-bit value, as the conversion expects.
+    // A plain directive takes a 32-bit value, as the conversion expects.
     std::snprintf(clean, sizeof clean, "%s%s%c", parts.head, parts.modifier, parts.letter);
     AppendPrintf(out, clean, static_cast<int>(static_cast<uint32_t>(value)));
   }
 }
 
-void AppendDoubleSpec(TString& out, const TString& spec, double value, bool longDouble) {
-  TSpecParts parts;
-  if (!SplitSpec(spec.CStr(), false, &parts)) return AppendSpecAsIs(out, spec);
+void AppendDoubleDirective(TString& out, const TString& directive, double value, bool longDouble) {
+  TDirectiveParts parts;
+  if (!SplitDirective(directive.CStr(), false, &parts)) return AppendDirectiveAsIs(out, directive);
   char clean[64];
   if (longDouble) {
     std::snprintf(clean, sizeof clean, "%sL%c", parts.head, parts.letter);

@@ -1,10 +1,10 @@
 // The typed formatter: printf-style formats over one to five arguments whose
-// types are known, so each argument is converted to what its spec asks for
+// types are known, so each argument is converted to what its directive asks for
 // (a TString given to "%d" is read as a number, a number given to "%s" is
 // printed as text, a pointer given to "%s" prints as "[address]").
 //
-// A spec "%N%" (one digit N) prints argument N as text, so translated texts
-// can reorder arguments. A spec without a number takes the next argument; a
+// A directive "%N%" (one digit N) prints argument N as text, so translated texts
+// can reorder arguments. A directive without a number takes the next argument; a
 // number outside 2..count takes the first argument, surplus arguments are
 // ignored.
 #pragma once
@@ -16,7 +16,7 @@
 
 namespace TL50 {
 
-// What the current spec consumes.
+// What the current directive consumes.
 enum : int32_t {
   kFormatText = 0,
   kFormatChar = 1,
@@ -28,23 +28,23 @@ enum : int32_t {
 // The walker's state over one format string.
 struct TFormatState {
   int32_t scanPosition = 0;         // character index where the next search starts
-  int32_t conversionPosition = -1;  // index of the current spec's last character
-  int32_t argumentNumber = -1;      // 1-based argument of the current spec; -1 = next
-  int32_t nextArgumentNumber = 1;   // taken by the next spec without a number
-  TString spec;                     // the current spec, "%" to conversion letter
+  int32_t conversionPosition = -1;  // index of the current directive's last character
+  int32_t argumentNumber = -1;      // 1-based argument of the current directive; -1 = next
+  int32_t nextArgumentNumber = 1;   // taken by the next directive without a number
+  TString directive;                     // the current directive, "%" to conversion letter
   TString output;                   // the text built so far
   int32_t kind = kFormatText;
 
-  // Finds the next spec from the character index `start`; false when none.
+  // Finds the next directive from the character index `start`; false when none.
   bool ParseSpec(const TString& format, int32_t start);
-  // Copies the literal text before the next spec to the output and readies
-  // that spec; false (after copying the rest) when the format is exhausted.
+  // Copies the literal text before the next directive to the output and readies
+  // that directive; false (after copying the rest) when the format is exhausted.
   bool NextSpec(const TString& format);
 
  private:
-  // ParseSpec over the text of the character at `start`: the spec's "%" (and
-  // in specEnd the byte after the spec), or null.
-  const char* ParseSpecAt(const char* text, int32_t start, const char** specEnd);
+  // Finds the next directive in the text of the character at `start`: its
+  // "%" (and in directiveEnd the byte after it), or null.
+  const char* FindDirectiveAt(const char* text, int32_t start, const char** directiveEnd);
 
   // The byte offset of scanPosition in the format last walked.
   const TStringBuffer* mScanBuffer = nullptr;
@@ -53,7 +53,7 @@ struct TFormatState {
 };
 
 // ---------------------------------------------------------------------------
-// Converters: what each argument type gives for each kind of spec.
+// Converters: what each argument type gives for each kind of directive.
 
 inline const TString& FormatAsString(const TString& value) { return value; }
 inline uint32_t FormatAsChar(const TString& value) { return value.CharAt(0); }
@@ -151,12 +151,12 @@ double FormatAsLongDouble(T* pointer) {
 }
 
 // ---------------------------------------------------------------------------
-// Formatting one argument for the current spec.
+// Formatting one argument for the current directive.
 
 // These append the formatted piece to `out`.
-void AppendTextSpec(TString& out, const TString& spec, const char* text);
-void AppendIntSpec(TString& out, const TString& spec, int64_t value);
-void AppendDoubleSpec(TString& out, const TString& spec, double value, bool longDouble);
+void AppendTextDirective(TString& out, const TString& directive, const char* text);
+void AppendIntDirective(TString& out, const TString& directive, int64_t value);
+void AppendDoubleDirective(TString& out, const TString& directive, double value, bool longDouble);
 
 namespace format_detail {
 
@@ -167,19 +167,19 @@ template <class T>
 void AppendArgument(TString& out, const TFormatState& state, const T& arg) {
   switch (state.kind) {
     case kFormatText:
-      AppendTextSpec(out, state.spec, TextOf(FormatAsString(arg)));
+      AppendTextDirective(out, state.directive, TextOf(FormatAsString(arg)));
       break;
     case kFormatChar:
       out.AppendChar(FormatAsChar(arg));  // width and flags do not apply
       break;
     case kFormatInt:
-      AppendIntSpec(out, state.spec, static_cast<int64_t>(FormatAsInt(arg)));
+      AppendIntDirective(out, state.directive, static_cast<int64_t>(FormatAsInt(arg)));
       break;
     case kFormatDouble:
-      AppendDoubleSpec(out, state.spec, FormatAsDouble(arg), false);
+      AppendDoubleDirective(out, state.directive, FormatAsDouble(arg), false);
       break;
     default:
-      AppendDoubleSpec(out, state.spec, FormatAsLongDouble(arg), true);
+      AppendDoubleDirective(out, state.directive, FormatAsLongDouble(arg), true);
       break;
   }
 }
@@ -198,7 +198,7 @@ void AppendArgumentNumber(TFormatState& state, int32_t number, const First& firs
 
 }  // namespace format_detail
 
-// The text of one argument for the state's current spec.
+// The text of one argument for the state's current directive.
 template <class T>
 TString FormatArgument(const TFormatState& state, const T& arg) {
   TString out;

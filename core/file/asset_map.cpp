@@ -146,7 +146,7 @@ bool GetNextAssetName(const TString& folder, TString* name, bool recursive) {
 void SetMemoryFileEntry(TAssetNameMap& map, const TString& name, const void* address, uint32_t length) {
   TString key = Lower(name);
   if (address != nullptr) {
-    map[key] = MakeMemorySpecification(address, length);
+    map[key] = MakeMemoryLocator(address, length);
   } else {
     map.erase(key);
   }

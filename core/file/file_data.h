@@ -28,7 +28,7 @@ enum : int32_t {
 class TFileData {
  public:
   virtual ~TFileData() = default;
-  virtual bool Open(const TString& specification, int32_t mode) = 0;
+  virtual bool Open(const TString& locator, int32_t mode) = 0;
   virtual void Close() = 0;
   virtual void Unget() = 0;
   virtual void Seek(int32_t offset, int32_t origin) = 0;

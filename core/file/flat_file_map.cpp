@@ -8,9 +8,9 @@
 
 namespace TL50 {
 
-bool TFlatFileMap::Open(const TString& specification, int32_t mode) {
+bool TFlatFileMap::Open(const TString& locator, int32_t mode) {
   Close();
-  const char* text = specification.CStr();
+  const char* text = locator.CStr();
   if (text[0] == 0) return false;
   uint32_t index = static_cast<uint32_t>(atoi(text + 1));
   const uint8_t* view = nullptr;

@@ -5,15 +5,15 @@
 
 namespace TL50 {
 
-TString MakeMemorySpecification(const void* address, uint32_t length) {
+TString MakeMemoryLocator(const void* address, uint32_t length) {
   return TString::Format("&%lu,%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address)),
                          static_cast<unsigned long>(length));
 }
 
-bool TMemoryFile::Open(const TString& specification, int32_t mode) {
+bool TMemoryFile::Open(const TString& locator, int32_t mode) {
   Close();
   if (mode >= 1) return false;
-  const char* text = specification.CStr();
+  const char* text = locator.CStr();
   if (text[0] == 0) return false;
   uintptr_t address = static_cast<uintptr_t>(strtoull(text + 1, nullptr, 10));
   if (address == 0) return false;

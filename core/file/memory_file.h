@@ -1,18 +1,18 @@
 // A read-only body over a block of memory that the program registered under
-// a name (RegisterMemoryFile). Its specification is "&" address "," length.
+// a name (RegisterMemoryFile). Its locator is "&" address "," length.
 #pragma once
 
 #include "core/file/memory_body.h"
 
 namespace TL50 {
 
-// The specification of a memory block.
-TString MakeMemorySpecification(const void* address, uint32_t length);
+// The locator of a memory block.
+TString MakeMemoryLocator(const void* address, uint32_t length);
 
 class TMemoryFile : public TMemoryBody {
  public:
   // Fails for writing modes, a null address and a text without ",".
-  bool Open(const TString& specification, int32_t mode) override;
+  bool Open(const TString& locator, int32_t mode) override;
   void Close() override { mCursor.Reset(); }
   uint32_t Write(const void*, uint32_t) override { return 0; }
   // At the end as soon as the position reaches the size.

@@ -29,7 +29,7 @@ std::vector<TFileMapHandler>& MountedPacks() {
 
 }  // namespace
 
-TString MakePackSpecification(int32_t packIndex, int32_t offset, int32_t size) {
+TString MakePackLocator(int32_t packIndex, int32_t offset, int32_t size) {
   return TString::Format("@%d:%ld,%ld", packIndex, static_cast<long>(offset), static_cast<long>(size));
 }
 
@@ -72,7 +72,7 @@ void MountFlatFile(TAssetNameMap& map, const TString& packPath) {
     }
     TString key = entry.name;
     key.MakeLower();
-    map[key] = MakePackSpecification(static_cast<int32_t>(index), entry.offset, entry.size);
+    map[key] = MakePackLocator(static_cast<int32_t>(index), entry.offset, entry.size);
   }
   if (outside > 0) {
     WriteLogLine(TString::Format("MountFlatFile: %d entries of %s lie outside the file and were skipped",

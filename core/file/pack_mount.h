@@ -9,8 +9,8 @@
 
 namespace TL50 {
 
-// The specification of a pack entry.
-TString MakePackSpecification(int32_t packIndex, int32_t offset, int32_t size);
+// The locator of a pack entry.
+TString MakePackLocator(int32_t packIndex, int32_t offset, int32_t size);
 
 // Mounts one pack: every entry whose data lie within the file is entered
 // under its name in lower case, replacing earlier values. The pack keeps

@@ -1,4 +1,4 @@
-// Turns any file name into a disk path or a body specification.
+// Turns any file name into a disk path or a body locator.
 //
 // Names compare without ASCII case and use "/" between folders (a
 // backslash is taken as "/"). Name forms:

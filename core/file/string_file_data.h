@@ -12,8 +12,8 @@ class TStringFileData : public TMemoryBody {
  public:
   TStringFileData() { mAtEnd = true; }
 
-  // The specification is ignored; drops the buffer and starts empty.
-  bool Open(const TString& specification, int32_t mode) override;
+  // The locator is ignored; drops the buffer and starts empty.
+  bool Open(const TString& locator, int32_t mode) override;
   void Close() override;
   // Writes at the position, growing the buffer by doubling.
   uint32_t Write(const void* buffer, uint32_t count) override;

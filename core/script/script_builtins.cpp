@@ -39,10 +39,10 @@ end
 )lua";
 
 const char kAssetLoaderSupportSource[] = R"lua(
-function DoAddFiles(spec, exclude, tree)
+function DoAddFiles(pattern, exclude, tree)
   file = ""
   repeat
-    file = GetNextFile(spec, file, tree)
+    file = GetNextFile(pattern, file, tree)
     if file ~= "" then
       _AddFiles(file, exclude, false)
     end

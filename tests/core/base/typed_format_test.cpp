@@ -26,7 +26,7 @@ struct TFormatCase {
   std::string expected;
 };
 
-TEST(TypedFormatTest, ArgumentsAndSpecs) {
+TEST(TypedFormatTest, ArgumentsAndDirectives) {
   static TWidget widget;
   TWidget* const nullWidget = nullptr;
   char mutableText[] = "mutable";
@@ -37,14 +37,14 @@ TEST(TypedFormatTest, ArgumentsAndSpecs) {
       {"numbered reuse", [] { return TypedFormat("%1%-%2%-%1%", "a", "b"); }, "a-b-a"},
       {"numbered out of range", [] { return TypedFormat("%9%/%0%", "a", "b"); }, "a/a"},
       {"numbered does not advance", [] { return TypedFormat("%2% %s %s", "a", "b"); }, "b a b"},
-      {"spec beyond arguments", [] { return TypedFormat("%d-%d-%d", 7); }, "7-7-7"},
+      {"directive beyond arguments", [] { return TypedFormat("%d-%d-%d", 7); }, "7-7-7"},
       {"surplus ignored", [] { return TypedFormat("%s", "x", 1, 2.5f); }, "x"},
       // Literal text.
       {"percent pairs", [] { return TypedFormat("100%% %d%% done%%", 5); }, "100% 5% done%"},
       {"lone percent at end", [] { return TypedFormat("%d %", 3); }, "3 %"},
-      {"no spec", [] { return TypedFormat("plain %% text", 1); }, "plain % text"},
-      {"unknown spec copied", [] { return TypedFormat("%2$s|%d", 4); }, "%2$s|4"},
-      // Text specs.
+      {"no directive", [] { return TypedFormat("plain %% text", 1); }, "plain % text"},
+      {"unknown directive copied", [] { return TypedFormat("%2$s|%d", 4); }, "%2$s|4"},
+      // Text directives.
       {"int as text", [] { return TypedFormat("%s", 12); }, "12"},
       {"string as int", [] { return TypedFormat("%d", TString("12")); }, "12"},
       {"w before s", [] { return TypedFormat("[%ws]", TString("wide")); }, "[wide]"},
@@ -63,23 +63,23 @@ TEST(TypedFormatTest, ArgumentsAndSpecs) {
       {"unsigned long as text", [] { return TypedFormat("%s", 18446744073709551615UL); },
        "18446744073709551615"},
       {"null C text", [] { return TypedFormat("[%s]", static_cast<const char*>(nullptr)); }, "[]"},
-      // Character specs.
+      // Character directives.
       {"char code point", [] { return TypedFormat("%c|%5c", 233, 233); }, "\xC3\xA9|\xC3\xA9"},
       {"char of text", [] { return TypedFormat("%c", "\xE2\x82\xACuro"); }, "\xE2\x82\xAC"},
       {"char of float", [] { return TypedFormat("%c", 65.7f); }, "A"},
       {"char rejected", [] { return TypedFormat("[%c%c]", 0xFEFF, 0); }, "[]"},
-      // Integer specs.
+      // Integer directives.
       {"unsigned of negative", [] { return TypedFormat("%u", -1); }, "4294967295"},
       {"long", [] { return TypedFormat("%ld|%li", -5000000000L, 7L); }, "-5000000000|7"},
       {"unsigned long hex", [] { return TypedFormat("%lx", 0xFFFFFFFFFUL); }, "fffffffff"},
-      {"short spec", [] { return TypedFormat("%hd", 65537); }, "1"},
+      {"short directive", [] { return TypedFormat("%hd", 65537); }, "1"},
       {"float truncated", [] { return TypedFormat("%d %d", 3.9f, -3.9f); }, "3 -3"},
       {"huge float saturates", [] { return TypedFormat("%d", 1e20f); }, "2147483647"},
       {"string not a number", [] { return TypedFormat("%d", TString("abc")); }, "0"},
       {"n writes nothing", [] { return TypedFormat("[%n]", 5); }, "[]"},
       {"padding", [] { return TypedFormat("%05d|%-3d|%+d|%x|%X|%o", 42); },
        "00042|42 |+42|2a|2A|52"},
-      // Floating specs.
+      // Floating directives.
       {"int as double", [] { return TypedFormat("%5.1f", 3); }, "  3.0"},
       {"string as double", [] { return TypedFormat("%.2f", TString("2.5")); }, "2.50"},
       {"long double of text", [] { return TypedFormat("%.1Lf", "2.25"); }, "2.2"},
@@ -110,7 +110,7 @@ TEST(TypedFormatTest, ArgumentsAndSpecs) {
   for (const TFormatCase& c : cases) EXPECT_STREQ(c.format().CStr(), c.expected.c_str()) << c.what;
 }
 
-TEST(TypedFormatTest, PointerSpecPrintsLikePrintf) {
+TEST(TypedFormatTest, PointerDirectivePrintsLikePrintf) {
   int value = 0;
   char expected[64];
   std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&value));
@@ -123,7 +123,7 @@ TEST(TypedFormatTest, WalkerStates) {
   ASSERT_TRUE(state.NextSpec(format));
   EXPECT_EQ(state.scanPosition, 13);  // just after the "f"
   EXPECT_EQ(state.conversionPosition, 12);
-  EXPECT_STREQ(state.spec.CStr(), "%-5.2Lf");
+  EXPECT_STREQ(state.directive.CStr(), "%-5.2Lf");
   EXPECT_EQ(state.kind, kFormatLongDouble);
   EXPECT_EQ(state.argumentNumber, 1);
   EXPECT_STREQ(state.output.CStr(), "ab%c\xC3\xA9");
@@ -131,7 +131,7 @@ TEST(TypedFormatTest, WalkerStates) {
   ASSERT_TRUE(state.NextSpec(format));
   EXPECT_EQ(state.argumentNumber, 3);
   EXPECT_EQ(state.nextArgumentNumber, 2);
-  EXPECT_STREQ(state.spec.CStr(), "%s");
+  EXPECT_STREQ(state.directive.CStr(), "%s");
   EXPECT_EQ(state.kind, kFormatText);
   EXPECT_STREQ(FormatArgument(state, 7).CStr(), "7");
 
@@ -140,11 +140,11 @@ TEST(TypedFormatTest, WalkerStates) {
   EXPECT_STREQ(state.output.CStr(), "ab%c\xC3\xA9||%q");
 
   TFormatState parser;
-  EXPECT_FALSE(parser.ParseSpec("no spec %% here", 0));
+  EXPECT_FALSE(parser.ParseSpec("no directive %% here", 0));
   EXPECT_EQ(parser.conversionPosition, -1);
   ASSERT_TRUE(parser.ParseSpec("%d and %x", 1));
   EXPECT_EQ(parser.scanPosition, 7);
-  EXPECT_STREQ(parser.spec.CStr(), "%x");
+  EXPECT_STREQ(parser.directive.CStr(), "%x");
   EXPECT_EQ(parser.kind, kFormatInt);
 }
 

@@ -42,15 +42,15 @@ struct TRawPack {
 // read back exactly the bytes at its offset.
 void ExpectEntriesReadWithinFile(const TAssetNameMap& map, const std::string& fileBytes) {
   for (const auto& item : map) {
-    const char* spec = item.second.CStr();
-    ASSERT_EQ(spec[0], '@') << item.first.CStr();
-    long offset = atol(strchr(spec, ':') + 1);
-    long size = atol(strchr(spec, ',') + 1);
+    const char* locator = item.second.CStr();
+    ASSERT_EQ(locator[0], '@') << item.first.CStr();
+    long offset = atol(strchr(locator, ':') + 1);
+    long size = atol(strchr(locator, ',') + 1);
     ASSERT_GE(offset, 0);
     ASSERT_GE(size, 0);
     ASSERT_LE(static_cast<size_t>(offset + size), fileBytes.size()) << item.first.CStr();
     TFlatFileMap body;
-    ASSERT_TRUE(body.Open(item.second, 0)) << spec;
+    ASSERT_TRUE(body.Open(item.second, 0)) << locator;
     std::string got(static_cast<size_t>(size) + 8, '\0');
     ASSERT_EQ(body.Read(&got[0], static_cast<uint32_t>(got.size())), static_cast<uint32_t>(size));
     EXPECT_EQ(got.substr(0, size), fileBytes.substr(offset, size)) << item.first.CStr();
@@ -132,11 +132,11 @@ TEST(PackMountTest, PackEntryBodyIsReadOnlyAndKnowsItsEnd) {
   body.Seek(0, kSeekFromStart);
   EXPECT_FALSE(body.IsEof());
 
-  // Specifications that name no mounted pack, or lack their separators.
+  // Locators that name no mounted pack, or lack their separators.
   EXPECT_FALSE(body.Open("@99999:0,1", 0));
   EXPECT_FALSE(body.Open("@-1:0,1", 0));
-  TString spec = map["e.txt"];
-  EXPECT_FALSE(body.Open(spec.Substring(0, spec.FindChar(',')), 0));
+  TString locator = map["e.txt"];
+  EXPECT_FALSE(body.Open(locator.Substring(0, locator.FindChar(',')), 0));
 }
 
 TEST(FileMapTest, EmptyFileCannotBeMappedAndCopiesShareOneMapping) {

@@ -10,7 +10,7 @@
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
 #include "platform/platform_data.h"
-#include "tests/platform/specs/temp_user_folder.h"
+#include "tests/platform/machine_report/temp_user_folder.h"
 
 namespace TL50 {
 namespace {

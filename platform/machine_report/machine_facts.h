@@ -1,4 +1,4 @@
-// Facts about this machine for the machine-specification report: the
+// Facts about this machine for the machine report: the
 // graphics context, the system (uname, /proc), the display and the sound
 // card. Every text is empty where the fact could not be found.
 #pragma once

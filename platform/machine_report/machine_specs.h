@@ -1,10 +1,10 @@
-// The machine-specification report: an XML text describing the graphics
+// The machine report: an XML text describing the graphics
 // device, the system, the display adapter and the sound device, kept by the
 // reporting services in the global setting "specs".
 //
 // It is made in two steps. WriteDiagReport gathers the system, display and
 // sound facts into the diagnostic report "dxdiag.xml" of a folder (the game
-// gives the user data folder); CollectSpecs later builds the report from the
+// gives the user data folder); CollectMachineReport later builds the report from the
 // current graphics context and whatever diagnostic report "user:dxdiag.xml"
 // holds then.
 #pragma once
@@ -22,7 +22,7 @@ constexpr char kDiagReportName[] = "user:dxdiag.xml";
 // The report: the root "specs" with the graphics elements ("MaxTextureSize"
 // ... "FVFCaps", empty where this device has no such value or there is no
 // context), then the elements copied from the diagnostic report.
-TString CollectSpecs();
+TString CollectMachineReport();
 
 // Writes folder/"dxdiag.xml" with the root "DxDiag" and the groups
 // "SystemInformation", "DisplayDevices"/"DisplayDevice" and

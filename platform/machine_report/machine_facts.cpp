@@ -1,4 +1,4 @@
-#include "platform/specs/machine_facts.h"
+#include "platform/machine_report/machine_facts.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>

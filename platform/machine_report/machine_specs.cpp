@@ -1,4 +1,4 @@
-#include "platform/specs/machine_specs.h"
+#include "platform/machine_report/machine_specs.h"
 
 #include <tinyxml.h>
 
@@ -9,7 +9,7 @@
 #include "core/file/xml_file.h"
 #include "core/render/renderer_impl.h"
 #include "platform/shell/shell.h"
-#include "platform/specs/machine_facts.h"
+#include "platform/machine_report/machine_facts.h"
 
 namespace TL50 {
 
@@ -119,7 +119,7 @@ void CopyDiagElement(const TiXmlElement* element, TiXmlNode* node) {
   AddTextElement(node, element->Value(), TString(child ? child->Value() : "none"));
 }
 
-TString CollectSpecs() {
+TString CollectMachineReport() {
   TiXmlDocument document("specs");
   TiXmlNode* root = document.LinkEndChild(new TiXmlElement("specs"));
   AddGraphicsElements(root);

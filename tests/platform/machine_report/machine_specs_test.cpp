@@ -1,4 +1,4 @@
-#include "platform/specs/machine_specs.h"
+#include "platform/machine_report/machine_specs.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/shell/shell.h"
-#include "platform/specs/machine_facts.h"
-#include "tests/platform/specs/temp_user_folder.h"
+#include "platform/machine_report/machine_facts.h"
+#include "tests/platform/machine_report/temp_user_folder.h"
 
 namespace TL50 {
 namespace {
@@ -68,7 +68,7 @@ class MachineSpecsTest : public ::testing::Test {
 
 TEST_F(MachineSpecsTest, WithoutDiagnosticReportOnlyTheGraphicsElements) {
   // No graphics context in this test: the elements are there, empty.
-  const auto elements = ParseReport(CollectSpecs());
+  const auto elements = ParseReport(CollectMachineReport());
   EXPECT_EQ(Names(elements), kGraphicsNames);
   for (const auto& element : elements) EXPECT_EQ(element.text, "") << element.name;
 }
@@ -82,7 +82,7 @@ TEST_F(MachineSpecsTest, CopiesDiagnosticElementsGroupByGroup) {
       "<DisplayDevice><VendorID>second</VendorID></DisplayDevice></DisplayDevices>"
       "<SoundDevices><SoundDevice><Description>lost</Description></SoundDevice></SoundDevices>"
       "</DxDiag>");
-  const auto elements = ParseReport(CollectSpecs());
+  const auto elements = ParseReport(CollectMachineReport());
   ASSERT_EQ(elements.size(), kGraphicsNames.size() + 4);
   const std::vector<TReportElement> copied(elements.begin() + kGraphicsNames.size(), elements.end());
   // Report order, not file order; an empty element reads "none"; only the
@@ -100,13 +100,13 @@ TEST_F(MachineSpecsTest, OtherRootOrBrokenFileGivesNoDiagnosticElements) {
   for (const char* xml : {"<Report><SystemInformation><Memory>1</Memory></SystemInformation></Report>",
                           "<DxDiag><SystemInformation>"}) {
     WriteDiag(xml);
-    EXPECT_EQ(Names(ParseReport(CollectSpecs())), kGraphicsNames) << xml;
+    EXPECT_EQ(Names(ParseReport(CollectMachineReport())), kGraphicsNames) << xml;
   }
 }
 
 TEST_F(MachineSpecsTest, WrittenReportCarriesEveryElementName) {
   ASSERT_TRUE(WriteDiagReport(folder.c_str()));
-  const auto elements = ParseReport(CollectSpecs());
+  const auto elements = ParseReport(CollectMachineReport());
   std::vector<std::string> expected = Join({kGraphicsNames, kSystemNames, kDisplayNames});
   if (QuerySoundFacts().present) {
     expected = Join({expected, {"Description", "HardwareID", "DriverDate", "DriverSize",
@@ -128,7 +128,7 @@ TEST_F(MachineSpecsTest, GraphicsElementsComeFromTheShellsContext) {
   settings.backBufferWidth = 64;
   settings.backBufferHeight = 64;
   ASSERT_TRUE(shell.CreateDeviceFromSettings(settings));
-  const auto elements = ParseReport(CollectSpecs());
+  const auto elements = ParseReport(CollectMachineReport());
   shell.Shutdown(0);
 
   ASSERT_EQ(Names(elements), kGraphicsNames);
