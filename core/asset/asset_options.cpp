@@ -1,5 +1,7 @@
 #include "core/asset/asset_options.h"
 
+#include "core/base/engine_globals.h"
+
 namespace TL50 {
 
 namespace {
@@ -9,7 +11,7 @@ void SplitOptionItems(const TString& text, int32_t start, TAssetOptionSet& optio
   const int32_t length = text.Length();
   int32_t i = start;
   while (i < length) {
-    int32_t end = text.FindFirstOf(",?", i);
+    int32_t end = text.FindFirstOf(GetAssetListOptionSeparators(), i);
     if (end < 0) end = length;
     options.insert(text.Substring(i, end - i));
     i = end + 1;
@@ -38,7 +40,7 @@ TString JoinAssetOptions(const TAssetOptionSet& options) {
   TString joined;
   bool first = true;
   for (const TString& item : options) {
-    joined.Append(first ? "?" : ",");
+    joined.Append(first ? GetAssetOptionSeparator() : TString(","));
     joined.Append(item);
     first = false;
   }

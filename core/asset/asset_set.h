@@ -8,7 +8,7 @@
 
 #include "core/asset/asset.h"
 #include "core/base/tstring.h"
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 
 namespace TL50 {
 

@@ -17,9 +17,4 @@ const TString& GetNullGraphicsAssetName() {
   return *name;
 }
 
-TString& GetPreferencesValueText() {
-  static TString* text = new TString();
-  return *text;
-}
-
 }  // namespace TL50

@@ -16,8 +16,4 @@ const TString& GetAssetListOptionSeparators();
 // "gfxnull": the asset name that stands for no graphics.
 const TString& GetNullGraphicsAssetName();
 
-// The text a value read from the preferences database is turned into
-// (null string at first). Main thread only.
-TString& GetPreferencesValueText();
-
 }  // namespace TL50

@@ -1,7 +1,7 @@
 #include "core/effect/effect_texture.h"
 
 #include "core/asset/asset_manager.h"
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 
 namespace TL50 {
 

@@ -3,7 +3,7 @@
 #include "core/effect/effect.h"
 #include "core/effect/effect_2d.h"
 #include "core/texture/animated_texture.h"
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 #include "core/texture/proxy_texture.h"
 
 namespace TL50 {

@@ -1,6 +1,6 @@
 #include "core/texture/proxy_texture.h"
 
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 
 namespace TL50 {
 

@@ -2,7 +2,7 @@
 
 #include "core/settings/global_settings.h"
 #include "core/texture/animated_texture.h"
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 #include "core/texture/proxy_texture.h"
 
 using namespace TL50;

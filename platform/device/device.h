@@ -87,7 +87,7 @@ class TGraphicsDevice {
   virtual ~TGraphicsDevice() = default;
 
   // ---- Adapter and capabilities ----
-  virtual uint32_t GetCapabilities(TDeviceCapabilities* caps) = 0;
+  virtual uint32_t GetCapabilities(TDeviceCaps* caps) = 0;
   // The adapter's description text.
   virtual uint32_t GetAdapterDescription(TString* description) = 0;
   // kDeviceOk when a resource of the type, usage and format can be made.

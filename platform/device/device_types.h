@@ -188,11 +188,6 @@ constexpr uint32_t kDeviceGetDataFlush = 0x1;
 
 // ---- Records ------------------------------------------------------------------------
 
-struct TDeviceCapabilities {
-  uint32_t textureCaps = 0;
-  uint32_t maxPrimitiveCount = 0;
-};
-
 struct TDeviceSurfaceDesc {
   TDeviceFormat format = TDeviceFormat::kUnknown;
   TDeviceResourceType type = TDeviceResourceType::kSurface;

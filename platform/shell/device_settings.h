@@ -67,6 +67,8 @@ struct TDeviceCaps {
   uint32_t pixelShaderVersion = 0;
   uint32_t vertexShaderVersion = 0;
   int32_t maxMultisample = 0;
+  uint32_t textureCaps = 0;
+  uint32_t maxPrimitiveCount = 0;
 };
 
 // A device viewport: pixels of the back buffer and a depth range.

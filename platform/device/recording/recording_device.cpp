@@ -206,7 +206,7 @@ const std::shared_ptr<TDeviceBaseTexture>& TRecordingDevice::GetStageTexture(uin
   return mStageTextures[stage];
 }
 
-uint32_t TRecordingDevice::GetCapabilities(TDeviceCapabilities* caps) {
+uint32_t TRecordingDevice::GetCapabilities(TDeviceCaps* caps) {
   const uint32_t result = Call("GetCapabilities");
   if (result == kDeviceOk) *caps = mCaps;
   return result;

@@ -96,13 +96,13 @@ class TRecordingDevice : public TGraphicsDevice {
   // ---- Answers ----
   // The next call of that name answers the code instead of doing its work.
   void FailNext(const std::string& call, uint32_t code) { mFailures[call].push_back(code); }
-  void SetCapabilities(const TDeviceCapabilities& caps) { mCaps = caps; }
+  void SetCapabilities(const TDeviceCaps& caps) { mCaps = caps; }
   void SetAdapterDescription(const TString& description) { mAdapterDescription = description; }
   // CheckDeviceFormat refuses the format for the usage.
   void RefuseFormat(TDeviceFormat format, uint32_t usage) { mRefused.insert({format, usage}); }
 
   // ---- TGraphicsDevice ----
-  uint32_t GetCapabilities(TDeviceCapabilities* caps) override;
+  uint32_t GetCapabilities(TDeviceCaps* caps) override;
   uint32_t GetAdapterDescription(TString* description) override;
   uint32_t CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, TDeviceFormat adapterFormat,
                              uint32_t usage, TDeviceResourceType resourceType,
@@ -176,7 +176,7 @@ class TRecordingDevice : public TGraphicsDevice {
 
   std::vector<std::string> mCalls;
   std::map<std::string, std::deque<uint32_t>> mFailures;
-  TDeviceCapabilities mCaps;
+  TDeviceCaps mCaps;
   TString mAdapterDescription;
   std::set<std::pair<TDeviceFormat, uint32_t>> mRefused;
   std::map<uint32_t, uint32_t> mRenderStates;

@@ -28,7 +28,6 @@ TEST(EngineGlobalsTest, FixedValuesStartAsListed) {
   EXPECT_EQ(GetAssetOptionSeparator(), TString("?"));
   EXPECT_EQ(GetAssetListOptionSeparators(), TString(",?"));
   EXPECT_EQ(GetNullGraphicsAssetName(), TString("gfxnull"));
-  EXPECT_TRUE(GetPreferencesValueText().IsEmpty());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "core/model/proto/p3dfile.pb.h"
 #include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer_state.h"
-#include "core/texture/kind_cast.h"
+#include "core/asset/kind_cast.h"
 #include "tests/core/model/model_fixture.h"
 
 namespace TL50 {
