@@ -10,7 +10,7 @@
 #include "core/render/renderer_impl.h"
 #include "core/settings/global_settings.h"
 #include "platform/platform_data.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 
 namespace TL50 {
 
@@ -40,7 +40,7 @@ TPlatformData::~TPlatformData() {
 }
 
 bool TPlatformData::Start(const char* commandLine, bool allowSeveralInstances) {
-  PublishCommandLine(commandLine);
+  SetProcessCommandLine(commandLine != nullptr ? commandLine : "");
 
   TEngineNeighbours& neighbours = GetEngineNeighbours();
   windowManager = neighbours.CreateWindowManager();

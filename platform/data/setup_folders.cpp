@@ -8,7 +8,7 @@
 #include "core/file/platform_folders.h"
 #include "core/settings/global_settings.h"
 #include "platform/platform_data.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 
 namespace TL50 {
 
@@ -62,7 +62,7 @@ void SetupFolders(TPlatformData& data, const TString& gameName) {
   RemoveTrailingSlash(&data.userFolder);
   RemoveTrailingSlash(&data.commonFolder);
 
-  const TString commandLine = GetPublishedCommandLine();
+  const TString commandLine = GetProcessCommandLine();
   if (commandLine.Find("-wd=") >= 0) {
     const TString folder = WorkingFolderOption(commandLine);
     WriteLogLine(TString::Format("Switching current directory to: %s", folder.CStr()));

@@ -5,7 +5,7 @@
 #include "platform/display/display_math.h"
 #include "platform/display/engine_display.h"
 #include "platform/platform_data.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 
 namespace TL50 {
 

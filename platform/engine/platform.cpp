@@ -16,7 +16,7 @@
 #include "platform/engine/computer_id.h"
 #include "platform/engine/default_cursor_image.h"
 #include "platform/main/command_options.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 #include "platform/shell/shell.h"
 
 namespace TL50 {
@@ -42,7 +42,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
 
   SetGlobalSetting("memorymax", TString::Format("%d", 536870912));
   SetGlobalSetting("virtualvram", TString::Format("%d", 54525952));
-  const TString commandLine = GetPublishedCommandLine();
+  const TString commandLine = GetProcessCommandLine();
   if (HasOption(commandLine, "-url=")) {
     SetGlobalSetting("downloadurl", OptionWord(commandLine, "-url="));
   }

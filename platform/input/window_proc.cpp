@@ -2,7 +2,7 @@
 // events for the game; a few window-level messages are handled here.
 #include "platform/input/translate_key.h"
 #include "platform/platform_data.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 #include "platform/shell/virtual_keys.h"
 
 namespace TL50 {

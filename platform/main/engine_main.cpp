@@ -16,7 +16,7 @@
 #include "platform/main/host_window.h"
 #include "platform/main/test_hook.h"
 #include "platform/plugin/dll_game_state.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 
 namespace TL50 {
 

@@ -13,7 +13,7 @@
 #include "platform/data/setup_folders.h"
 #include "platform/engine/computer_id.h"
 #include "platform/platform_data.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 #include "tests/platform/engine_test_tree.h"
 
 namespace TL50 {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 class PlatformDataTest : public ::testing::Test {
  protected:
-  void TearDown() override { PublishCommandLine(""); }
+  void TearDown() override { SetProcessCommandLine(""); }
 
   // A platform data after start-up with this command line.
   std::unique_ptr<TPlatformData> Started(const char* commandLine, bool embedded) {

@@ -11,7 +11,7 @@
 #include "platform/display/display_math.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
-#include "platform/process_command_line.h"
+#include "core/base/command_line.h"
 #include "tests/platform/platform_data_fixture.h"
 
 namespace TL50 {
@@ -30,7 +30,7 @@ class ShellSessionTest : public TPlatformDataTest {
 
   void TearDown() override {
     TPlatformDataTest::TearDown();
-    PublishCommandLine("");
+    SetProcessCommandLine("");
   }
 
   void Open(int32_t width = 1024, int32_t height = 768, bool fullscreen = false,
@@ -287,7 +287,7 @@ TEST_F(ShellSessionTest, AltEnterDoesNothingWithNoOsHotkey) {
 }
 
 TEST_F(ShellSessionTest, HostModeAltEnterComesBackFromFullScreen) {
-  PublishCommandLine("game.exe -pq=1");
+  SetProcessCommandLine("game.exe -pq=1");
   Open();
   auto altEnter = [&] { Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)); };
   Run(1, altEnter, 3);
