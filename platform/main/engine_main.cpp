@@ -90,6 +90,12 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
 
   TPlatformData* platformData = data.get();
   TPlatform* platform = new TPlatform(std::move(data));
+  // With the engine object up, a test host takes the shell's window, of which
+  // there is none yet, and is marked embedded again.
+  if (HasOption(command, "--axtest")) {
+    platformData->hostWindow = 0;
+    SetGlobalSetting("activex", "1");
+  }
 
   TShell& shell = *platformData->shell;
   TRenderer::GetInstance();
