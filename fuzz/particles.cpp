@@ -1,0 +1,150 @@
+// Decodes its bytes into a small particle effect (members of odd sizes, a
+// particle count, statements built from the operator and value-type names
+// with any number of arguments, members and literals), loads it, emits,
+// updates and draws it on the recording renderer. Nothing may crash or touch
+// memory outside a particle record or the scratch stack.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/particle/lua_particle_system.h"
+#include "core/particle/particle_random.h"
+#include "core/render/recording/recording_renderer_impl.h"
+#include "core/render/renderer.h"
+#include "core/settings/global_settings.h"
+#include "core/texture/texture.h"
+
+namespace {
+
+using namespace TL50;
+
+class TFuzzTexture : public TTexture {
+ public:
+  TFuzzTexture() { SetLoadState(kAssetLoaded); }
+  int32_t GetWidth() override { return 8; }
+  int32_t GetHeight() override { return 8; }
+  bool IsSlow() override { return false; }
+  bool IsRenderTarget() override { return false; }
+  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
+};
+
+class TReader {
+ public:
+  TReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+  uint8_t Next() { return mPosition < mSize ? mData[mPosition++] : 0; }
+  bool AtEnd() const { return mPosition >= mSize; }
+
+ private:
+  const uint8_t* mData;
+  size_t mSize;
+  size_t mPosition = 0;
+};
+
+const char* const kTypeNames[] = {
+    "assign", "lt", "le", "add", "unm", "mul", "div", "sub", "index", "vindex", "newindex",
+    "fTimeScale", "fAge", "fPick", "fSelect", "fFade", "fHsl", "fOpenCycle", "fClosedCycle",
+    "fAlpha", "fDebug", "fDistance", "f2dRadius", "f2dRotation", "fVec", "fRange", "fExpire",
+    "fLess", "fLessEqual", "fUnknown", ""};
+constexpr int kTypeCount = int(sizeof(kTypeNames) / sizeof(kTypeNames[0]));
+
+const char* const kRendererMembers[] = {"pPosition", "pUp", "pScale", "pColor", "pFrame"};
+
+std::string Number(TReader& in) {
+  const uint8_t b = in.Next();
+  switch (b % 8) {
+    case 0: return "0";
+    case 1: return "-1";
+    case 2: return "0/0";
+    case 3: return "1e30";
+    default: return std::to_string(int(b) - 128) + "." + std::to_string(in.Next() % 10);
+  }
+}
+
+std::string Expression(TReader& in, int members, int depth) {
+  const uint8_t kind = in.Next();
+  if (depth > 6 || in.AtEnd()) return Number(in);
+  switch (kind % 6) {
+    case 0:
+      return Number(in);
+    case 1: {
+      const int which = in.Next() % (members + 5);
+      return which < 5 ? kRendererMembers[which] : "m" + std::to_string(which - 5);
+    }
+    case 2: {
+      const int count = in.Next() % 6;
+      std::string text = "{";
+      for (int i = 0; i < count; ++i) text += (i ? "," : "") + Number(in);
+      return text + "}";
+    }
+    default: {
+      const char* name = kTypeNames[in.Next() % kTypeCount];
+      const int arity = in.Next() % 6;
+      std::string text = std::string("CreateValue('") + name + "',{";
+      for (int i = 0; i < arity; ++i) text += (i ? "," : "") + Expression(in, members, depth + 1);
+      return text + "})";
+    }
+  }
+}
+
+std::string DecodeEffect(TReader& in) {
+  std::string effect;
+  const int members = in.Next() % 6;
+  for (int i = 0; i < members; ++i) {
+    const uint8_t b = in.Next();
+    const int size = b >= 250 ? b : b % 9;
+    effect += "m" + std::to_string(i) + " = Allocate(" + std::to_string(size) + ")\n";
+  }
+  effect += "SetNumParticles(" + std::to_string(in.Next() % 64) + ")\n";
+  const int statements = in.Next() % 12;
+  for (int i = 0; i < statements && !in.AtEnd(); ++i) {
+    const uint8_t target = in.Next();
+    const std::string value = Expression(in, members, 0);
+    switch (target % 4) {
+      case 0: effect += "Init(" + value + ")\n"; break;
+      case 1: effect += "Anim(" + value + ")\n"; break;
+      default: {
+        const int which = in.Next() % (members + 5);
+        const std::string member = which < 5 ? kRendererMembers[which] : "m" + std::to_string(which - 5);
+        effect += "if " + member + " then " + member + (target % 4 == 2 ? ":Init(" : ":Anim(") + value + ") end\n";
+      }
+    }
+  }
+  effect += "function Update(s) CreateParticles(" + std::to_string(in.Next() % 16) + ") end\n";
+  return effect;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TRenderer::SetImplFactory([] { return std::make_unique<TRecordingRendererImpl>(false); });
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->SetOption("initcache", "1");
+  renderer->SetViewport(TRect(0, 0, 640, 480));
+  SeedParticleRandomForTests(1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TReader in(data, size);
+  SetGlobalSetting("lpsonescript", (in.Next() & 1) ? "1" : "");
+  const std::string effect = DecodeEffect(in);
+  if (std::getenv("FUZZ_PRINT_EFFECT")) std::fprintf(stderr, "%s\n", effect.c_str());
+
+  TLuaParticleSystem system;
+  system.GetRenderer()->SetTexture(std::make_shared<TFuzzTexture>());
+  system.Load(effect.c_str());
+  TRenderer* renderer = TRenderer::GetInstance();
+  for (int frame = 0; frame < 3; ++frame) {
+    system.Update(16);
+    if (renderer->BeginDraw()) {
+      if (renderer->Begin2d()) {
+        const TVec3 offset(3, 4, 0);
+        system.Draw(&offset);
+        renderer->End2d();
+      }
+      renderer->EndDraw(1);
+    }
+  }
+  return 0;
+}
