@@ -3,11 +3,17 @@
 // with any number of arguments, members and literals), loads it, emits,
 // updates and draws it on the recording renderer. Nothing may crash or touch
 // memory outside a particle record or the scratch stack.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+#include "core/particle/functions/particle_functions.h"
 #include "core/particle/lua_particle_system.h"
 #include "core/particle/particle_random.h"
 #include "core/render/recording/recording_renderer_impl.h"
@@ -114,6 +120,46 @@ std::string DecodeEffect(TReader& in) {
   return effect;
 }
 
+// The animation program's plan must do what its stream does, on copies of
+// the live records (cycles count their evaluations, so programs with them
+// are left out).
+void CheckPlanAgainstStream(TLuaParticleSystem& system) {
+  const TParticleStream& stream = system.GetAnimStream();
+  for (const TParticleStep& step : stream) {
+    const TParticleFunction& function = *step.function;
+    if (typeid(function) == typeid(FOpenCycle) || typeid(function) == typeid(FClosedCycle)) return;
+  }
+  TParticlePlan plan;
+  plan.Build(stream, system.GetRecordWidth());
+  const int32_t width = system.GetRecordWidth();
+  TParticleList& live = system.GetCollection().GetLiveList();
+  TParticleList::TIterator it = live.Begin();
+  for (int32_t remaining = std::min(live.Size(), 4); remaining > 0; --remaining, it->Next()) {
+    std::vector<float> copies[2];
+    bool results[2];
+    bool alive[2];
+    for (int run = 0; run < 2; ++run) {
+      copies[run].assign(it->Get(), it->Get() + width);
+      SeedParticleRandomForTests(99);
+      TParticleScratch scratch;
+      TParticleContext context;
+      context.record = copies[run].data();
+      context.recordWidth = width;
+      context.elapsed = 16;
+      TParticleArgs args;
+      args.system = &system;
+      args.stack = &scratch.stack;
+      results[run] = run == 0 ? RunParticleProgram(stream, context, args) : plan.Run(context, args);
+      alive[run] = context.alive;
+    }
+    if (results[0] != results[1] || alive[0] != alive[1] ||
+        std::memcmp(copies[0].data(), copies[1].data(), size_t(width) * sizeof(float)) != 0) {
+      __builtin_trap();
+    }
+  }
+  SeedParticleRandomForTests(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -136,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   system.Load(effect.c_str());
   TRenderer* renderer = TRenderer::GetInstance();
   for (int frame = 0; frame < 3; ++frame) {
+    CheckPlanAgainstStream(system);
     system.Update(16);
     if (renderer->BeginDraw()) {
       if (renderer->Begin2d()) {

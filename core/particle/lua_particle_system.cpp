@@ -114,6 +114,7 @@ void TLuaParticleSystem::Init() {
   mCollection->Reset();
   mStorage.reset();
   mInitDepth = mAnimDepth = mPendingDepth = mPendingMax = 0;
+  mPlansStale = true;
 
   const bool newState = !mSharedState || !gSharedScript;
   ChooseScriptState();
@@ -310,6 +311,7 @@ bool TLuaParticleSystem::Allocate(int32_t size, int32_t* base) {
   }
   *base = mRecordWidth;
   mRecordWidth += size;
+  mPlansStale = true;
   mMemberSizes.push_back(uint8_t(size));
   // Records made for the narrower width would be overrun.
   const int32_t capacity = mCollection->GetCapacity();
@@ -364,6 +366,7 @@ void TLuaParticleSystem::CreateParticles(double count) {
     return;
   }
   mAccumulator += requested;
+  UpdatePlans();
 
   TParticleScratch scratch;
   TParticleContext context;
@@ -386,14 +389,22 @@ void TLuaParticleSystem::CreateParticles(double count) {
     std::memcpy(record, defaults, size_t(attributes) * sizeof(float));
     context.record = record;
     context.alive = true;
-    RunParticleProgram(mInitStream, context, args);
+    mInitPlan.Run(context, args);
     liveList.PushFront(record);
     mCollection->CountLive();
   }
 }
 
+void TLuaParticleSystem::UpdatePlans() {
+  if (!mPlansStale) return;
+  mInitPlan.Build(mInitStream, mRecordWidth);
+  mAnimPlan.Build(mAnimStream, mRecordWidth);
+  mPlansStale = false;
+}
+
 void TLuaParticleSystem::AnimateParticles(uint32_t milliseconds) {
   if (mCollection->GetLiveCount() == 0) return;
+  UpdatePlans();
   TParticleScratch scratch;
   TParticleContext context;
   context.recordWidth = mRecordWidth;
@@ -401,14 +412,14 @@ void TLuaParticleSystem::AnimateParticles(uint32_t milliseconds) {
   TParticleArgs args;
   args.system = this;
   args.stack = &scratch.stack;
+  // Every record live now is visited once; removals are behind the walk.
   TParticleList& liveList = mCollection->GetLiveList();
   TParticleList::TIterator it = liveList.Begin();
-  const TParticleList::TIterator end = liveList.End();
-  while (!it->Equals(*end)) {
+  for (int32_t remaining = liveList.Size(); remaining > 0; --remaining) {
     context.record = it->Get();
     context.alive = true;
     it->Next();
-    RunParticleProgram(mAnimStream, context, args);
+    mAnimPlan.Run(context, args);
     if (!context.alive) {
       TParticleList::TIterator expired = it;
       expired->Prev();

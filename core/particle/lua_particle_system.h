@@ -141,6 +141,7 @@ class TLuaParticleSystem {
   int32_t CompileTable(lua_State* L, int index);
   void AppendLeaf(const TParticleFunctionHandle& function);
   void Accumulate(TParticleStream& stream, int32_t& streamDepth);
+  void UpdatePlans();
 
   bool mOwnsRenderer = false;
   TParticleRenderer* mRenderer;
@@ -159,6 +160,9 @@ class TLuaParticleSystem {
   TParticleStream mInitStream;
   TParticleStream mAnimStream;
   TParticleStream mPendingStream;
+  TParticlePlan mInitPlan;
+  TParticlePlan mAnimPlan;
+  bool mPlansStale = true;
   float mOpacity = 1.0f;
   bool mDone = false;
   float mAccumulator = 0.0f;

@@ -224,6 +224,7 @@ void TLuaParticleSystem::Accumulate(TParticleStream& stream, int32_t& streamDept
     } else {
       stream.insert(stream.end(), mPendingStream.begin(), mPendingStream.end());
       streamDepth += mPendingDepth;
+      mPlansStale = true;
     }
   }
   mPendingStream.clear();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace TL50 {
 
@@ -51,6 +52,16 @@ struct TParticleScratch {
   TParticleScratch& operator=(const TParticleScratch&) = delete;
 };
 
+// Copies n floats; the ranges may overlap (a result moved down over its
+// arguments).
+inline void CopyFloats(float* target, const float* source, int32_t n) {
+  if (n <= 4 && (target <= source || source + n <= target)) {
+    for (int32_t i = 0; i < n; ++i) target[i] = source[i];
+  } else {
+    std::memmove(target, source, size_t(n) * sizeof(float));
+  }
+}
+
 // The particle a program runs on.
 struct TParticleContext {
   float* record = nullptr;     // the particle's floats
@@ -76,7 +87,21 @@ struct TParticleArgs {
   // Makes the n floats (which may lie where the arguments are) one entry at
   // first, in place of the arguments, and moves first and position past it.
   // False, with nothing pushed, when the scratch stack has no room left.
-  bool PushResult(const float* values, int32_t n);
+  bool PushResult(const float* values, int32_t n) {
+    TParticleStack& s = *stack;
+    const int32_t at = first;
+    if (at < 0 || at >= kParticleStackEntries || n < 0 || n > 255) return false;
+    const int32_t offset = s.offsets[at];
+    if (offset + n > s.floatCapacity) return false;
+    float* target = s.values + offset;
+    if (target != values) CopyFloats(target, values, n);
+    s.dimensions[at] = uint8_t(n);
+    s.offsets[at + 1] = offset + n;
+    s.top = at + 1;
+    first = at + 1;
+    position = first;
+    return true;
+  }
   // The top n entries become the arguments (when there are that many).
   void SetArgs(int32_t n) {
     if (position >= n) {

@@ -3,12 +3,13 @@
 -- for a few seconds, then ends once the last dot has faded.
 --
 -- Tunable from outside: DemoParticles (room for particles), DemoRate
--- (particles per second) and DemoSeconds (how long it streams).
+-- (particles per second), DemoLife (seconds a dot lives) and DemoSeconds (how
+-- long it streams).
 
 SetTexture("fx/dot.png")
 SetBlendMode(kBlendAdditiveAlpha)
 
-local life = 1.6
+local life = GUI_Slider(DemoLife or 1.6)
 pAge = Allocate(1)
 SetNumParticles(GUI_Slider(DemoParticles or 1500))
 SetUpGravity(GUI_Slider(320))

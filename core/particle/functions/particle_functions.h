@@ -142,6 +142,10 @@ class FGetParticleParam : public TParticleFunction {
 
 // The float as an integer (truncated toward zero), or false when it is NaN
 // or out of the int32_t range.
-bool TruncateToInt(float value, int32_t* out);
+inline bool TruncateToInt(float value, int32_t* out) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return false;
+  *out = int32_t(value);
+  return true;
+}
 
 }  // namespace TL50

@@ -168,7 +168,8 @@ void T2dParticleRenderer::Draw(const TVec3* offset, float opacity, TParticleList
   const TVec3 centre = offset ? TVec3(offset->x - 0.5f, offset->y - 0.5f, offset->z) : TVec3(-0.5f, -0.5f, 0.0f);
 
   int32_t slot = 0;
-  for (TParticleList::TIterator it = live->Begin(), end = live->End(); !it->Equals(*end); it->Next()) {
+  TParticleList::TIterator it = live->Begin();
+  for (int32_t remaining = live->Size(); remaining > 0; --remaining, it->Next()) {
     WriteQuad(it->Get(), centre, opacity, slot);
     if (++slot == perDraw) {
       DrawQuads(slot);

@@ -141,7 +141,9 @@ TEST_F(ParticleHostileTest, HostileEffectsLeaveTheSystemSound) {
     SCOPED_TRACE(c.name);
     SetLogDirectory(mFolder.c_str());
     TLuaParticleSystem system;
-    if (c.script) ASSERT_TRUE(system.Load(c.script));
+    if (c.script) {
+      ASSERT_TRUE(system.Load(c.script));
+    }
     c.check(*this, system);
     system.Update(12);
   }
