@@ -1,7 +1,7 @@
-// The bodies of the operators and of the most used value types, inline so
-// that a particle plan can run them without a call through the function.
-// Each takes the frame's arguments and pushes its result as the function of
-// the same name does (see particle_functions.h).
+// The bodies of the operators, fTimeScale and fExpire, shared by the files
+// that define those functions. Each takes the frame's arguments and pushes
+// its result as the function of the same name does (see
+// particle_functions.h).
 #pragma once
 
 #include "core/particle/particle_stack.h"
