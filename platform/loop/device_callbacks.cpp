@@ -19,8 +19,8 @@ bool Refuse(const char* reason) {
 
 }  // namespace
 
-bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t backBufferFormat,
-                  bool /*windowed*/, void* context) {
+bool AcceptDevice(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
+                  TDeviceFormat backBufferFormat, bool /*windowed*/, void* context) {
   TPlatformData* data = static_cast<TPlatformData*>(context);
   if (!IsEnabled("disablealphatest") && (caps.alphaCompareCaps & kCompareCapsGreaterEqual) == 0) {
     return Refuse("Device failed: No support for alpha test D3DCMP_GREATEREQUAL");
@@ -30,13 +30,13 @@ bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t back
     return false;
   }
   TShell& shell = *data->shell;
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageQueryPostPixelShaderBlending)) {
+  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageQueryPostPixelShaderBlending)) {
     return Refuse("Device failed: No support for alpha blending.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageQueryWrapAndMip)) {
+  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageQueryWrapAndMip)) {
     return Refuse("Device failed: No support for texture wrapping and mipmapping.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageRenderTarget)) {
+  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageRenderTarget)) {
     return Refuse("Device failed: No support for render target textures.");
   }
   if ((caps.caps2 & kCaps2DynamicTextures) == 0) {
@@ -54,7 +54,7 @@ bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t back
       return Refuse("Device failed: No support for vertex shader 1.1.");
     }
   }
-  return backBufferFormat == kFormatX8R8G8B8;
+  return backBufferFormat == TDeviceFormat::kX8R8G8B8;
 }
 
 bool ModifyDeviceSettings(TDeviceSettings* settings, void* /*context*/) {

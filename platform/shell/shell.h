@@ -31,8 +31,8 @@ union SDL_Event;
 
 namespace TL50 {
 
-using TDeviceAcceptableCallback = bool (*)(const TDeviceCaps& caps, uint32_t adapterFormat,
-                                           uint32_t backBufferFormat, bool windowed,
+using TDeviceAcceptableCallback = bool (*)(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
+                                           TDeviceFormat backBufferFormat, bool windowed,
                                            void* context);
 using TDeviceSettingsCallback = bool (*)(TDeviceSettings* settings, void* context);
 using TDeviceCreatedCallback = bool (*)(void* context);
@@ -144,8 +144,8 @@ class TShell {
   bool HasDevice() const { return mHasDevice; }
   TDeviceSettings GetDeviceSettings() const { return mSettings; }
   TDeviceCaps GetDeviceCaps() const { return mCaps; }
-  // Whether a format of this device supports a usage (kUsage...).
-  bool CheckDeviceFormat(uint32_t format, uint32_t usage) const;
+  // Whether a format of this device supports a usage (kDeviceUsage...).
+  bool CheckDeviceFormat(TDeviceFormat format, uint32_t usage) const;
 
   // Marks the device lost as a real loss would; the next frame resets it
   // (device lost, then device reset).

@@ -45,10 +45,10 @@ bool TShell::EnsureContext() {
   return true;
 }
 
-bool TShell::CheckDeviceFormat(uint32_t format, uint32_t usage) const {
-  if (format != kFormatX8R8G8B8 && format != kFormatA8R8G8B8) return false;
-  const uint32_t supported =
-      kUsageRenderTarget | kUsageQueryPostPixelShaderBlending | kUsageQueryWrapAndMip;
+bool TShell::CheckDeviceFormat(TDeviceFormat format, uint32_t usage) const {
+  if (format != TDeviceFormat::kX8R8G8B8 && format != TDeviceFormat::kA8R8G8B8) return false;
+  const uint32_t supported = kDeviceUsageRenderTarget | kDeviceUsageQueryPostPixelShaderBlending |
+                             kDeviceUsageQueryWrapAndMip;
   return (usage & ~supported) == 0;
 }
 
@@ -57,8 +57,8 @@ TDeviceSettings TShell::ClosestValidSettings(const TDeviceSettings& requested) c
   const int32_t adapters = GetAdapterCount();
   if (settings.adapter < 0 || settings.adapter >= adapters) settings.adapter = 0;
   settings.deviceType = kDeviceTypeHardware;
-  settings.adapterFormat = kFormatX8R8G8B8;
-  settings.backBufferFormat = kFormatX8R8G8B8;
+  settings.adapterFormat = TDeviceFormat::kX8R8G8B8;
+  settings.backBufferFormat = TDeviceFormat::kX8R8G8B8;
   if (settings.backBufferWidth <= 0 || settings.backBufferHeight <= 0) {
     int32_t width = 0;
     int32_t height = 0;
