@@ -62,6 +62,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/device_result_codes.h"
 #include "core/base/matrix.h"
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
@@ -231,5 +232,10 @@ class TGraphicsDevice {
 // without one.
 TGraphicsDevice* GetGraphicsDevice();
 void SetGraphicsDevice(TGraphicsDevice* device);
+
+// Writes the engine's line for a failed device call: "DX Error: %s (0x%x),
+// File %s, Line %d" with the code's name and description, the code, the
+// source file and the line of the call.
+void LogDeviceError(uint32_t result, const char* file, int line);
 
 }  // namespace TL50

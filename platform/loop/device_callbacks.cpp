@@ -2,6 +2,7 @@
 // what it changes in the requested settings, and what happens when the
 // device is created, reset, lost and destroyed.
 #include "core/base/debug_log.h"
+#include "core/base/device_result_codes.h"
 #include "core/settings/global_settings.h"
 #include "platform/loop/platform_callbacks.h"
 
@@ -29,14 +30,20 @@ bool AcceptDevice(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
       !data->services->SelectTextureFormats(caps.adapter, caps.deviceType, adapterFormat)) {
     return false;
   }
-  TShell& shell = *data->shell;
-  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageQueryPostPixelShaderBlending)) {
+  TGraphicsDevice* device = GetGraphicsDevice();
+  auto supports = [&](uint32_t usage) {
+    return device != nullptr &&
+           device->CheckDeviceFormat(uint32_t(caps.adapter), caps.deviceType, adapterFormat, usage,
+                                     TDeviceResourceType::kTexture,
+                                     backBufferFormat) == kDeviceOk;
+  };
+  if (!supports(kDeviceUsageQueryPostPixelShaderBlending)) {
     return Refuse("Device failed: No support for alpha blending.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageQueryWrapAndMip)) {
+  if (!supports(kDeviceUsageQueryWrapAndMip)) {
     return Refuse("Device failed: No support for texture wrapping and mipmapping.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kDeviceUsageRenderTarget)) {
+  if (!supports(kDeviceUsageRenderTarget)) {
     return Refuse("Device failed: No support for render target textures.");
   }
   if ((caps.caps2 & kCaps2DynamicTextures) == 0) {

@@ -5,7 +5,7 @@
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
 #include "platform/engine/platform.h"
-#include "platform/shell/shell.h"
+#include "platform/device/device.h"
 
 using namespace TL50;
 
@@ -65,7 +65,9 @@ bool DemoEvent(TInputEvent* event) {
 }
 
 void DemoDraw() {
-  TShell::GetInstance().ClearTarget(gColor);
+  if (TGraphicsDevice* device = GetGraphicsDevice()) {
+    device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
+  }
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);

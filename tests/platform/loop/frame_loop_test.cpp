@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/device/recording/recording_device.h"
 #include "platform/loop/platform_callbacks.h"
 #include "tests/platform/platform_data_fixture.h"
 
@@ -85,6 +86,8 @@ TEST_F(FrameLoopTest, LossSuspendsSoundOnlyWhileActive) {
 }
 
 TEST_F(FrameLoopTest, DeviceAcceptance) {
+  TRecordingDevice device;
+  SetGraphicsDevice(&device);
   TDeviceCaps good;
   good.alphaCompareCaps = kCompareCapsGreaterEqual;
   good.caps2 = kCaps2DynamicTextures;
@@ -127,6 +130,13 @@ TEST_F(FrameLoopTest, DeviceAcceptance) {
               test.accepted);
     if (test.setting != nullptr) SetGlobalSetting(test.setting, "0");
   }
+
+  // The back buffer's format must serve blending, wrapping and mipmaps, and
+  // render targets; without a device nothing is accepted.
+  device.RefuseFormat(TDeviceFormat::kX8R8G8B8, kDeviceUsageQueryWrapAndMip);
+  EXPECT_FALSE(AcceptDevice(good, TDeviceFormat::kX8R8G8B8, TDeviceFormat::kX8R8G8B8, true, &data));
+  SetGraphicsDevice(nullptr);
+  EXPECT_FALSE(AcceptDevice(good, TDeviceFormat::kX8R8G8B8, TDeviceFormat::kX8R8G8B8, true, &data));
 }
 
 TEST_F(FrameLoopTest, DeviceSettingsAreMadeMultithreadedAndLockable) {
