@@ -20,18 +20,10 @@
 #include "core/render/renderer_state.h"
 #include "core/asset/kind_cast.h"
 #include "tests/core/model/model_fixture.h"
+#include "tests/core/texture/fake_texture.h"
 
 namespace TL50 {
 namespace {
-
-class TFakeTexture : public TTexture {
- public:
-  int32_t GetWidth() override { return 4; }
-  int32_t GetHeight() override { return 4; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
-};
 
 // Logs into a fresh folder and keeps an asset manager for texture lookups.
 class EffectTest : public ::testing::Test {
@@ -58,7 +50,7 @@ class EffectTest : public ::testing::Test {
 
   // A texture cached under the name, kept alive by the test.
   TTextureHandle AddTexture(const char* name) {
-    TTextureHandle texture = std::make_shared<TFakeTexture>();
+    TTextureHandle texture = std::make_shared<TFakeTexture>(4, 4);
     mTextures.push_back(texture);
     mAssets.AddAsset(name, texture, false);
     return texture;
