@@ -301,6 +301,30 @@ TEST_F(EffectTest, TexturesAreLookedUpBesideTheModelFirst) {
   }
 }
 
+TEST_F(EffectTest, ATextureNameSurvivesWritingAndReading) {
+  auto wood = std::make_shared<TFakeTexture>(4, 4);
+  wood->fake.fileName = "models/wood.png";
+  mAssets.AddAsset("models/wood.png", wood, false);
+  std::shared_ptr<T2dEffect> effect = T2dEffect::Create();
+  effect->SetTexture(wood);
+  TlProtoBuf::Effect message;
+  effect->WriteMessage(&message);
+  EXPECT_EQ(message.basic_effect().texture(), "models/wood.png");
+  TEffectHandle back = CreateEffectFromMessage("chair.p3d", message);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetTexture(), wood);
+
+  // A texture made in memory has no name: none is written.
+  wood->fake.fileName = "";
+  TlProtoBuf::Effect unnamed;
+  effect->WriteMessage(&unnamed);
+  EXPECT_FALSE(unnamed.basic_effect().has_texture());
+  std::shared_ptr<T2dEffect> bare = T2dEffect::Create();
+  TlProtoBuf::Effect none;
+  bare->WriteMessage(&none);
+  EXPECT_FALSE(none.basic_effect().has_texture());
+}
+
 TEST_F(EffectTest, ModelFileEntriesBuildTheirEffects) {
   TTextureHandle wood = AddTexture("models/room/wood.png");
   const std::string bytes = ReadModelFixture("model_effects");
