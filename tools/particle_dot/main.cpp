@@ -2,36 +2,15 @@
 // as their image: white, opaque in the middle and fading smoothly to fully
 // transparent at the rim. SIZE is the width and height in pixels (16 by
 // default).
-#include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-bool WritePng(const char* path, int size, const std::vector<unsigned char>& rgba) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) png_write_row(png, &rgba[size_t(y) * size_t(size) * 4]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-}  // namespace
+#include "core/file/folders.h"
+#include "core/image/png_image.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -43,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "particle_dot: size must be 1 to 1024\n");
     return 2;
   }
-  std::vector<unsigned char> rgba(size_t(size) * size_t(size) * 4);
+  std::vector<uint32_t> pixels(size_t(size) * size_t(size));
   const double centre = size / 2.0;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -51,12 +30,15 @@ int main(int argc, char** argv) {
       const double r = std::hypot(x + 0.5 - centre, y + 0.5 - centre) / centre;
       const double t = r >= 1.0 ? 0.0 : 1.0 - r;
       const double alpha = t * t * (3.0 - 2.0 * t);  // smooth falloff
-      unsigned char* pixel = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
-      pixel[0] = pixel[1] = pixel[2] = 255;
-      pixel[3] = static_cast<unsigned char>(std::lround(alpha * 255.0));
+      pixels[size_t(y) * size_t(size) + size_t(x)] = (uint32_t(std::lround(alpha * 255.0)) << 24) | 0x00FFFFFFu;
     }
   }
-  if (!WritePng(argv[1], size, rgba)) {
+  // The engine writes files under its data folders: here the current one.
+  char folder[4096];
+  if (getcwd(folder, sizeof(folder)) == nullptr) return 1;
+  TL50::SetDataFolders(folder, folder, folder);
+  const TL50::TString output = TL50::TString("user:").Concat(argv[1]);
+  if (!TL50::SavePng(output, pixels.data(), size, size, size * 4)) {
     std::fprintf(stderr, "particle_dot: cannot write %s\n", argv[1]);
     return 1;
   }
