@@ -200,6 +200,15 @@ void TShell::SetIconic(bool iconic) {
   mIconic = iconic;
   // The time away is no frame time: the first frame back starts afresh.
   if (!iconic) mLastFrameCounter = 0;
+  // A window out of sight has no pointer over it.
+  if (iconic && mPointerInside) {
+    mPointerInside = false;
+    if (mLeaveArmed) {
+      mLeaveArmed = false;
+      mHoverArmed = false;
+      Queue(WM_MOUSELEAVE, 0, 0);
+    }
+  }
 }
 
 void TShell::SetTimer(uint32_t id, uint32_t intervalMs) {
