@@ -639,7 +639,7 @@ TEST_F(ShellSessionTest, DeviceMadeAfterARefusalEndsWithExitCodeZero) {
   offers = 0;
   ASSERT_TRUE(shell->CreateWindow("refusal"));
   shell->SetCallbackDeviceAcceptable(
-      [](const TDeviceCaps&, uint32_t, uint32_t, bool, void*) { return ++offers > 1; }, nullptr);
+      [](const TDeviceCaps&, TDeviceFormat, TDeviceFormat, bool, void*) { return ++offers > 1; }, nullptr);
   TDeviceSettings request;
   request.windowed = true;
   request.backBufferWidth = 320;
