@@ -18,6 +18,7 @@
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
 #include "platform/shell/shell.h"
+#include "platform/texture/cursor_texture.h"
 #include "platform/texture/dx_texture_data.h"
 #include "platform/texture/texture_formats.h"
 
@@ -240,7 +241,9 @@ bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType, TDevi
   return device != nullptr &&
          ::TL50::SelectTextureFormats(*device, uint32_t(adapter), deviceType, adapterFormat);
 }
-void TPlatform::ReapplyCursor() {}
+void TPlatform::ReapplyCursor() {
+  ShowCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
+}
 
 void TPlatform::LockRenderer() {
   TRenderer::GetInstance();

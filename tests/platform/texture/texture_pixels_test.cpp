@@ -7,6 +7,7 @@
 #include "core/image/jpeg_image.h"
 #include "core/image/png_image.h"
 #include "core/texture/proxy_texture.h"
+#include "platform/texture/cursor_texture.h"
 #include "tests/platform/texture/texture_test_support.h"
 
 namespace TL50 {
@@ -238,6 +239,21 @@ TEST_F(TexturePixelsTest, DeviceLossReleasesAndResetRebuildsOrReloads) {
   EXPECT_EQ(mTree.CountLogLines("TDxTextureData::Restore: Failed to restore 4x4 texture"), 1);
   EXPECT_EQ(mTree.CountLogLines("DX Error: D3DERR_OUTOFVIDEOMEMORY"), 1);
   EXPECT_EQ(mImpl->CountCalls("SetOption failure=texture:create"), 1);
+}
+
+TEST_F(TexturePixelsTest, ACursorTextureBecomesTheDeviceCursor) {
+  TSurfaceTextureHandle cursor = CreateTexture(ImageFixture("rgba.png"), false);
+  mDevice.ClearCalls();
+  ShowCursorTexture(cursor, 3, 4);
+  EXPECT_EQ(cursor->GetLoadState(), kAssetLoaded) << "loaded first";
+  EXPECT_EQ(mDevice.CountCalls("SetCursorProperties 3 4 1"), 1);
+  ShowCursorTexture(nullptr, 0, 0);
+  EXPECT_EQ(mDevice.CountCalls("SetCursorProperties 0 0 0"), 1) << "the system arrow";
+
+  TSurfaceTextureHandle empty = TSurfaceTexture::Create(4, 4, true, kSurfacePlain, true, true);
+  empty->Release();
+  ShowCursorTexture(empty, 0, 0);
+  EXPECT_EQ(mTree.CountLogLines("ERROR setting cursor: Cursor surface null."), 1);
 }
 
 }  // namespace
