@@ -22,7 +22,7 @@ using namespace TL50;
 constexpr int kParticles = 10000;
 
 std::string DemoEffect() {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../demo/fx/demo.lua";
+  const std::filesystem::path path = std::filesystem::path(TRELLIS_DEMO_DIR) / "fx/demo.lua";
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();

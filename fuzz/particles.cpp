@@ -20,20 +20,11 @@
 #include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
 #include "core/texture/texture.h"
+#include "tests/core/texture/fake_texture.h"
 
 namespace {
 
 using namespace TL50;
-
-class TFuzzTexture : public TTexture {
- public:
-  TFuzzTexture() { SetLoadState(kAssetLoaded); }
-  int32_t GetWidth() override { return 8; }
-  int32_t GetHeight() override { return 8; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
-};
 
 class TReader {
  public:
@@ -178,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::getenv("FUZZ_PRINT_EFFECT")) std::fprintf(stderr, "%s\n", effect.c_str());
 
   TLuaParticleSystem system;
-  system.GetRenderer()->SetTexture(std::make_shared<TFuzzTexture>());
+  system.GetRenderer()->SetTexture(std::make_shared<TFakeTexture>(8, 8));
   system.Load(effect.c_str());
   TRenderer* renderer = TRenderer::GetInstance();
   for (int frame = 0; frame < 3; ++frame) {

@@ -230,7 +230,7 @@ TEST_F(ParticleSystemTest, SharedStateKeepsAnUpdateFunctionPerSystem) {
 }
 
 TEST_F(ParticleSystemTest, DemoEffectStreamsSteadiesAndEnds) {
-  const std::filesystem::path demo = std::filesystem::path(__FILE__).parent_path() / "../../../demo/fx/demo.lua";
+  const std::filesystem::path demo = std::filesystem::path(TRELLIS_DEMO_DIR) / "fx/demo.lua";
   std::ifstream in(demo);
   ASSERT_TRUE(in.good()) << demo;
   std::stringstream text;
