@@ -109,29 +109,78 @@ bool TAnimatedTexture::ReadFile() {
   return true;
 }
 
+TTextureHandle TAnimatedTexture::CurrentFrameTexture() const {
+  const int32_t index = mData->currentFrame;
+  if (index < 0 || static_cast<size_t>(index) >= mData->frameTextures.size()) return TTextureHandle();
+  return mData->frameTextures[static_cast<size_t>(index)];
+}
+
+void TAnimatedTexture::Draw(const TDrawSpec& spec) {
+  if (mData->currentFrame == -1) return;
+  EnsureLoaded();
+  const int32_t index = mData->currentFrame;
+  if (!IsFrame(index)) return;
+  const TAnimationFrame& frame = mData->frames[static_cast<size_t>(index)];
+  TDrawSpec frameSpec = spec;
+  if ((frameSpec.flags & kDrawExplicitCenter) == 0) {
+    frameSpec.flags |= kDrawExplicitCenter;
+    frameSpec.center = TVec2(static_cast<float>(frame.regx), static_cast<float>(frame.regy));
+  }
+  if (frame.HasTransform()) frameSpec.transform = frame.GetTransform() * frameSpec.transform;
+  frameSpec.alpha *= frame.alpha;
+  if (TTextureHandle texture = CurrentFrameTexture()) texture->Draw(frameSpec);
+}
+
+void TAnimatedTexture::CopyPixels(int32_t x, int32_t y, const TRect* source, const TTextureHandle& destination) {
+  if (TTextureHandle texture = CurrentFrameTexture()) texture->CopyPixels(x, y, source, destination);
+}
+
+bool TAnimatedTexture::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
+  TTextureHandle target = mData->surface ? mData->surface : CurrentFrameTexture();
+  if (!target || !target->Lock(pixels, pitch, mode)) return false;
+  mLocked = target;
+  return true;
+}
+
+void TAnimatedTexture::Unlock() {
+  if (!mLocked) return;
+  TTextureHandle locked = std::move(mLocked);
+  locked->Unlock();
+}
+
 int32_t TAnimatedTexture::GetWidth() {
   EnsureLoaded();
   const int32_t index = mData->currentFrame;
-  return IsFrame(index) ? mData->frames[index].w : 0;
+  return IsFrame(index) ? mData->frames[static_cast<size_t>(index)].w : 0;
 }
 
 int32_t TAnimatedTexture::GetHeight() {
   EnsureLoaded();
   const int32_t index = mData->currentFrame;
-  return IsFrame(index) ? mData->frames[index].h : 0;
+  return IsFrame(index) ? mData->frames[static_cast<size_t>(index)].h : 0;
 }
 
 bool TAnimatedTexture::IsSlow() { return mData->surface && mData->surface->IsSlow(); }
 
 bool TAnimatedTexture::IsRenderTarget() { return mData->surface && mData->surface->IsRenderTarget(); }
 
-bool TAnimatedTexture::GetSourceRect(TTextureSourceRect&, bool&) { return false; }
+bool TAnimatedTexture::HasAlpha() { return mData->surface ? mData->surface->HasAlpha() : mData->hasAlpha; }
 
-bool TAnimatedTexture::HasAlpha() {
-  return mData->hasAlpha;
+void TAnimatedTexture::Clear() {
+  if (TTextureHandle target = mData->surface ? mData->surface : CurrentFrameTexture()) target->Clear();
 }
 
-bool TAnimatedTexture::IsRotated() { return false; }
+bool TAnimatedTexture::Save(const TString& fileName, float quality) {
+  TTextureHandle target = mData->surface ? mData->surface : CurrentFrameTexture();
+  return target && target->Save(fileName, quality);
+}
+
+bool TAnimatedTexture::IsRotated() {
+  TTextureHandle texture = CurrentFrameTexture();
+  return texture && texture->IsRotated();
+}
+
+bool TAnimatedTexture::GetSourceRect(TTextureSourceRect&, bool&) { return false; }
 
 int32_t TAnimatedTexture::GetFrameCount() {
   EnsureLoaded();
@@ -145,9 +194,7 @@ void TAnimatedTexture::SetCurrentFrame(int32_t index) {
 
 TTextureHandle TAnimatedTexture::GetCurrentFrame() {
   EnsureLoaded();
-  const int32_t index = mData->currentFrame;
-  if (index < 0 || static_cast<size_t>(index) >= mData->frameTextures.size()) return TTextureHandle();
-  return mData->frameTextures[static_cast<size_t>(index)];
+  return CurrentFrameTexture();
 }
 
 TRect TAnimatedTexture::GetFrameRect(int32_t index) {

@@ -52,16 +52,33 @@ class TAnimatedTexture : public TTexture {
   // failure is logged with the file name.
   bool Load() override;
 
+  // ---- TTexture ----
+  // The current frame centred on its registration point (unless the spec
+  // gives a centre), turned by the frame's transform and faded by its
+  // alpha; nothing without a current frame.
+  void Draw(const TDrawSpec& spec) override;
+  // The current frame's texture's.
+  void CopyPixels(int32_t x, int32_t y, const TRect* source, const TTextureHandle& destination) override;
+  // The image's lock when the frames are cut from one of our own, else the
+  // current frame's texture's.
+  bool Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) override;
+  void Unlock() override;
   // The current frame's size (loading first); 0 without a current frame.
   int32_t GetWidth() override;
   int32_t GetHeight() override;
+  // The asset name, options included.
+  TString GetFileName() override { return mData->fileName; }
+  // The image's answers (false without one).
   bool IsSlow() override;
   bool IsRenderTarget() override;
+  // The image's answer, else what the image had when it loaded.
+  bool HasAlpha() override;
+  // The image's, else the current frame's texture's.
+  void Clear() override;
+  bool Save(const TString& fileName, float quality) override;
+  bool IsRotated() override;
+  bool IsNoRotate() override { return mData->noRotate; }
   bool GetSourceRect(TTextureSourceRect& rect, bool& rotated) override;
-  TString GetFileName() const { return mData->fileName; }
-  bool HasAlpha();
-  bool IsRotated();
-  bool IsNoRotate() const { return mData->noRotate; }
 
   int32_t GetFrameCount();
   // -1 to count - 1; other values are ignored.
@@ -94,8 +111,12 @@ class TAnimatedTexture : public TTexture {
   // The image the frames are cut from (animated_texture_image.cpp).
   bool LoadImage();
   bool IsFrame(int32_t index) const { return index >= 0 && index < mData->GetFrameCount(); }
+  // The current frame's texture without loading first.
+  TTextureHandle CurrentFrameTexture() const;
 
   std::unique_ptr<TAnimatedTextureData> mData;
+  // What Lock locked, for Unlock.
+  TTextureHandle mLocked;
 };
 
 // The animation file of a name: the part before "?" lower-cased, ".xml"

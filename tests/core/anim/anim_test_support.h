@@ -8,13 +8,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/anim/keyframe_script.h"
 #include "core/asset/asset_manager.h"
 #include "core/file/asset_map.h"
+#include "core/image/png_image.h"
 #include "core/script/script.h"
 #include "core/settings/global_settings.h"
 #include "core/texture/animated_texture.h"
+#include "tests/core/anim/memory_texture_data.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/core/task/fake_time.h"
 
@@ -35,6 +38,14 @@ class AnimTest : public ::testing::Test {
   }
   int LogLines(const char* text) const { return mTree.CountLogLines(text); }
 
+  // A width x height PNG of the assets tree: opaque, in one colour.
+  void WriteImage(const std::string& name, int32_t width, int32_t height, uint32_t color = 0xFF808080u) {
+    const std::vector<uint32_t> pixels(size_t(width) * size_t(height), color);
+    mTree.Write("assets/" + name, "");  // "::" names only files that exist
+    ASSERT_TRUE(SavePng(("::assets/" + name).c_str(), pixels.data(), width, height, width * 4)) << name;
+    BuildAssetMap();
+  }
+
   // The animated texture of a file, loaded.
   TAnimatedTextureHandle Load(const std::string& name) { return GetAnimatedTexture(name.c_str(), true); }
 
@@ -48,6 +59,7 @@ class AnimTest : public ::testing::Test {
   }
 
   TFileTestTree mTree;
+  TMemoryTextureStorage mStorage;
   TFakeTaskTime mTime;
   TAssetManager mManager;
   std::unique_ptr<TScript> mScript;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/asset/kind_cast.h"
+#include "tests/core/texture/fake_texture.h"
 #include "tests/core/anim/anim_test_support.h"
 
 namespace TL50 {
@@ -13,17 +14,13 @@ const char kTwoFrames[] =
     "<frame x='10' y='20' w='30' h='40' regx='5' regy='6'/><frame x='40' y='20' w='8' h='9'/>"
     "</framelist><timeline name='walk'><keyframe frame='2' time='10'/></timeline></seq>";
 
-// A texture standing in for an atlas page's frame.
-class TFrameTexture : public TTexture {
- public:
-  int32_t GetWidth() override { return 1; }
-  int32_t GetHeight() override { return 1; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
+class AnimatedTextureTest : public AnimTest {
+ protected:
+  void SetUp() override {
+    AnimTest::SetUp();
+    WriteImage("anims/sheet.png", 64, 64);
+  }
 };
-
-using AnimatedTextureTest = AnimTest;
 
 TEST_F(AnimatedTextureTest, NamesAreFoundLowerCasedAndCachedAsGiven) {
   Write("anims/test.xml", kTwoFrames);
@@ -50,6 +47,7 @@ TEST_F(AnimatedTextureTest, NamesAreFoundLowerCasedAndCachedAsGiven) {
 
 TEST_F(AnimatedTextureTest, TheImageOptionReplacesTheFilesImage) {
   Write("anims/test.xml", kTwoFrames);
+  WriteImage("anims/other.png", 32, 16);
   TAnimatedTextureHandle texture = Load("anims/test?image=other.png,keepsurface");
   ASSERT_TRUE(texture);
   EXPECT_STREQ(texture->GetData().imageName.CStr(), "other.png?image=other.png,keepsurface");
@@ -85,8 +83,8 @@ TEST_F(AnimatedTextureTest, FramesAreMeasuredAndChosenByIndex) {
 
 TEST_F(AnimatedTextureTest, AtlasFramesAreTakenFromTheCacheByNameWithoutOptions) {
   Write("anims/test.xml", kTwoFrames);
-  auto first = std::make_shared<TFrameTexture>();
-  auto second = std::make_shared<TFrameTexture>();
+  auto first = std::make_shared<TFakeTexture>(30, 40);
+  auto second = std::make_shared<TFakeTexture>(8, 9);
   mManager.AddAsset("anims/test[0]", first);
   mManager.AddAsset("anims/test[1]", second);
   TAnimatedTextureHandle texture = CreateAnimatedTexture("anims/test?proxyload", false);
@@ -100,8 +98,10 @@ TEST_F(AnimatedTextureTest, AtlasFramesAreTakenFromTheCacheByNameWithoutOptions)
 
 TEST_F(AnimatedTextureTest, OldChunkedFilesLoadOnlyWhenSwitchedOn) {
   // ANIM, IMGN and FRMS with no frames: the smallest chunked file.
-  std::string anm("ANIM\0\0\0\0\2\0\0\0\0\0\0\0\0\0\0\0IMGN", 24);
-  anm += std::string(16, '\0') + std::string(8, '\0') + "FRMS" + std::string(4, '\0');
+  auto number = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+  auto text = [&](const std::string& value) { return number(uint32_t(value.size())) + value; };
+  const std::string anm = "ANIM" + number(0) + number(2) + text("") + text("") + "IMGN" + number(0) +
+                          number(0) + number(64) + number(64) + text("sheet.png") + text("") + "FRMS" + number(0);
   Write("anims/old.anm", anm);
   EXPECT_FALSE(CreateAnimationAsset("anims/old.anm"));
   SetGlobalSetting("animreadoldscript", "1");

@@ -22,6 +22,11 @@ std::string Animation(const std::string& timelines) {
 
 class KeyframePlayerTest : public AnimTest {
  protected:
+  void SetUp() override {
+    AnimTest::SetUp();
+    WriteImage("anims/sheet.png", 64, 8);
+  }
+
   // Plays the timeline of the animation file on a clock that starts now.
   T2dAnimationInstanceHandle Play(const std::string& file, const char* timeline) {
     TAnimatedTextureHandle texture = Load(file);
