@@ -227,5 +227,29 @@ TEST_F(AnimationFileTest, ChunkedLengthsAndCountsAreCheckedBeforeUse) {
   }
 }
 
+TEST_F(AnimationFileTest, TheGeneratedSheetReadsAlikeInBothForms) {
+  TAnimatedTextureData xml("sheet.xml");
+  TAnimatedTextureData anm("sheet.anm");
+  ASSERT_TRUE(ReadAnimationXml(xml, "::" TRELLIS_ANIM_FIXTURE_DIR "/sheet.xml", false));
+  ASSERT_TRUE(ReadAnimationBinary(anm, "::" TRELLIS_ANIM_FIXTURE_DIR "/sheet.anm"));
+  ASSERT_EQ(xml.GetFrameCount(), 8);
+  ASSERT_EQ(anm.GetFrameCount(), 8);
+  EXPECT_STREQ(anm.imageName.CStr(), xml.imageName.CStr());
+  for (int32_t i = 0; i < 8; ++i) {
+    const TAnimationFrame& a = xml.frames[size_t(i)];
+    const TAnimationFrame& b = anm.frames[size_t(i)];
+    EXPECT_EQ(a.GetRect().left, b.GetRect().left) << i;
+    EXPECT_EQ(a.GetRect().right, b.GetRect().right) << i;
+    EXPECT_EQ(a.regx, b.regx) << i;
+    EXPECT_FLOAT_EQ(a.alpha, b.alpha) << i;
+    EXPECT_EQ(a.HasTransform(), b.HasTransform()) << i;
+    for (int k = 0; k < 6 && a.HasTransform(); ++k) EXPECT_FLOAT_EQ(a.transform[k], b.transform[k]) << i;
+  }
+  // The XML form has its looping timeline; the chunked form the default.
+  EXPECT_EQ(xml.timelines["main"]->GetKeyFrames().back().kind, kKeyFrameJump);
+  EXPECT_STREQ(xml.timelines["main"]->GetKeyFrames().back().command.CStr(), "0;top");
+  EXPECT_EQ(anm.timelines["main"]->GetKeyFrames().size(), 8u);
+}
+
 }  // namespace
 }  // namespace TL50
