@@ -78,10 +78,12 @@ bool WriteAnimationAnm(const std::string& path, const TAnimationSpec& spec) {
   PutString(out, "");
   out += "FRMS";
   PutInt(out, int32_t(spec.frames.size()));
+  // The XML form lets a frame without a transform take the previous one's;
+  // the chunked form spells every frame's out.
+  float transform[6] = {-10000000.0f, 0, 0, 0, 0, 0};
   for (const TFrameSpec& frame : spec.frames) {
     for (int32_t value : {frame.regx, frame.regy, frame.x, frame.y, frame.w, frame.h}) PutInt(out, value);
     PutFloat(out, frame.alpha);
-    float transform[6] = {-10000000.0f, 0, 0, 0, 0, 0};
     if (!frame.xform.empty()) {
       std::istringstream numbers(frame.xform);
       for (float& value : transform) numbers >> value;
