@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/asset/kind_cast.h"
 #include "core/base/color.h"
 #include "core/effect/effect_2d.h"
 #include "core/render/renderer.h"
 #include "core/render/vertex_array.h"
 #include "core/settings/global_settings.h"
+#include "core/texture/animated_texture.h"
 
 namespace TL50 {
 
@@ -37,6 +39,13 @@ constexpr int32_t kUnindexedCorners[6] = {0, 1, 2, 1, 3, 2};
 int32_t QuadsPerDraw(TRenderer& renderer) {
   const int32_t byDevice = renderer.GetImpl().GetMaxPrimitiveCount() / 2;
   return std::clamp(byDevice, 1, T2dParticleRenderer::kMaxQuadsPerDraw);
+}
+
+// The frame a particle shows: pFrame truncated; what is no frame number at
+// all (NaN, beyond 32 bits) shows none.
+int32_t FrameNumber(float value) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return -1;
+  return int32_t(value);
 }
 
 uint32_t ScaledAlpha(uint32_t alpha, float opacity) {
@@ -169,11 +178,46 @@ void T2dParticleRenderer::Draw(const TVec3* offset, float opacity, TParticleList
 
   int32_t slot = 0;
   TParticleList::TIterator it = live->Begin();
-  for (int32_t remaining = live->Size(); remaining > 0; --remaining, it->Next()) {
-    WriteQuad(it->Get(), centre, opacity, slot);
-    if (++slot == perDraw) {
-      DrawQuads(slot);
-      slot = 0;
+  if (std::shared_ptr<TAnimatedTexture> animated = KindCast<TAnimatedTexture>(mTexture)) {
+    // Every particle shows its own frame, placed so that the frames'
+    // registration points line up with frame 0's; a run of particles with
+    // one frame is one draw.
+    const TPoint firstRegPoint = animated->GetFrameRegPoint(0);
+    const TRect firstRect = animated->GetFrameRect(0);
+    const float firstWidth = float(firstRect.right) - float(firstRect.left);
+    const float firstHeight = float(firstRect.bottom) - float(firstRect.top);
+    int32_t shownFrame = 0;
+    bool anyShown = false;
+    TVec2 shift;
+    for (int32_t remaining = live->Size(); remaining > 0; --remaining, it->Next()) {
+      const float* record = it->Get();
+      const int32_t frame = FrameNumber(record[9]);
+      if (!anyShown || frame != shownFrame) {
+        if (slot > 0) DrawQuads(slot);
+        slot = 0;
+        animated->SetCurrentFrame(frame);
+        mFrameSize = TVec2(float(animated->GetWidth()), float(animated->GetHeight()));
+        const TPoint regPoint = animated->GetFrameRegPoint(frame);
+        shift = TVec2(float(firstRegPoint.x) - float(regPoint.x), float(firstRegPoint.y) - float(regPoint.y));
+        shownFrame = frame;
+        anyShown = true;
+      }
+      const float scale = record[4];
+      const TVec3 frameCentre(centre.x + scale * shift.x + scale * (mFrameSize.x - firstWidth) / 2.0f,
+                              centre.y + scale * shift.y + scale * (mFrameSize.y - firstHeight) / 2.0f, 1.0f);
+      WriteQuad(record, frameCentre, opacity, slot);
+      if (++slot == perDraw) {
+        DrawQuads(slot);
+        slot = 0;
+      }
+    }
+  } else {
+    for (int32_t remaining = live->Size(); remaining > 0; --remaining, it->Next()) {
+      WriteQuad(it->Get(), centre, opacity, slot);
+      if (++slot == perDraw) {
+        DrawQuads(slot);
+        slot = 0;
+      }
     }
   }
   if (slot > 0) DrawQuads(slot);

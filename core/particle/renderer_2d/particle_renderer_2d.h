@@ -5,7 +5,10 @@
 // relative to the draw offset), pUp (2, the quad's up direction; its length
 // scales it, (0, -1) is upright), pScale (1, times the texture's size),
 // pColor (4, red, green, blue, alpha in 0..1) and pFrame (1, the frame of an
-// animated texture).
+// animated texture, truncated). With an animated texture every particle
+// shows its frame, at the frame's size, moved so that its registration point
+// lies where frame 0's would; each run of particles showing one frame is one
+// draw.
 //
 // All 2D particle renderers share one vertex buffer and one index buffer,
 // grown by doubling; the last renderer destroyed frees them. One draw holds

@@ -26,6 +26,29 @@ class TCountingRenderer : public T2dParticleRenderer {
   }
 };
 
+// An animation of two frames cut from a 64 x 16 image: frame 0 is 16 x 16
+// at (0, 0) with its registration point at (8, 8), frame 1 is 32 x 16 at
+// (16, 0) with (10, 8).
+class TTwoFrameSheet : public TAnimatedTexture {
+ public:
+  TTwoFrameSheet() : TAnimatedTexture("sheet.xml") {
+    SetLoadState(kAssetLoaded);
+    auto image = std::make_shared<TFakeTexture>(64, 16);
+    TAnimationFrame first;
+    first.w = 16;
+    first.h = 16;
+    first.regx = 8;
+    first.regy = 8;
+    TAnimationFrame second = first;
+    second.x = 16;
+    second.w = 32;
+    second.regx = 10;
+    GetData().frames = {first, second};
+    GetData().frameTextures = {CreateProxyTexture("sheet.xml[0]", TRect(0, 0, 16, 16), image, false),
+                               CreateProxyTexture("sheet.xml[1]", TRect(16, 0, 48, 16), image, false)};
+  }
+};
+
 class ParticleRendererTest : public RendererTest {
  protected:
   // n records of the renderer's ten attributes, all live.
@@ -175,6 +198,61 @@ TEST_F(ParticleRendererTest, UnindexedModeWritesSixVerticesAQuad) {
   ASSERT_EQ(draws[0].vertexCount, 12);
   const TVec2 expected[6] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(draws[0].Vertex<TSpriteVertex>(k).texCoord, expected[k]) << k;
+}
+
+}  // namespace
+}  // namespace TL50
+
+namespace TL50 {
+namespace {
+
+TEST_F(ParticleRendererTest, AnimatedTexturesShowEachParticlesFrame) {
+  TCountingRenderer renderer;
+  auto sheet = std::make_shared<TTwoFrameSheet>();
+  renderer.SetTexture(sheet);
+  MakeParticles(4);
+  // Drawn most recent first: records 0, 1, 2, 3, at x = 3, 2, 1, 0.
+  const float frames[4] = {0, 1, 0, 1.7f};
+  for (int i = 0; i < 4; ++i) Record(i)[9] = frames[i];
+  const auto& draws = DrawFrame(renderer);
+  EXPECT_EQ(renderer.draws, (std::vector<int32_t>{1, 1, 1, 1}));
+
+  std::vector<TSpriteVertex> vertices;
+  for (const TRecordedDraw& draw : draws) {
+    for (int32_t v = 0; v < draw.vertexCount; ++v) vertices.push_back(draw.Vertex<TSpriteVertex>(v));
+  }
+  ASSERT_EQ(vertices.size(), 16u);
+  // Frame 0 sits on the particle; frame 1 (twice as wide, registration point
+  // 2 pixels further right) is moved so the registration points agree.
+  struct Expected {
+    float left, top, right, bottom, u0, u1;
+  };
+  const Expected expected[4] = {
+      {-5.5f, 91.5f, 10.5f, 107.5f, 0.0f, 0.25f},  // record 0, frame 0
+      {-8.5f, 91.5f, 23.5f, 107.5f, 0.25f, 0.75f}, // record 1, frame 1
+      {-7.5f, 91.5f, 8.5f, 107.5f, 0.0f, 0.25f},   // record 2, frame 0
+      {-10.5f, 91.5f, 21.5f, 107.5f, 0.25f, 0.75f}, // record 3, frame 1.7
+  };
+  for (int q = 0; q < 4; ++q) {
+    const TSpriteVertex& first = vertices[size_t(q) * 4];
+    const TSpriteVertex& last = vertices[size_t(q) * 4 + 3];
+    EXPECT_FLOAT_EQ(first.position.x, expected[q].left) << q;
+    EXPECT_FLOAT_EQ(first.position.y, expected[q].top) << q;
+    EXPECT_FLOAT_EQ(last.position.x, expected[q].right) << q;
+    EXPECT_FLOAT_EQ(last.position.y, expected[q].bottom) << q;
+    EXPECT_FLOAT_EQ(first.position.z, 1.0f) << q;
+    EXPECT_FLOAT_EQ(first.texCoord.x, expected[q].u0) << q;
+    EXPECT_FLOAT_EQ(last.texCoord.x, expected[q].u1) << q;
+  }
+
+  // Neighbours showing one frame share a draw; what is no frame number
+  // shows no frame and draws nothing visible.
+  for (int i = 0; i < 4; ++i) Record(i)[9] = i < 2 ? std::numeric_limits<float>::quiet_NaN() : 1.0f;
+  renderer.draws.clear();
+  mImpl->ClearCalls();
+  DrawFrame(renderer);
+  EXPECT_EQ(renderer.draws, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(sheet->GetCurrentFrameIndex(), 1);
 }
 
 }  // namespace
