@@ -39,6 +39,15 @@ TCStackCoroutine* CoroutineOf(lua_State* L, lua_State* thread) {
   return found != info->madeCoroutines.end() ? found->second : nullptr;
 }
 
+// Lua's own version of the running function (upvalue 1), for a thread the
+// library did not make: called with every argument, its results returned.
+int CallLuasOwn(lua_State* L, int resultCount) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, resultCount);
+  return lua_gettop(L);
+}
+
 // Resumes with the count arguments on L's top; their results replace them.
 // Returns the count of results, or -1 with the error value on L's top.
 int ResumeOn(lua_State* L, lua_State* thread, TCStackCoroutine* coroutine, int count) {
@@ -90,13 +99,7 @@ int Resume(lua_State* L) {
   lua_State* thread = lua_tothread(L, 1);
   luaL_argcheck(L, thread, 1, "coroutine expected");
   TCStackCoroutine* coroutine = CoroutineOf(L, thread);
-  if (!coroutine) {
-    // A thread made elsewhere: Lua's own resume (upvalue 1).
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-  }
+  if (!coroutine) return CallLuasOwn(L, LUA_MULTRET);
   const int results = ResumeOn(L, thread, coroutine, lua_gettop(L) - 1);
   lua_pushboolean(L, results >= 0);
   lua_insert(L, results >= 0 ? -(results + 1) : -2);
@@ -132,12 +135,7 @@ int Status(lua_State* L) {
   lua_State* thread = lua_tothread(L, 1);
   luaL_argcheck(L, thread, 1, "coroutine expected");
   TCStackCoroutine* coroutine = CoroutineOf(L, thread);
-  if (!coroutine) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
-  }
+  if (!coroutine) return CallLuasOwn(L, 1);
   if (coroutine->IsFinished()) {
     lua_pushliteral(L, "dead");
   } else if (coroutine->IsActive()) {
