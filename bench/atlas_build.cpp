@@ -4,7 +4,7 @@
 //   "page_fraction" is the image area over the page area of all pages.
 // - BM_BuildAtlasOfFiveHundredImages: 500 small PNG images (8 to 64 pixels a
 //   side) built into an atlas on the loader thread while the main thread
-//   keeps drawing frames, on a recording renderer and device.
+//   draws a frame every 2 ms, on a recording renderer and device.
 //   "longest_wait_ms" is the longest a frame's BeginDraw waited for the
 //   renderer mutex (held by the build's page locks and copies); goal 5 ms.
 #include <benchmark/benchmark.h>
@@ -17,11 +17,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/asset/asset_manager.h"
 #include "core/atlas/atlas_packer.h"
 #include "core/atlas/texture_atlas.h"
+#include "core/file/folders.h"
 #include "core/image/png_image.h"
 #include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer.h"
@@ -77,6 +79,7 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
     return;
   }
   const std::string folder = pattern;
+  SetDataFolders(folder.c_str(), folder.c_str(), folder.c_str());
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> side(8, 64);
   std::vector<std::string> names;
@@ -86,8 +89,9 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
     const int32_t h = side(random);
     imageArea += double(w) * h;
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFF000000u | uint32_t(i * 2654435761u >> 8));
-    names.push_back("::" + folder + "/image" + std::to_string(i) + ".png");
-    SavePngFile(names.back().c_str(), 1.0f, w, h, w * 4, pixels.data());
+    const std::string file = "image" + std::to_string(i) + ".png";
+    names.push_back("::" + folder + "/" + file);
+    SavePngFile(("user:" + file).c_str(), 1.0f, w, h, w * 4, pixels.data());
   }
 
   TRecordingDevice device;
@@ -123,6 +127,9 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
       }
       ++frames;
       assets.ReleaseHeldAssets();
+      // A frame every 2 ms at most: the renderer mutex is free between
+      // frames, as with a paced frame loop.
+      std::this_thread::sleep_until(before + std::chrono::milliseconds(2));
     }
     buildMs = Milliseconds(TClockType::now() - start);
     double pageArea = 0;
@@ -139,6 +146,7 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
   TRenderer::SetImplFactory(nullptr);
   SetTextureDataFactory(nullptr);
   SetGraphicsDevice(nullptr);
+  SetDataFolders("", "", "");
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BuildAtlasOfFiveHundredImages)->Unit(benchmark::kMillisecond)->Iterations(1);
