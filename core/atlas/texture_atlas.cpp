@@ -35,6 +35,12 @@ TTextureAtlasHandle TTextureAtlas::Create(const TString& name) {
 
 void TTextureAtlas::AddAtlasImage(const TString& name) {
   TTextureAtlasData& data = *mData;
+  if (TAnimatedTextureHandle animation =
+          GetAnimatedTexture(MergeAssetOptions(name, "slow,alpha,proxyload,keepsurface"), false)) {
+    data.total += animation->GetLoadState() == kAssetLoaded ? 1 : 2;
+    data.animatedToAdd.push_back(animation);
+    return;
+  }
   TTextureHandle texture = GetTexture(MergeAssetOptions(name, "slow,proxyload"));
   if (!texture) return;
   data.total += texture->GetLoadState() == kAssetLoaded ? 1 : 2;
@@ -48,6 +54,7 @@ void TTextureAtlas::StartBuild(bool wait) {
     for (const TTextureHandle& texture : data.texturesToAdd) {
       if (texture->GetLoadState() != kAssetLoaded) texture->LoadNow();
     }
+    for (const TAnimatedTextureHandle& animation : data.animatedToAdd) animation->EnsureLoaded();
   }
   RequestLoad(wait);
 }

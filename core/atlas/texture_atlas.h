@@ -72,8 +72,9 @@ class TTextureAtlas : public TAsset {
   // else 0.
   virtual float GetProgress();
 
-  // Queues the image of that name: an animation's frames, else a texture;
-  // a name that is neither adds nothing.
+  // Queues the image of that name: an animation's frames (each cached as
+  // the animation's name without options and "[index]"), else a texture; a
+  // name that is neither adds nothing.
   void AddAtlasImage(const TString& name);
   // Starts the build once: hands the atlas to the background loader; with
   // wait, loads the queued images and builds before returning.

@@ -25,6 +25,7 @@ const char kAbortMessage[] = "TTextureAtlasData::Process: Error! Aborting the bu
 
 TTextureAtlasData::~TTextureAtlasData() {
   TMutexLock lock(mutex);
+  duplicateFrames.clear();
   images.clear();
   savedPages.clear();
 }
@@ -70,7 +71,19 @@ bool TTextureAtlasData::Process() {
     }
     if (images.size() == before) break;  // a page that could not be made while not stopping
   }
+  if (!UseAtlasFrames()) return false;
   done = total.load();
+  return true;
+}
+
+bool TTextureAtlasData::UseAtlasFrames() {
+  while (!animatedToAdd.empty()) {
+    TAnimatedTextureHandle animation = animatedToAdd.front();
+    animatedToAdd.pop_front();
+    animation->GetData().UseAtlasFrames();
+    keptAnimated.push_back(animation);
+    if (ShouldAbort()) return false;
+  }
   return true;
 }
 
@@ -90,14 +103,71 @@ void TTextureAtlasData::BuildTextures() {
       return;
     }
   }
+  for (const TAnimatedTextureHandle& animation : animatedToAdd) {
+    if (animation->GetLoadState() != kAssetLoaded && animation->Load()) animation->SetLoadState(kAssetLoaded);
+    if (animation->GetLoadState() == kAssetLoaded) AddAnimationFrames(animation);
+    AddDone(1, 2);
+    if (ShouldAbort()) {
+      WriteLogLine("TTextureAtlasData::BuildTextures: Aborting the build (second loop)!");
+      return;
+    }
+  }
+}
+
+void TTextureAtlasData::AddAnimationFrames(const TAnimatedTextureHandle& animation) {
+  TAnimatedTextureData& data = animation->GetData();
+  const int32_t count = animation->GetFrameCount();
+  total += count - 1;
+  const TString base = StripAssetOptions(animation->GetFileName());
+  std::vector<TTextureImageInfo*> firsts;
+  for (int32_t j = 0; j < count; ++j) {
+    animation->SetCurrentFrame(j);
+    auto record = std::make_unique<TTextureImageInfo>();
+    record->placed.Set(0, 0, animation->GetWidth(), animation->GetHeight());
+    record->sourceRect = animation->GetFrameRect(j);
+    record->texture = data.surface;
+    record->noRotate = animation->IsNoRotate();
+    record->name = TString::Format("%s[%d]", base.CStr(), j);
+    ValidateImageInfo(*record);
+    const TRect& r = record->sourceRect;
+    auto same = std::find_if(firsts.begin(), firsts.end(), [&r](const TTextureImageInfo* first) {
+      const TRect& f = first->sourceRect;
+      return f.left == r.left && f.top == r.top && f.right == r.right && f.bottom == r.bottom;
+    });
+    if (same != firsts.end()) {
+      duplicateFrames.emplace_back(std::move(record), *same);
+    } else {
+      firsts.push_back(record.get());
+      images.push_back(std::move(record));
+    }
+  }
+  if (!data.keepSurface) {
+    if (TAssetManager* manager = GetAssetManager()) manager->HoldAsset(data.surface);
+    data.surface.reset();
+  }
+}
+
+void TTextureAtlasData::AddProxy(const TString& recordName, const TTextureImageInfo& placed,
+                                 const TSurfaceTextureHandle& page) {
+  const TString name = MergeAssetOptions(recordName, "slow,proxyload");
+  TProxyTextureHandle proxy = CreateProxyTexture(name, placed.placed, page, placed.rotated);
+  // Also under the plain name, where later lookups of the image (and an
+  // animation taking its frames from the atlas) look for it.
+  if (TAssetManager* manager = GetAssetManager()) manager->AddAsset(StripAssetOptions(name), proxy);
+  TMutexLock pagesLock(pagesMutex);
+  proxies.push_back(proxy);
 }
 
 void TTextureAtlasData::RemoveOversizedImages() {
   const int32_t maxSide = GetMaxTextureSize();
-  auto tooLarge = [maxSide](const std::unique_ptr<TTextureImageInfo>& record) {
+  auto tooLarge = [this, maxSide](const std::unique_ptr<TTextureImageInfo>& record) {
     const int32_t width = record->placed.GetWidth();
     const int32_t height = record->placed.GetHeight();
     if (std::max(width, height) <= maxSide) return false;
+    // Its duplicate frames go with it.
+    duplicateFrames.erase(std::remove_if(duplicateFrames.begin(), duplicateFrames.end(),
+                                         [&record](const auto& pair) { return pair.second == record.get(); }),
+                          duplicateFrames.end());
     WriteLogLine(TypedFormat("TTextureAtlasData::Process: %s is %dx%d pixels, more than an atlas page holds; "
                              "left out of the atlas",
                              record->name, width, height));
@@ -148,14 +218,14 @@ void TTextureAtlasData::PackAtlas() {
         CopyPixelsRotated(page, record.placed.left, record.placed.top, source, record.texture);
       }
     }
-    const TString name = MergeAssetOptions(record.name, "slow,proxyload");
-    TProxyTextureHandle proxy = CreateProxyTexture(name, record.placed, page, record.rotated);
-    // Also under the plain name, where later lookups of the image (and an
-    // animation taking its frames from the atlas) look for it.
-    if (TAssetManager* manager = GetAssetManager()) manager->AddAsset(StripAssetOptions(name), proxy);
-    {
-      TMutexLock pagesLock(pagesMutex);
-      proxies.push_back(proxy);
+    AddProxy(record.name, record, page);
+    for (auto pair = duplicateFrames.begin(); pair != duplicateFrames.end();) {
+      if (pair->second == &record) {
+        AddProxy(pair->first->name, record, page);
+        pair = duplicateFrames.erase(pair);
+      } else {
+        ++pair;
+      }
     }
     images[size_t(i)].reset();
     AddDone(1, 1);

@@ -12,6 +12,7 @@
 
 #include "core/atlas/texture_atlas.h"
 #include "core/base/mutex.h"
+#include "core/texture/animated_texture.h"
 
 namespace TL50 {
 
@@ -29,8 +30,14 @@ class TTextureAtlasData {
   static bool ShouldAbort();
 
   std::deque<TTextureHandle> texturesToAdd;
+  std::deque<TAnimatedTextureHandle> animatedToAdd;
+  // Animations whose frames now come from the pages, kept alive with them.
+  std::vector<TAnimatedTextureHandle> keptAnimated;
   std::vector<TProxyTextureHandle> proxies;
   std::vector<std::unique_ptr<TTextureImageInfo>> images;
+  // Frames whose source rectangle an earlier frame of the same animation
+  // has already: (duplicate, that first frame's record in images).
+  std::vector<std::pair<std::unique_ptr<TTextureImageInfo>, TTextureImageInfo*>> duplicateFrames;
   std::vector<TSurfaceTextureHandle> pages;
   // One per page in page order: width x height pixels, rows one after
   // another.
@@ -47,6 +54,10 @@ class TTextureAtlasData {
 
  private:
   void BuildTextures();
+  void AddAnimationFrames(const TAnimatedTextureHandle& animation);
+  // Step 5 of the build: the animations take their frames from the pages.
+  bool UseAtlasFrames();
+  void AddProxy(const TString& name, const TTextureImageInfo& placed, const TSurfaceTextureHandle& page);
   // Drops records no page can hold, with a log line.
   void RemoveOversizedImages();
   // Packs and fills one page from the front of the images list.

@@ -7,6 +7,7 @@
 #include "core/asset/kind_cast.h"
 #include "core/asset/loader.h"
 #include "core/base/typed_format.h"
+#include "core/texture/animated_texture.h"
 #include "tests/platform/atlas/atlas_test_support.h"
 
 namespace TL50 {
@@ -113,6 +114,50 @@ TEST_F(TextureAtlasTest, ManyImagesSharePagesWithoutOverlapping) {
                                                : LockedPixel(proxy->GetSourceTexture(), r.left + w, r.top + h);
     EXPECT_EQ(stored, NumberedPixel(uint32_t(i + 10), w, h)) << names[size_t(i)];
   }
+}
+
+// Four frames of a 40 x 10 sheet; the third repeats the first.
+const char kFireAnimation[] =
+    "<seq><img name='fire.png' w='40' h='10'/><framelist>"
+    "<frame x='0' w='10' h='10'/><frame x='10' w='10' h='10'/><frame x='0' w='10' h='10'/>"
+    "<frame x='20' w='20' h='10'/></framelist></seq>";
+
+TEST_F(TextureAtlasTest, AnimationsTakeTheirFramesFromThePages) {
+  WriteImage("fx/fire.png", 40, 10, 8);
+  mTree.Write("assets/fx/fire.xml", kFireAnimation);
+  WriteImage("images/a.png", 12, 12, 9);
+  BuildAssetMap();
+  TTextureAtlasHandle atlas = BuildAtlas({"fx/fire.xml", "images/a.png"});
+  atlas->StartBuild(true);
+  ASSERT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(atlas->GetProgress(), 1.0f);
+  EXPECT_EQ(atlas->GetProxies().size(), 5u);
+
+  TAnimatedTextureHandle fire = FindAnimatedTexture("fx/fire.xml?alpha,keepsurface,proxyload,slow");
+  ASSERT_NE(fire, nullptr);
+  const std::vector<TTextureHandle>& frames = fire->GetData().frameTextures;
+  ASSERT_EQ(frames.size(), 4u);
+  std::vector<std::shared_ptr<TProxyTexture>> proxies;
+  for (int i = 0; i < 4; ++i) {
+    proxies.push_back(KindCast<TProxyTexture>(frames[size_t(i)]));
+    ASSERT_NE(proxies.back(), nullptr) << i;
+    EXPECT_EQ(proxies.back(), FindTexture(TypedFormat("fx/fire.xml[%d]", i))) << i;
+    EXPECT_EQ(atlas->GetPages()[0], proxies.back()->GetSourceTexture()) << i;
+  }
+  // The repeated frame was copied once: both names show the same rectangle.
+  const TRect& first = proxies[0]->GetPageRect();
+  const TRect& repeat = proxies[2]->GetPageRect();
+  EXPECT_TRUE(first.left == repeat.left && first.top == repeat.top && first.right == repeat.right);
+  EXPECT_NE(proxies[0]->GetPageRect().left + 100 * proxies[0]->GetPageRect().top,
+            proxies[1]->GetPageRect().left + 100 * proxies[1]->GetPageRect().top);
+  // The wide frame's pixels come from its part of the sheet.
+  const TRect& wide = proxies[3]->GetPageRect();
+  const uint32_t stored = proxies[3]->IsRotated() ? LockedPixel(proxies[3]->GetSourceTexture(), wide.left + 9, wide.top)
+                                                  : LockedPixel(proxies[3]->GetSourceTexture(), wide.left + 19, wide.top + 9);
+  EXPECT_EQ(stored, NumberedPixel(8, 39, 9));
+  fire->SetCurrentFrame(3);
+  EXPECT_EQ(fire->GetCurrentFrame(), frames[3]);
+  EXPECT_EQ(fire->GetWidth(), 20);
 }
 
 TEST_F(TextureAtlasTest, ADeviceResetRefillsThePagesFromTheirSavedPixels) {
