@@ -1,6 +1,7 @@
 #include "platform/engine/standin_neighbours.h"
 
 #include "core/base/debug_log.h"
+#include "core/effect/silhouette.h"
 
 namespace TL50 {
 
@@ -39,6 +40,8 @@ std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
   return std::make_unique<TStandInStringTable>();
 }
+
+void TStandInNeighbours::FreeSilhouetteBuffers() { ::TL50::FreeSilhouetteBuffers(); }
 
 void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }
 void TStandInNeighbours::StartVireoBridge() { LogNoPortal("StartVireoBridge"); }

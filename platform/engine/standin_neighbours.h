@@ -19,7 +19,8 @@ class TStandInNeighbours : public TEngineNeighbours {
   void EnsureTextRasteriser() override {}
   void CalibrateText() override {}
   void DestroyTextRasteriser() override {}
-  void FreeSilhouetteBuffers() override {}
+  // The 3D effects are part of the engine: their buffers are freed here.
+  void FreeSilhouetteBuffers() override;
   void StartOrcaBridge() override;
   void StartVireoBridge() override;
   void InstallPortalHandler() override;
