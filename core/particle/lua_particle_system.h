@@ -63,7 +63,7 @@ class TLuaParticleSystem {
   // member, program and published function, and allocates the renderer's
   // attributes. Called by the constructor.
   void Init();
-  // A spec containing ".lua" names an effect file; anything else runs as Lua
+  // A description containing ".lua" names an effect file; anything else runs as Lua
   // source. False when the file is missing or either form does not compile;
   // an error while running it is reported and leaves the answer true. Clears
   // the done flag.
