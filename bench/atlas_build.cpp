@@ -20,16 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/recording_render_scene.h"
 #include "core/asset/asset_manager.h"
 #include "core/atlas/atlas_packer.h"
 #include "core/atlas/texture_atlas.h"
 #include "core/file/folders.h"
 #include "core/image/png_image.h"
-#include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer.h"
-#include "platform/device/recording/recording_device.h"
-#include "platform/texture/dx_texture_data.h"
-#include "platform/texture/texture_formats.h"
 
 namespace {
 
@@ -94,15 +91,8 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
     SavePngFile(("user:" + file).c_str(), 1.0f, w, h, w * 4, pixels.data());
   }
 
-  TRecordingDevice device;
-  SetGraphicsDevice(&device);
-  SelectTextureFormats(device, 0, 1, TDeviceFormat::kX8R8G8B8);
-  InstallDeviceTextures();
-  TRenderer::SetImplFactory([] { return std::make_unique<TRecordingRendererImpl>(false); });
-  TRenderer* renderer = TRenderer::GetInstance();
-  renderer->SetOption("width", "1024");
-  renderer->SetOption("height", "768");
-  renderer->SetViewport(TRect(0, 0, 1024, 768));
+  TRecordingRenderScene scene;
+  TRenderer* renderer = scene.GetRenderer();
 
   double longestWait = 0;
   double buildMs = 0;
@@ -142,10 +132,6 @@ void BM_BuildAtlasOfFiveHundredImages(benchmark::State& state) {
   state.counters["page_fraction"] = fraction;
   state.counters["longest_wait_ms"] = longestWait;
   state.counters["frames"] = frames;
-  TRenderer::DestroyInstance();
-  TRenderer::SetImplFactory(nullptr);
-  SetTextureDataFactory(nullptr);
-  SetGraphicsDevice(nullptr);
   SetDataFolders("", "", "");
   std::filesystem::remove_all(folder);
 }
