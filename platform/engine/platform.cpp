@@ -17,6 +17,9 @@
 #include "platform/engine/default_cursor_image.h"
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/renderer/dx_texture_access.h"
+#include "platform/renderer/platform_renderer_display.h"
 #include "platform/shell/shell.h"
 
 namespace TL50 {
@@ -90,6 +93,7 @@ TPlatform::~TPlatform() {
   StopLoader();
   // The renderer goes with the shell: window, device and context.
   TRenderer::DestroyInstance();
+  TRenderer::SetImplFactory(nullptr);
   TShell& shell = *mData->shell;
   if (shell.IsInitialised()) shell.Shutdown(0);
   mSoundManager.reset();
@@ -106,6 +110,11 @@ TPlatform* TPlatform::GetInstance() { return gInstance; }
 
 void TPlatform::Publish() {
   gInstance = this;
+  // The renderer draws on the shell's device.
+  TPlatformData* display = mData.get();
+  TRenderer::SetImplFactory([display] {
+    return std::make_unique<TDxRendererImpl>(std::make_unique<TPlatformRendererDisplay>(*display));
+  });
   mData->services = this;
   SetGameStateHost(this);
   TPlatformData* data = mData.get();
@@ -208,7 +217,10 @@ void TPlatform::EnsureRootScreen(int32_t width, int32_t height) {
   if (IEngineWindowManager* manager = GetWindowManager()) manager->EnsureRootScreen(width, height);
 }
 
-TPoint TPlatform::GetCursorPosition() { return GameCursorPosition(*mData); }
+TPoint TPlatform::GetCursorPosition() {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) return impl->GetCursorPosition();
+  return GameCursorPosition(*mData);
+}
 
 void TPlatform::ToggleStatsDisplay() { TRenderer::GetInstance()->ToggleStatsDisplay(); }
 
@@ -224,13 +236,36 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
   renderer->PushClipRect(rect);
 }
 
-// The renderer implementation installed today draws nothing on the shell's
-// device, so the device-side calls below have nothing to reach yet.
-void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
-void TPlatform::ResetAppliedRenderState() {}
-void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
-bool TPlatform::SelectTextureFormats(int32_t, uint32_t, TDeviceFormat) { return true; }
-void TPlatform::ReapplyCursor() {}
+void TPlatform::SetRendererScreenSize(int32_t width, int32_t height) {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->SetScreenSize(width, height);
+}
+
+void TPlatform::ResetAppliedRenderState() {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->ResetAppliedState();
+}
+
+void TPlatform::HandleDeviceEvent(TDeviceEvent event) {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->HandleDeviceEvent(event);
+}
+
+bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType,
+                                     TDeviceFormat adapterFormat) {
+  return SelectDeviceTextureFormats(adapter, deviceType, adapterFormat);
+}
+
+void TPlatform::ReapplyCursor() {
+  TDxRendererImpl* impl = TDxRendererImpl::GetInstance();
+  if (impl == nullptr) return;
+  if (mData->cursorTexture) {
+    impl->SetCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
+  } else if (TGraphicsDevice* device = GetGraphicsDevice()) {
+    // The system arrow.
+    device->SetCursorProperties(0, 0, nullptr);
+  }
+}
 
 void TPlatform::LockRenderer() {
   TRenderer::GetInstance();
