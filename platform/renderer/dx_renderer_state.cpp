@@ -114,8 +114,9 @@ bool TDxRendererImpl::OnBegin3d() {
 
 bool TDxRendererImpl::ApplyBlendMode(int32_t mode) {
   if (GetGraphicsDevice() == nullptr) return false;
-  const bool alphaWrite = mApplied.alphaWrite == 1;
-  const bool colorWrite = mApplied.colorWrite == 1;
+  // The switches are ints used as bools: anything but 0 is on.
+  const bool alphaWrite = mApplied.alphaWrite != 0;
+  const bool colorWrite = mApplied.colorWrite != 0;
   // With alpha write the source alpha replaces the target's; without, the
   // target keeps its alpha.
   const uint32_t srcAlpha = Blend(alphaWrite ? TDeviceBlend::kOne : TDeviceBlend::kZero);
@@ -369,8 +370,8 @@ void TDxRendererImpl::ApplyState() {
     applied.depthWrite = desired.depthWrite;
     applied.depthTest = desired.depthTest;
     if (device != nullptr) {
-      const bool write = applied.depthWrite == 1;
-      const bool test = applied.depthTest == 1;
+      const bool write = applied.depthWrite != 0;
+      const bool test = applied.depthTest != 0;
       DX_CHECK(device->SetRenderState(TDeviceRenderState::kZEnable, write || test ? 1 : 0));
       DX_CHECK(device->SetRenderState(TDeviceRenderState::kZWriteEnable, write ? 1 : 0));
       DX_CHECK(device->SetRenderState(

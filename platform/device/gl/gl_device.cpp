@@ -817,15 +817,14 @@ void TGlDevice::ApplyTargetState() {
   }
   if (mRasterDirty) {
     mRasterDirty = false;
-    // Faces are judged as they appear on the target (rows down): with the
-    // upper-left origin a clockwise face there is counter-clockwise in
-    // OpenGL's sense.
+    // Faces are judged as they appear on the target, rows down: the mode
+    // names the winding that is culled.
     const uint32_t cull = mRenderStates[RS(TDeviceRenderState::kCullMode)];
     if (cull == DeviceValue(TDeviceCull::kClockwise) ||
         cull == DeviceValue(TDeviceCull::kCounterClockwise)) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
-      glFrontFace(cull == DeviceValue(TDeviceCull::kClockwise) ? GL_CW : GL_CCW);
+      glFrontFace(cull == DeviceValue(TDeviceCull::kClockwise) ? GL_CCW : GL_CW);
     } else {
       glDisable(GL_CULL_FACE);
     }
