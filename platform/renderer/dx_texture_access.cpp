@@ -1,10 +1,14 @@
-// Stand-in until the platform's texture data exists: engine textures have no
-// device storage yet, so nothing is bound, captured, drawn into or read.
+// Until the platform's texture data exists, engine textures have no device
+// storage: nothing is bound, captured or drawn into through the device, and
+// the pixel conversions stand in (logged once).
 #include "platform/renderer/dx_texture_access.h"
 
 #include <atomic>
 
+#include "core/asset/kind_cast.h"
 #include "core/base/debug_log.h"
+#include "core/texture/surface_texture.h"
+#include "core/texture/texture_data.h"
 
 namespace TL50 {
 
@@ -29,9 +33,14 @@ TDeviceSurfaceHandle GetTextureSurface(const TTextureHandle& texture) {
   return nullptr;
 }
 
-bool IsRenderTargetTexture(const TTextureHandle& texture, int32_t*, int32_t*) {
-  if (texture) LogStandInOnce();
-  return false;
+bool IsRenderTargetTexture(const TTextureHandle& texture, int32_t* surfaceWidth,
+                           int32_t* surfaceHeight) {
+  std::shared_ptr<TSurfaceTexture> surface = KindCast<TSurfaceTexture>(texture);
+  TTextureData* data = surface ? surface->GetData() : nullptr;
+  if (data == nullptr || !data->HasFlag(kTextureRenderTarget)) return false;
+  *surfaceWidth = data->surfaceWidth;
+  *surfaceHeight = data->surfaceHeight;
+  return true;
 }
 
 bool SelectDeviceTextureFormats(int32_t, uint32_t, TDeviceFormat) {
@@ -41,16 +50,19 @@ bool SelectDeviceTextureFormats(int32_t, uint32_t, TDeviceFormat) {
 
 TDeviceFormat GetOpaqueTextureFormat() { return TDeviceFormat::kX8R8G8B8; }
 
-bool LockTexturePixels(const TTextureHandle& texture, uint32_t**, int32_t*, int32_t) {
-  if (texture) LogStandInOnce();
-  return false;
+bool LockTexturePixels(const TTextureHandle& texture, uint32_t** pixels, int32_t* pitch,
+                       int32_t mode) {
+  return texture && texture->Lock(pixels, pitch, mode);
 }
 
-void UnlockTexturePixels(const TTextureHandle&) {}
+void UnlockTexturePixels(const TTextureHandle& texture) {
+  if (texture) texture->Unlock();
+}
 
-TTextureHandle LoadTextureNow(const TString&) {
-  LogStandInOnce();
-  return nullptr;
+TTextureHandle LoadTextureNow(const TString& name) {
+  TTextureHandle texture = KindCast<TTexture>(GetTexture(name));
+  if (texture && texture->GetLoadState() == kAssetNotLoaded) texture->LoadNow();
+  return texture;
 }
 
 bool ReadSurfacePixels(const TDeviceLockedRect&, TDeviceFormat, int32_t, int32_t, bool,
