@@ -6,7 +6,7 @@
 #include "core/settings/global_settings.h"
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
-#include "platform/device/device.h"
+#include "tools/test_game/demo_quads.h"
 
 using namespace TL50;
 
@@ -20,6 +20,7 @@ TDemoOptions gOptions;
 uint32_t gColor = kColors[0];
 int32_t gColorIndex = 0;
 int32_t gFramesDrawn = 0;
+float gSeconds = 0.0f;
 bool gFirstFrameReported = false;
 
 // A colour made from the pointer position: red across, blue down.
@@ -72,16 +73,19 @@ static void RunPlatformTasks(int32_t phase) {
 }
 
 void DemoDraw() {
-  if (TGraphicsDevice* device = GetGraphicsDevice()) {
-    device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
-  }
+  int32_t width = 0;
+  int32_t height = 0;
+  bool fullscreen = false;
+  TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
+  DrawDemoQuads(gColor, gSeconds, width, height);
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
 }
 
-void DemoUpdate(float /*elapsedSeconds*/) {
+void DemoUpdate(float elapsedSeconds) {
+  gSeconds += elapsedSeconds;
   RunPlatformTasks(0);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
@@ -91,6 +95,9 @@ void DemoUpdate(float /*elapsedSeconds*/) {
   }
 }
 
-void DemoShutdown() { WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
+void DemoShutdown() {
+  ReleaseDemoQuads();
+  WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
+}
 
 }  // namespace TrellisDemo

@@ -1,6 +1,6 @@
 // A tiny game on the engine: it opens the display the settings ask for and
-// fills it with one colour, which keys and clicks change. Closing the window
-// ends it.
+// draws turning, blended, textured quads over a background colour, which
+// keys and clicks change. Closing the window ends it.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,137 @@
+// The limit for the quad benchmark: plain OpenGL 3.3 drawing the scene of
+// quad_scene.h in one streamed draw a frame (vertices written into a mapped
+// stream buffer, one glDrawArrays), with one small shader program.
+#include <SDL2/SDL.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL2/SDL_opengl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/quads/quad_scene.h"
+
+using namespace TrellisBench;
+
+namespace {
+
+struct TVertex {
+  float x, y;
+  float u, v;
+  uint32_t color;
+};
+
+const char kVertexShader[] =
+    "#version 330 core\n"
+    "in vec2 position; in vec2 texcoord; in vec4 color;\n"
+    "uniform vec2 scale;\n"
+    "out vec2 uv; out vec4 tint;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(position * scale + vec2(-1.0, 1.0), 0.0, 1.0);\n"
+    "  uv = texcoord; tint = color;\n"
+    "}\n";
+const char kPixelShader[] =
+    "#version 330 core\n"
+    "in vec2 uv; in vec4 tint; uniform sampler2D image; out vec4 fragColor;\n"
+    "void main() { fragColor = texture(image, uv) * tint; }\n";
+
+GLuint Compile(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+}  // namespace
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("raw quads", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+                                        SDL_WINDOW_OPENGL);
+  if (window == nullptr) return 1;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr) return 1;
+  SDL_GL_SetSwapInterval(0);
+
+  GLuint program = glCreateProgram();
+  glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
+  glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kPixelShader));
+  glBindAttribLocation(program, 0, "position");
+  glBindAttribLocation(program, 1, "texcoord");
+  glBindAttribLocation(program, 2, "color");
+  glLinkProgram(program);
+  glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "scale"), 2.0f / kWindowWidth, -2.0f / kWindowHeight);
+  glUniform1i(glGetUniformLocation(program, "image"), 0);
+
+  const std::vector<uint32_t> pixels = QuadTexture();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+  GLuint vertexArray = 0;
+  GLuint buffer = 0;
+  glGenVertexArrays(1, &vertexArray);
+  glBindVertexArray(vertexArray);
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const size_t bytes = sizeof(TVertex) * 6 * kQuadCount;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex),
+                        reinterpret_cast<void*>(offsetof(TVertex, u)));
+  glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TVertex),
+                        reinterpret_cast<void*>(offsetof(TVertex, color)));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glViewport(0, 0, kWindowWidth, kWindowHeight);
+  glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+
+  const double emptyMs = TimeFrames([&](int) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  });
+  const double quadsMs = TimeFrames([&](int frame) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Orphan the buffer and write the frame's vertices into it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    auto* out = static_cast<TVertex*>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes),
+                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    for (int i = 0; i < kQuadCount; ++i) {
+      float x = 0.0f;
+      float y = 0.0f;
+      QuadPosition(i, frame, &x, &y);
+      const float r = x + kQuadSize;
+      const float b = y + kQuadSize;
+      const TVertex corners[4] = {{x, y, 0, 0, 0xFFFFFFFFu},
+                                  {r, y, 1, 0, 0xFFFFFFFFu},
+                                  {r, b, 1, 1, 0xFFFFFFFFu},
+                                  {x, b, 0, 1, 0xFFFFFFFFu}};
+      const int order[6] = {0, 1, 2, 0, 2, 3};
+      for (int k = 0; k < 6; ++k) *out++ = corners[order[k]];
+    }
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * kQuadCount);
+    SDL_GL_SwapWindow(window);
+  });
+  Report("raw-gl", emptyMs, quadsMs);
+
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
