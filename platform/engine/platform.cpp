@@ -18,9 +18,11 @@
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
 #include "platform/renderer/dx_renderer_impl.h"
-#include "platform/renderer/dx_texture_access.h"
 #include "platform/renderer/platform_renderer_display.h"
 #include "platform/shell/shell.h"
+#include "platform/texture/cursor_texture.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 namespace TL50 {
 
@@ -41,6 +43,9 @@ bool IsStringTableName(const TString& name, const TString& prefix) {
 
 TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data)) {
   UpdateCheatMode();
+  // Textures get the device's texture data; the JPEG-2000 reader needs no
+  // set-up of its own.
+  InstallDeviceTextures();
   Publish();
 
   SetGlobalSetting("memorymax", TString::Format("%d", 536870912));
@@ -82,6 +87,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
   neighbours.EnableOggSounds();
   // Starts the loader thread.
   mData->assetManager->ReleaseHeldAssets();
+  if (IsEnabled("noflipcenter")) SetNoFlipCenter();
 }
 
 TPlatform::~TPlatform() {
@@ -251,20 +257,14 @@ void TPlatform::HandleDeviceEvent(TDeviceEvent event) {
   if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->HandleDeviceEvent(event);
 }
 
-bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType,
-                                     TDeviceFormat adapterFormat) {
-  return SelectDeviceTextureFormats(adapter, deviceType, adapterFormat);
+bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType, TDeviceFormat adapterFormat) {
+  TGraphicsDevice* device = GetGraphicsDevice();
+  return device != nullptr &&
+         ::TL50::SelectTextureFormats(*device, uint32_t(adapter), deviceType, adapterFormat);
 }
 
 void TPlatform::ReapplyCursor() {
-  TDxRendererImpl* impl = TDxRendererImpl::GetInstance();
-  if (impl == nullptr) return;
-  if (mData->cursorTexture) {
-    impl->SetCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
-  } else if (TGraphicsDevice* device = GetGraphicsDevice()) {
-    // The system arrow.
-    device->SetCursorProperties(0, 0, nullptr);
-  }
+  ShowCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
 }
 
 void TPlatform::LockRenderer() {

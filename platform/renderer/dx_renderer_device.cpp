@@ -10,7 +10,9 @@
 #include "core/settings/global_settings.h"
 #include "platform/renderer/dx_check.h"
 #include "platform/renderer/dx_renderer_impl.h"
-#include "platform/renderer/dx_texture_access.h"
+#include "core/texture/surface_texture.h"
+#include "platform/texture/cursor_texture.h"
+#include "platform/texture/texture_formats.h"
 #include "platform/renderer/normalize_cube_faces.h"
 
 namespace TL50 {
@@ -103,7 +105,7 @@ void TDxRendererImpl::ResumeLoader() {
 void TDxRendererImpl::BuildCubeMap() {
   TGraphicsDevice* device = GetGraphicsDevice();
   if (device == nullptr) return;
-  DX_CHECK(device->CreateCubeTexture(kNormalizeCubeEdge, 1, 0, GetOpaqueTextureFormat(),
+  DX_CHECK(device->CreateCubeTexture(kNormalizeCubeEdge, 1, 0, GetSelectedTextureFormats().opaque,
                                      TDevicePool::kManaged, &mCubeMap));
   if (!mCubeMap) return;
   const TNormalizeCubeFace* faces = GetNormalizeCubeFaces();
@@ -113,20 +115,21 @@ void TDxRendererImpl::BuildCubeMap() {
   TDeviceSurfaceDesc desc;
   DX_CHECK(mCubeMap->GetLevelDesc(0, &desc));
   for (int face = 0; face < 6; ++face) {
-    const TTextureHandle image = LoadTextureNow(faces[face].name);
+    const TTextureHandle image = ::TL50::GetTexture(faces[face].name);
+    if (image && image->GetLoadState() == kAssetNotLoaded) image->LoadNow();
     uint32_t* pixels = nullptr;
     int32_t pitch = 0;
-    if (!image || !LockTexturePixels(image, &pixels, &pitch, 1)) continue;
+    if (!image || !image->Lock(&pixels, &pitch, kLockReadOnly)) continue;
     TDeviceLockedRect locked;
     const uint32_t result = mCubeMap->LockRect(TDeviceCubeFace(face), 0, &locked, nullptr, 0);
     if (!DX_CHECK(result)) {
-      UnlockTexturePixels(image);
+      image->Unlock();
       continue;
     }
-    WriteSurfacePixels(locked, desc, int32_t(kNormalizeCubeEdge), int32_t(kNormalizeCubeEdge),
-                       false, pixels);
+    CopyPixelsToSurface(locked, desc, int32_t(kNormalizeCubeEdge), int32_t(kNormalizeCubeEdge),
+                        false, pixels);
     DX_CHECK(mCubeMap->UnlockRect(TDeviceCubeFace(face), 0));
-    UnlockTexturePixels(image);
+    image->Unlock();
   }
 }
 
@@ -158,21 +161,7 @@ TPoint TDxRendererImpl::SetCursorPosition(int32_t x, int32_t y) {
 
 void TDxRendererImpl::SetCursorTexture(const TTextureHandle& texture, int32_t hotSpotX,
                                        int32_t hotSpotY) {
-  if (!texture) return;
-  if (texture->GetLoadState() == kAssetNotLoaded) texture->LoadNow();
-  if (!GetDeviceTexture(texture)) {
-    WriteLogLine("ERROR setting cursor: Cursor surface null.");
-    return;
-  }
-  TDeviceSurfaceHandle surface = GetTextureSurface(texture);
-  if (!surface) {
-    WriteLogLine("ERROR setting cursor: GetSurfaceLevel failed.");
-    DX_CHECK(kDeviceInvalidCall);
-    return;
-  }
-  if (TGraphicsDevice* device = GetGraphicsDevice()) {
-    DX_CHECK(device->SetCursorProperties(uint32_t(hotSpotX), uint32_t(hotSpotY), surface));
-  }
+  if (texture) ShowCursorTexture(texture, hotSpotX, hotSpotY);
 }
 
 // ---- Options and statistics -------------------------------------------------------------

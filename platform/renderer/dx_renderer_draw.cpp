@@ -4,7 +4,7 @@
 #include "core/texture/null_texture.h"
 #include "platform/renderer/dx_check.h"
 #include "platform/renderer/dx_renderer_impl.h"
-#include "platform/renderer/dx_texture_access.h"
+#include "platform/texture/dx_texture_data.h"
 
 namespace TL50 {
 

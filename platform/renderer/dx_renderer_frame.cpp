@@ -8,7 +8,10 @@
 #include "core/render/renderer.h"
 #include "platform/renderer/dx_check.h"
 #include "platform/renderer/dx_renderer_impl.h"
-#include "platform/renderer/dx_texture_access.h"
+#include "core/asset/kind_cast.h"
+#include "core/texture/surface_texture.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 namespace TL50 {
 
@@ -23,6 +26,12 @@ TDeviceViewport ToDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t he
   viewport.minZ = 0.0f;
   viewport.maxZ = 1.0f;
   return viewport;
+}
+
+// The platform's storage behind a surface texture, or null.
+TDxTextureData* DxDataOf(const TTextureHandle& texture) {
+  std::shared_ptr<TSurfaceTexture> surface = KindCast<TSurfaceTexture>(texture);
+  return surface ? dynamic_cast<TDxTextureData*>(surface->GetData()) : nullptr;
 }
 
 bool RenderingToScreen() {
@@ -70,7 +79,8 @@ void TDxRendererImpl::EndDraw(int32_t) {
 void TDxRendererImpl::CaptureFrame(TGraphicsDevice& device) {
   TRenderer* renderer = TRenderer::GetInstance();
   const TTextureHandle texture = renderer->GetCaptureTexture();
-  TDeviceSurfaceHandle textureSurface = GetTextureSurface(texture);
+  TDxTextureData* data = DxDataOf(texture);
+  TDeviceSurfaceHandle textureSurface = data != nullptr ? data->GetSurfaceLevel() : nullptr;
   if (!textureSurface) {
     WriteLogLine("Error getting the DX surface for a capture texture!");
     return;
@@ -110,7 +120,7 @@ void TDxRendererImpl::CaptureFrame(TGraphicsDevice& device) {
         from.bits = static_cast<uint8_t*>(locked.bits) + size_t(top) * size_t(locked.pitch) +
                     size_t(left) * size_t(bytes);
         std::vector<uint32_t> part(size_t(columns) * size_t(rows), 0u);
-        ReadSurfacePixels(from, backDesc.format, columns, rows, false, part.data());
+        ExtractSurface(backDesc.format, columns, rows, false, part.data(), from);
         for (int32_t y = 0; y < rows; ++y) {
           std::copy_n(part.data() + size_t(y) * size_t(columns), size_t(columns),
                       pixels.data() + size_t(y) * size_t(width));
@@ -123,7 +133,7 @@ void TDxRendererImpl::CaptureFrame(TGraphicsDevice& device) {
     TDeviceSurfaceDesc textureDesc;
     textureSurface->GetDesc(&textureDesc);
     if (DX_CHECK(textureSurface->LockRect(&locked, nullptr, 0))) {
-      WriteSurfacePixels(locked, textureDesc, width, height, true, pixels.data());
+      CopyPixelsToSurface(locked, textureDesc, width, height, true, pixels.data());
       DX_CHECK(textureSurface->UnlockRect());
     }
   }
@@ -134,9 +144,10 @@ void TDxRendererImpl::CaptureFrame(TGraphicsDevice& device) {
 // ---- Render-target passes ----------------------------------------------------------
 
 bool TDxRendererImpl::BeginRenderTarget(const TTextureHandle& texture) {
-  int32_t surfaceWidth = 0;
-  int32_t surfaceHeight = 0;
-  if (!IsRenderTargetTexture(texture, &surfaceWidth, &surfaceHeight)) return false;
+  TDxTextureData* data = DxDataOf(texture);
+  if (data == nullptr || !data->HasFlag(kTextureRenderTarget)) return false;
+  const int32_t surfaceWidth = data->surfaceWidth;
+  const int32_t surfaceHeight = data->surfaceHeight;
   TGraphicsDevice* device = GetGraphicsDevice();
   if (device == nullptr) {
     WriteLogLine("BeginRenderTarget called with no D3D device active.");
@@ -144,9 +155,9 @@ bool TDxRendererImpl::BeginRenderTarget(const TTextureHandle& texture) {
   }
   TRenderer* renderer = TRenderer::GetInstance();
   if (!DX_CHECK(device->GetRenderTarget(0, &mSavedBackBuffer))) return false;
-  TDeviceSurfaceHandle surface = GetTextureSurface(texture);
+  TDeviceSurfaceHandle surface = data->GetSurfaceLevel();
   if (!surface) {
-    WriteLogLine("BeginRenderTarget: the texture has no surface");
+    DX_CHECK(kDeviceInvalidCall);
     mSavedBackBuffer.reset();
     return false;
   }
@@ -365,12 +376,12 @@ void TDxRendererImpl::FillRect(const TRect& rect, const TColor& color,
     const uint32_t packed = TPackedColor(color).argb;
     uint32_t* pixels = nullptr;
     int32_t pitch = 0;
-    if (LockTexturePixels(texture, &pixels, &pitch, 0)) {
+    if (texture->Lock(&pixels, &pitch, kLockReadWrite)) {
       for (int32_t y = rect.top; y < rect.bottom; ++y) {
         std::fill_n(pixels + size_t(y) * size_t(pitch) + size_t(rect.left),
                     size_t(rect.right - rect.left), packed);
       }
-      UnlockTexturePixels(texture);
+      texture->Unlock();
     }
     return;
   }

@@ -2,8 +2,12 @@
 // life cycle of the device renderer, on the recording device.
 #include "tests/platform/renderer/renderer_impl_fixture.h"
 
+#include "core/asset/asset_manager.h"
 #include "core/asset/loader.h"
+#include "platform/texture/dx_texture_data.h"
 #include "core/render/renderer_state.h"
+#include "core/texture/surface_texture.h"
+#include "platform/texture/texture_formats.h"
 
 namespace TL50 {
 namespace {
@@ -86,6 +90,7 @@ TEST_F(RendererImplTest, ALostSceneKeepsTheFrameFromBeginningUntilAReset) {
 
 TEST_F(RendererImplTest, LossPausesTheLoaderOnceAndTheResetRebuildsTheCubeMapOnce) {
   TLoader loader;
+  ASSERT_TRUE(SelectTextureFormats(mDevice, 0, 1, TDeviceFormat::kX8R8G8B8));
   mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceReset);
   mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceResetDone);
   ASSERT_TRUE(mImpl->HasNormalizationCubeMap());
@@ -116,6 +121,81 @@ TEST_F(RendererImplTest, LossPausesTheLoaderOnceAndTheResetRebuildsTheCubeMapOnc
   mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceResetDone);
   EXPECT_FALSE(mImpl->HasNormalizationCubeMap());
   mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceReset);
+}
+
+// The faces come from the six images in the engine's data, each pixel the
+// direction through it: the centre of +x looks along +x, that of -y along -y.
+TEST_F(RendererImplTest, TheCubeMapFacesHoldTheirDirections) {
+  InstallTextures();
+  auto assets = std::make_unique<TAssetManager>();
+  mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceReset);
+  mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceResetDone);
+  ASSERT_TRUE(mImpl->HasNormalizationCubeMap());
+  mRenderer->BeginDraw();
+  mImpl->SetShadingMode(3);
+  std::vector<TLitVertex> lit(3);
+  mImpl->DrawVertices(kTriangleList, TVertexArray::FromLitVertices(lit.data(), 3));
+  mRenderer->EndDraw(1);
+  auto* cube = dynamic_cast<TRecordingDeviceCubeTexture*>(mDevice.GetStageTexture(0).get());
+  ASSERT_NE(cube, nullptr);
+  auto centre = [&](TDeviceCubeFace face) {
+    TDeviceLockedRect locked;
+    cube->LockRect(face, 0, &locked, nullptr, kDeviceLockReadOnly);
+    uint32_t value = static_cast<const uint32_t*>(locked.bits)[64 * locked.pitch / 4 + 64];
+    cube->UnlockRect(face, 0);
+    return value & 0xFFFFFF;
+  };
+  // Red, green, blue: (c + 1) / 2 x 255 of the direction's x, y, z.
+  const uint32_t posX = centre(TDeviceCubeFace::kPositiveX);
+  EXPECT_GE(posX >> 16, 254u);
+  EXPECT_NEAR(double((posX >> 8) & 0xFF), 127.0, 2.0);
+  const uint32_t negY = centre(TDeviceCubeFace::kNegativeY);
+  EXPECT_LE((negY >> 8) & 0xFF, 1u);
+  EXPECT_NEAR(double(negY >> 16), 128.0, 2.0);
+  assets.reset();
+}
+
+// A render-target pass that cannot begin leaves target, viewport, target
+// rectangle and depth surface as they were; a target larger than the
+// screen's depth buffer gets one of its own.
+TEST_F(RendererImplTest, RenderTargetPassesTakeADepthBufferAndUndoAFailedBegin) {
+  InstallTextures();
+  TSurfaceTextureHandle target = CreateRenderTargetTexture(1024, 1024, true, kSurfaceRenderTarget);
+  ASSERT_TRUE(target);
+  TDeviceSurfaceHandle screen;
+  TDeviceSurfaceHandle screenDepth;
+  mDevice.GetRenderTarget(0, &screen);
+  mDevice.GetDepthStencilSurface(&screenDepth);
+  mDevice.ClearCalls();
+
+  ASSERT_TRUE(mRenderer->BeginRenderTarget(target));
+  EXPECT_EQ(mDevice.CountCalls("CreateDepthStencilSurface 1024 1024 80"), 1);  // D16
+  EXPECT_EQ(mImpl->GetTargetRect().right, 1024);
+  mRenderer->EndRenderTarget();
+  TDeviceSurfaceHandle now;
+  mDevice.GetRenderTarget(0, &now);
+  EXPECT_EQ(now, screen);
+  mDevice.GetDepthStencilSurface(&now);
+  EXPECT_EQ(now, screenDepth);
+
+  // The scene cannot begin: everything set for the pass is undone.
+  mDevice.FailNext("BeginScene", kDeviceWasStillDrawing);
+  EXPECT_FALSE(mRenderer->BeginRenderTarget(target));
+  mDevice.GetRenderTarget(0, &now);
+  EXPECT_EQ(now, screen);
+  mDevice.GetDepthStencilSurface(&now);
+  EXPECT_EQ(now, screenDepth);
+  EXPECT_EQ(mImpl->GetTargetRect().right, 640);
+  EXPECT_EQ(mImpl->GetViewport().right, 640);
+  EXPECT_EQ(mRenderer->GetViewport().right, 640);
+  EXPECT_TRUE(mRenderer->IsRenderingToScreen());
+  EXPECT_EQ(TRenderer::GetMutex().GetLockCount(), 0);
+
+  // An ordinary texture is refused without a word.
+  TSurfaceTextureHandle plain = TSurfaceTexture::Create(8, 8, true, kSurfacePlain, true, true);
+  TakeLog();
+  EXPECT_FALSE(mRenderer->BeginRenderTarget(plain));
+  EXPECT_EQ(TakeLog().find("BeginRenderTarget"), std::string::npos);
 }
 
 TEST_F(RendererImplTest, ALossWithTheLoaderAlreadyPausedGivesBackNothingItDidNotTake) {

@@ -18,6 +18,8 @@
 #include "core/settings/global_settings.h"
 #include "platform/device/recording/recording_device.h"
 #include "platform/renderer/dx_renderer_impl.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 namespace TL50 {
 
@@ -73,6 +75,12 @@ class RendererImplTest : public ::testing::Test {
 
   void SetUp() override { Start(&mDevice); }
 
+  // The platform's texture data on the published device.
+  void InstallTextures() {
+    ASSERT_TRUE(SelectTextureFormats(*GetGraphicsDevice(), 0, 1, TDeviceFormat::kX8R8G8B8));
+    InstallDeviceTextures();
+  }
+
   void TearDown() override {
     TRenderer* renderer = TRenderer::GetInstance();
     if (renderer->IsIn2d()) renderer->End2d();
@@ -84,6 +92,7 @@ class RendererImplTest : public ::testing::Test {
     }
     TRenderer::DestroyInstance();
     TRenderer::SetImplFactory(nullptr);
+    SetTextureDataFactory(nullptr);
     SetGraphicsDevice(nullptr);
     ClearGlobalSettings();
     SetLogDirectory(nullptr);
