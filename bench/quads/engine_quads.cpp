@@ -14,6 +14,8 @@
 #include "core/texture/surface_texture.h"
 #include "platform/device/gl/gl_device.h"
 #include "platform/renderer/dx_renderer_impl.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 using namespace TL50;
 using namespace TrellisBench;
@@ -53,6 +55,8 @@ int main() {
   std::unique_ptr<TGlDevice> device = TGlDevice::Create(window);
   if (!device || !device->CreateBackBuffer(kWindowWidth, kWindowHeight, 0)) return 1;
   SetGraphicsDevice(device.get());
+  SelectTextureFormats(*device, 0, 1, TDeviceFormat::kX8R8G8B8);
+  InstallDeviceTextures();
 
   TRenderer::SetImplFactory(
       [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>()); });
@@ -125,6 +129,7 @@ int main() {
 
   texture.reset();
   TRenderer::DestroyInstance();
+  SetTextureDataFactory(nullptr);
   SetGraphicsDevice(nullptr);
   device.reset();
   SDL_GL_DeleteContext(context);
