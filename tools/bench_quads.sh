@@ -5,7 +5,9 @@
 # cache, renderer implementation and OpenGL device), by plain OpenGL in one
 # streamed draw (the limit), and by the LOVE engine. Each prints its mean
 # milliseconds per frame; the script adds the engine's share of the limit's
-# speed and its lead over LOVE.
+# speed and its lead over LOVE. The three run in turn for a few rounds
+# (BENCH_ROUNDS, 3 by default) and each one's best round counts, so a
+# moment of load on a shared machine does not decide the comparison.
 #   xvfb-run -a -s "-screen 0 1280x1024x24" tools/bench_quads.sh [build-dir]
 # LOVE (the Debian package "love") is installed here when it is missing.
 set -euo pipefail
@@ -33,12 +35,16 @@ mkdir -p "$HOME"
 
 # "<name> empty_frame_ms E quads_frame_ms Q" from each program.
 results="$work/results"
-"$engine" | tee -a "$results"
-"$raw" | tee -a "$results"
-love bench/quads/love 2>/dev/null | tee -a "$results"
+rounds="${BENCH_ROUNDS:-3}"
+for ((round = 0; round < rounds; ++round)); do
+  "$engine" | tee -a "$results"
+  "$raw" | tee -a "$results"
+  love bench/quads/love 2>/dev/null | tee -a "$results"
+done
 
 awk '
-  { empty[$1] = $3; quads[$1] = $5 }
+  !($1 in empty) || $3 < empty[$1] { empty[$1] = $3 }
+  !($1 in quads) || $5 < quads[$1] { quads[$1] = $5 }
   END {
     printf "engine at %.2f of the limit'"'"'s speed with 10,000 quads (%.3f ms against %.3f ms)\n",
            quads["raw-gl"] / quads["engine"], quads["engine"], quads["raw-gl"]

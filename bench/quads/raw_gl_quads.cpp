@@ -1,6 +1,7 @@
 // The limit for the quad benchmark: plain OpenGL 3.3 drawing the scene of
-// quad_scene.h in one streamed draw a frame (vertices written into a mapped
-// stream buffer, one glDrawArrays), with one small shader program.
+// quad_scene.h in one streamed draw a frame (four vertices a quad written
+// into a mapped stream buffer, a fixed index buffer, one glDrawElements), with
+// one small shader program.
 #include <SDL2/SDL.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bench/quads/quad_scene.h"
 
@@ -85,8 +87,21 @@ int main() {
   glBindVertexArray(vertexArray);
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const size_t bytes = sizeof(TVertex) * 6 * kQuadCount;
+  const size_t bytes = sizeof(TVertex) * 4 * kQuadCount;
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+  // Two triangles a quad, the same every frame.
+  std::vector<uint16_t> indices;
+  indices.reserve(6 * kQuadCount);
+  for (int i = 0; i < kQuadCount; ++i) {
+    const uint16_t base = uint16_t(4 * i);
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    for (uint16_t k : order) indices.push_back(uint16_t(base + k));
+  }
+  GLuint indexBuffer = 0;
+  glGenBuffers(1, &indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
@@ -117,15 +132,13 @@ int main() {
       QuadPosition(i, frame, &x, &y);
       const float r = x + kQuadSize;
       const float b = y + kQuadSize;
-      const TVertex corners[4] = {{x, y, 0, 0, 0xFFFFFFFFu},
-                                  {r, y, 1, 0, 0xFFFFFFFFu},
-                                  {r, b, 1, 1, 0xFFFFFFFFu},
-                                  {x, b, 0, 1, 0xFFFFFFFFu}};
-      const int order[6] = {0, 1, 2, 0, 2, 3};
-      for (int k = 0; k < 6; ++k) *out++ = corners[order[k]];
+      *out++ = {x, y, 0, 0, 0xFFFFFFFFu};
+      *out++ = {r, y, 1, 0, 0xFFFFFFFFu};
+      *out++ = {r, b, 1, 1, 0xFFFFFFFFu};
+      *out++ = {x, b, 0, 1, 0xFFFFFFFFu};
     }
     glUnmapBuffer(GL_ARRAY_BUFFER);
-    glDrawArrays(GL_TRIANGLES, 0, 6 * kQuadCount);
+    glDrawElements(GL_TRIANGLES, 6 * kQuadCount, GL_UNSIGNED_SHORT, nullptr);
     SDL_GL_SwapWindow(window);
   });
   Report("raw-gl", emptyMs, quadsMs);

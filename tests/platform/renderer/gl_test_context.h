@@ -1,5 +1,8 @@
 // An OpenGL device for display tests: a hidden SDL window with a 3.3 core
 // context and the device made on it, with a back buffer of the asked size.
+// The video subsystem stays up for the rest of the test process: closing it
+// unloads the GL driver, whose own caches then read as leaks to the leak
+// checker.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -16,11 +19,10 @@ class TGlTestContext {
  public:
   // False (with the reason in *problem) when no device can be made.
   bool Open(int32_t width, int32_t height, std::string* problem) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *problem = SDL_GetError();
       return false;
     }
-    mVideo = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -51,7 +53,6 @@ class TGlTestContext {
     mDevice.reset();
     if (mContext != nullptr) SDL_GL_DeleteContext(mContext);
     if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
-    if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   TGlDevice* GetDevice() { return mDevice.get(); }
@@ -66,7 +67,6 @@ class TGlTestContext {
   }
 
  private:
-  bool mVideo = false;
   SDL_Window* mWindow = nullptr;
   SDL_GLContext mContext = nullptr;
   std::unique_ptr<TGlDevice> mDevice;
