@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bench/quads/quad_scene.h"
+#include "bench/quads/quad_window.h"
 #include "core/effect/effect_2d.h"
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
@@ -40,19 +41,9 @@ class TBenchDisplay : public IRendererDisplay {
 }  // namespace
 
 int main() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("engine quads", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
-                                        SDL_WINDOW_OPENGL);
-  if (window == nullptr) return 1;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) return 1;
-  SDL_GL_SetSwapInterval(0);
-  std::unique_ptr<TGlDevice> device = TGlDevice::Create(window);
+  TQuadWindow window;
+  if (!window.Open("engine quads")) return 1;
+  std::unique_ptr<TGlDevice> device = TGlDevice::Create(window.Get());
   if (!device || !device->CreateBackBuffer(kWindowWidth, kWindowHeight, 0)) return 1;
   SetGraphicsDevice(device.get());
   SelectTextureFormats(*device, 0, 1, TDeviceFormat::kX8R8G8B8);
@@ -87,7 +78,7 @@ int main() {
 
   auto present = [&] {
     device->Present(kWindowWidth, kWindowHeight);
-    SDL_GL_SwapWindow(window);
+    window.Swap();
   };
   const uint32_t background = 0xFF1A334Du;
   const double emptyMs = TimeFrames([&](int) {
@@ -132,8 +123,5 @@ int main() {
   SetTextureDataFactory(nullptr);
   SetGraphicsDevice(nullptr);
   device.reset();
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/quads/quad_scene.h"
+#include "bench/quads/quad_window.h"
 
 using namespace TrellisBench;
 
@@ -47,18 +48,8 @@ GLuint Compile(GLenum kind, const char* source) {
 }  // namespace
 
 int main() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("raw quads", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
-                                        SDL_WINDOW_OPENGL);
-  if (window == nullptr) return 1;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) return 1;
-  SDL_GL_SetSwapInterval(0);
+  TQuadWindow window;
+  if (!window.Open("raw quads")) return 1;
 
   GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
@@ -117,7 +108,7 @@ int main() {
 
   const double emptyMs = TimeFrames([&](int) {
     glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+    window.Swap();
   });
   const double quadsMs = TimeFrames([&](int frame) {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -139,12 +130,9 @@ int main() {
     }
     glUnmapBuffer(GL_ARRAY_BUFFER);
     glDrawElements(GL_TRIANGLES, 6 * kQuadCount, GL_UNSIGNED_SHORT, nullptr);
-    SDL_GL_SwapWindow(window);
+    window.Swap();
   });
   Report("raw-gl", emptyMs, quadsMs);
 
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }
