@@ -1,7 +1,8 @@
 // The limit for the quad benchmark: plain OpenGL 3.3 drawing the scene of
 // quad_scene.h in one streamed draw a frame (four vertices a quad written
 // into a mapped stream buffer, a fixed index buffer, one glDrawElements), with
-// one small shader program.
+// one small shader program that, like the engine's default 2D state, leaves
+// out the fully transparent pixels instead of blending them.
 #include <SDL2/SDL.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -36,7 +37,10 @@ const char kVertexShader[] =
 const char kPixelShader[] =
     "#version 330 core\n"
     "in vec2 uv; in vec4 tint; uniform sampler2D image; out vec4 fragColor;\n"
-    "void main() { fragColor = texture(image, uv) * tint; }\n";
+    "void main() {\n"
+    "  fragColor = texture(image, uv) * tint;\n"
+    "  if (fragColor.a < 0.5 / 255.0) discard;\n"
+    "}\n";
 
 GLuint Compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
