@@ -7,6 +7,7 @@
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
 #include "tools/test_game/demo_quads.h"
+#include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
 
@@ -45,10 +46,12 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
       TPlatform::GetInstance()->Quit(0);
@@ -79,6 +82,7 @@ void DemoDraw() {
   TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
   DrawDemoQuads(gColor, gSeconds, width, height);
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
@@ -87,6 +91,7 @@ void DemoDraw() {
 void DemoUpdate(float elapsedSeconds) {
   gSeconds += elapsedSeconds;
   RunPlatformTasks(0);
+  ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -96,6 +101,7 @@ void DemoUpdate(float elapsedSeconds) {
 }
 
 void DemoShutdown() {
+  ParticleDemoStop();
   ReleaseDemoQuads();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
