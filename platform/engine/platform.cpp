@@ -261,7 +261,10 @@ void TPlatform::ResetAppliedRenderState() {
 }
 
 void TPlatform::HandleDeviceEvent(TDeviceEvent event) {
-  EnsureRenderer();
+  // A lost or destroyed device has nothing to give back to a renderer that
+  // is already gone (the shell's shut-down comes after the renderer's).
+  const bool ending = event == TDeviceEvent::kDeviceLost || event == TDeviceEvent::kDeviceDestroyed;
+  if (!ending) EnsureRenderer();
   if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->HandleDeviceEvent(event);
 }
 
