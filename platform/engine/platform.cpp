@@ -152,7 +152,7 @@ TAssetManager* TPlatform::GetAssetManager() const { return mData->assetManager.g
 
 IEngineStringTable* TPlatform::GetStringTable() const { return mData->stringTable.get(); }
 
-IEngineTaskList* TPlatform::GetTaskList() const { return mData->taskList.get(); }
+TTaskList* TPlatform::GetTaskList() const { return mData->taskList.get(); }
 
 void TPlatform::AddTask(TTask* task) {
   if (mData->taskList != nullptr) mData->taskList->AddTask(task);

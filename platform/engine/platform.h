@@ -36,7 +36,8 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   IEngineWindowManager* GetWindowManager() const;
   TAssetManager* GetAssetManager() const;
   IEngineStringTable* GetStringTable() const;
-  IEngineTaskList* GetTaskList() const;
+  // The platform task list, owned by the platform data.
+  TTaskList* GetTaskList() const;
   void AddTask(TTask* task);
   bool RemoveTask(TTask* task);
 
