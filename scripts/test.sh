@@ -25,3 +25,11 @@ fi
 
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Optional: ThreadSanitizer over the sound manager's thread tests only (a
+# small build of its own). TRELLIS_TSAN=0 skips it.
+if [ "${TRELLIS_TSAN:-1}" != 0 ]; then
+  cmake -S . -B build-tsan -G Ninja -DTRELLIS_TSAN=ON -DTRELLIS_TESTS=ON -DTRELLIS_BENCH=OFF >/dev/null
+  cmake --build build-tsan --target sound_tsan_tests
+  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" build-tsan/tests/sound_tsan_tests
+fi
