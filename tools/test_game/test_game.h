@@ -1,6 +1,6 @@
 // A tiny game on the engine: it opens the display the settings ask for and
-// fills it with one colour, which keys and clicks change. Closing the window
-// ends it.
+// fills it with one colour, which keys and clicks change, with music and
+// clicks (demo_sounds.h). Closing the window ends it.
 #pragma once
 
 #include <cstdint>
