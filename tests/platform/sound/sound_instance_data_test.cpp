@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/sound/ogg/ogg_data_source.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/core/sound/sound_test_support.h"
@@ -164,6 +166,24 @@ TEST_F(SoundInstanceDataTest, AFadeInOfZeroStartsAtFullVolumeAndOneSecondStartsS
   device.Time().Advance(1001);
   quiet->SetVolume(1.0f);
   EXPECT_GT(Peak(device.Mix()), 15000);
+}
+
+TEST_F(SoundInstanceDataTest, GainsTheDeviceRefusesKeepThePreviousVolume) {
+  auto data = Make(std::make_shared<TToneSource>(44100, 1, 44100 * 5, 441.0));
+  data->Play(true, 0.0f);
+  data->Update();
+  data->SetVolume(0.5f);
+  const int half = Peak(device.Mix());
+  EXPECT_NEAR(half, 16384 * 0.0562, 30);
+  // Above 1 the attenuation is positive: refused and logged once, however
+  // often the pass repeats it.
+  for (int i = 0; i < 5; ++i) data->SetVolume(1.5f);
+  EXPECT_NEAR(Peak(device.Mix()), half, 30);
+  EXPECT_EQ(tree.CountLogLines("DX Error: E_INVALIDARG"), 1);
+  // A gain that is no number is silence, with one log line.
+  for (int i = 0; i < 5; ++i) data->SetVolume(std::nanf(""));
+  EXPECT_EQ(Peak(device.Mix()), 0);
+  EXPECT_EQ(tree.CountLogLines("is no number"), 1);
 }
 
 TEST_F(SoundInstanceDataTest, SeekingPastTheEndEndsAfterWhatIsBuffered) {
