@@ -28,6 +28,17 @@ constexpr uint32_t kPiece = 262144;
 
 std::string Fixture(const char* name) { return std::string(TRELLIS_SOUND_FIXTURE_DIR) + "/" + name; }
 
+// Reads the source from its start to its end as the spooler does; the bytes read.
+size_t ReadToEnd(TSoundDataSource& source, std::vector<uint8_t>& buffer) {
+  size_t bytes = 0;
+  for (uint32_t offset = 0;;) {
+    const uint32_t got = source.Read(buffer.data(), offset, kPiece);
+    offset += got;
+    bytes += got;
+    if (got < kPiece) return bytes;
+  }
+}
+
 void BM_OggRawOvRead(benchmark::State& state) {
   std::vector<char> buffer(kPiece);
   size_t bytes = 0;
@@ -57,12 +68,7 @@ void BM_OggSource(benchmark::State& state) {
       state.SkipWithError("no fixture");
       return;
     }
-    for (uint32_t offset = 0;;) {
-      const uint32_t got = source.Read(buffer.data(), offset, kPiece);
-      offset += got;
-      bytes += got;
-      if (got < kPiece) break;
-    }
+    bytes += ReadToEnd(source, buffer);
   }
   state.SetBytesProcessed(int64_t(bytes));
 }
@@ -156,12 +162,7 @@ void BM_SpeexSource(benchmark::State& state) {
       state.SkipWithError("no fixture");
       return;
     }
-    for (uint32_t offset = 0;;) {
-      const uint32_t got = source.Read(buffer.data(), offset, kPiece);
-      offset += got;
-      bytes += got;
-      if (got < kPiece) break;
-    }
+    bytes += ReadToEnd(source, buffer);
   }
   state.SetBytesProcessed(int64_t(bytes));
 }

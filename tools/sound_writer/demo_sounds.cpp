@@ -21,14 +21,19 @@ bool MakeFolders(const std::string& path) {
   return mkdir(path.c_str(), 0755) == 0 || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 }
 
+// A struck note: a sharp attack and a short exponential decay.
+TTone Tick(double frequency, double amplitude, double decay) {
+  TTone tone;
+  tone.frequency = frequency;
+  tone.amplitude = amplitude;
+  tone.attack = 0.0005;
+  tone.decay = decay;
+  return tone;
+}
+
 TPcm Click() {
   TPcm pcm(44100, 1, 0.06);
-  TTone tone;
-  tone.frequency = 1800.0;
-  tone.amplitude = 0.5;
-  tone.attack = 0.0005;
-  tone.decay = 0.012;
-  AddTone(pcm, tone);
+  AddTone(pcm, Tick(1800.0, 0.5, 0.012));
   AddNoise(pcm, 0.2, 0.0, 0.02, 0.004, 7);
   return pcm;
 }
@@ -50,12 +55,7 @@ TPcm Rollover() {
 TPcm Typing() {
   TPcm pcm(44100, 1, 0.05);
   AddNoise(pcm, 0.35, 0.0, 0.05, 0.008, 11);
-  TTone tone;
-  tone.frequency = 3000.0;
-  tone.amplitude = 0.1;
-  tone.attack = 0.0005;
-  tone.decay = 0.006;
-  AddTone(pcm, tone);
+  AddTone(pcm, Tick(3000.0, 0.1, 0.006));
   return pcm;
 }
 
