@@ -238,7 +238,7 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
 void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
 void TPlatform::ResetAppliedRenderState() {}
 void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
-bool TPlatform::SelectTextureFormats(int32_t, uint32_t, uint32_t) { return true; }
+bool TPlatform::SelectTextureFormats(int32_t, uint32_t, TDeviceFormat) { return true; }
 void TPlatform::ReapplyCursor() {}
 
 void TPlatform::LockRenderer() {

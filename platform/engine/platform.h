@@ -95,7 +95,8 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   void HandleDeviceEvent(TDeviceEvent event) override;
   void LockRenderer() override;
   void UnlockRenderer() override;
-  bool SelectTextureFormats(int32_t adapter, uint32_t deviceType, uint32_t adapterFormat) override;
+  bool SelectTextureFormats(int32_t adapter, uint32_t deviceType,
+                            TDeviceFormat adapterFormat) override;
   void ReapplyCursor() override;
   void EnsureTextRasteriser() override;
   void CalibrateText() override;

@@ -6,7 +6,7 @@
 #include "core/settings/global_settings.h"
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
-#include "platform/shell/shell.h"
+#include "platform/device/device.h"
 #include "tools/test_game/demo_sounds.h"
 
 using namespace TL50;
@@ -76,7 +76,9 @@ static void RunPlatformTasks(int32_t phase) {
 }
 
 void DemoDraw() {
-  TShell::GetInstance().ClearTarget(gColor);
+  if (TGraphicsDevice* device = GetGraphicsDevice()) {
+    device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
+  }
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
