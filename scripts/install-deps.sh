@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # toolchain (ccache keeps compiled files for the next build of any tree)
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine links
@@ -18,8 +18,6 @@ PACKAGES=(
   libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
   # headless display for the display tests
   xvfb xauth
-  # the engine compared with in tools/bench_startup.sh
-  love
 )
 
 missing=()
