@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/sound/sound_data_source.h"
 
@@ -11,8 +12,8 @@ namespace TL50 {
 
 class TMemDataSource : public TSoundDataSource {
  public:
-  // Decodes the other source from offset 0 in one read and keeps the bytes
-  // that read gave (a truncated stream, or one whose stated size is too
+  // Decodes the other source from offset 0 to its stated size and keeps the
+  // bytes it gave (a truncated stream, or one whose stated size is too
   // large, keeps only what it holds). Sizes of 4 GB and more are cut to
   // their low 32 bits.
   explicit TMemDataSource(TSoundDataSource& source);
@@ -25,7 +26,7 @@ class TMemDataSource : public TSoundDataSource {
   float GetLength() override { return mLength; }
 
  private:
-  std::unique_ptr<uint8_t[]> mData;
+  std::vector<uint8_t> mData;
   uint32_t mSize = 0;
   uint32_t mChannels = 0;
   uint32_t mSampleRate = 0;

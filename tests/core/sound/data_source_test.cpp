@@ -150,6 +150,37 @@ TEST_F(DataSourceTest, MemorySourceReadsStopAtItsSize) {
   EXPECT_EQ(memory.Read(buffer, 5000, 10), 0u);
 }
 
+// States far more than it holds, as a forged header can.
+class TOverstatedSource : public TSoundDataSource {
+ public:
+  uint32_t Read(void* destination, uint32_t offset, uint32_t count) override {
+    return mTone.Read(destination, offset, count);
+  }
+  uint64_t GetSize() override { return 3000000000u; }
+  uint32_t GetSampleRate() override { return mTone.GetSampleRate(); }
+  uint32_t GetChannels() override { return mTone.GetChannels(); }
+  float GetLength() override { return 10000.0f; }
+
+ private:
+  TToneSource mTone{8000, 1, 100, 440.0};
+};
+
+TEST_F(DataSourceTest, MemorySourceKeepsWhatDecodesNotWhatIsStated) {
+  TOverstatedSource overstated;
+  TMemDataSource small(overstated);
+  EXPECT_EQ(small.GetSize(), 200u);
+  EXPECT_FLOAT_EQ(small.GetLength(), 100.0f / 8000.0f);
+
+  // Larger than one piece of the copy: the pieces join seamlessly.
+  TToneSource tone(44100, 2, 300000, 440.0);
+  TMemDataSource large(tone);
+  ASSERT_EQ(large.GetSize(), tone.GetSize());
+  std::vector<uint8_t> expected(tone.GetSize()), got(tone.GetSize());
+  tone.Read(expected.data(), 0, uint32_t(expected.size()));
+  ASSERT_EQ(large.Read(got.data(), 0, uint32_t(got.size())), got.size());
+  EXPECT_EQ(expected, got);
+}
+
 TEST_F(DataSourceTest, FindSoundFileTriesTheRegisteredExtensionsInOrder) {
   for (const char* file : {"both.ogg", "both.spx", "voice.spx", "odd.mp3.spx", "plain.wav"}) {
     tree.Write(std::string("assets/sfx/") + file, "x");
