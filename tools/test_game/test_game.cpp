@@ -8,6 +8,7 @@
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
 #include "tools/test_game/demo_sounds.h"
+#include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
 
@@ -46,10 +47,12 @@ bool DemoInit(const char* /*commandLine*/) {
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
   StartDemoSounds();
+  ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
       TPlatform::GetInstance()->Quit(0);
@@ -80,13 +83,15 @@ void DemoDraw() {
     device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
   }
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
 }
 
-void DemoUpdate(float /*elapsedSeconds*/) {
+void DemoUpdate(float elapsedSeconds) {
   RunPlatformTasks(0);
+  ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -97,6 +102,7 @@ void DemoUpdate(float /*elapsedSeconds*/) {
 
 void DemoShutdown() {
   StopDemoSounds();
+  ParticleDemoStop();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
 

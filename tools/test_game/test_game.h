@@ -1,6 +1,7 @@
 // A tiny game on the engine: it opens the display the settings ask for and
 // fills it with one colour, which keys and clicks change, with music and
-// clicks (demo_sounds.h). Closing the window ends it.
+// clicks (demo_sounds.h), and streams the demo particle effect from the
+// pointer (particle_demo.h). Closing the window ends it.
 #pragma once
 
 #include <cstdint>
