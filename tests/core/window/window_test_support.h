@@ -38,8 +38,9 @@ namespace TL50 {
 class TTestAssetLoader : public TScriptAssetLoader {
  public:
   explicit TTestAssetLoader(std::vector<std::string>* log) : mLog(log) {}
-  ~TTestAssetLoader() override { mLog->push_back("~loader"); }
+  ~TTestAssetLoader() override { mLog->push_back("~" + mList); }
   void SetupLoaderScript(const TString& list, const TString& options) override {
+    mList = list.CStr();
     mLog->push_back(std::string("setup ") + list.CStr() + ":" + options.CStr());
   }
   void Start() override { mLog->push_back("start"); }
@@ -49,6 +50,7 @@ class TTestAssetLoader : public TScriptAssetLoader {
 
  private:
   std::vector<std::string>* mLog;
+  std::string mList;
 };
 
 class TTestWindowHost : public TWindowHost {
