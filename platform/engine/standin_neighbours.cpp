@@ -1,21 +1,11 @@
 #include "platform/engine/standin_neighbours.h"
 
 #include "core/base/debug_log.h"
+#include "platform/window/engine_window_manager.h"
 
 namespace TL50 {
 
 namespace {
-
-class TStandInWindowManager : public IEngineWindowManager {
- public:
-  void CreateWindowScript() override {}
-  lua_State* GetWindowScriptState() override { return nullptr; }
-  void CloseAll() override {}
-  bool IsMouseInputBlocked() override { return false; }
-  void StopWindowScriptMovie() override {}
-  void EnsureRootScreen(int32_t, int32_t) override {}
-  void SetScriptInitMode(bool) override {}
-};
 
 class TStandInStringTable : public IEngineStringTable {
  public:
@@ -33,7 +23,7 @@ TEngineNeighbours* gInstalled = nullptr;
 }  // namespace
 
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
-  return std::make_unique<TStandInWindowManager>();
+  return std::make_unique<TEngineWindowManager>();
 }
 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {

@@ -1,8 +1,9 @@
-// The stand-ins for the window system, text, sound and online layers, used
-// until those layers install their own services (engine_neighbours.h).
+// The engine's neighbours as far as they are built: the window system
+// (platform/window), and stand-ins for the text, sound and online layers,
+// used until those layers install their own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, a string table that
-// loads nothing, no sound manager, no portal bridges or reporting.
+// A string table that loads nothing, no sound manager, no portal bridges or
+// reporting.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
