@@ -17,7 +17,7 @@
 #include "core/task/task_list.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
-#include "core/window/window_host.h"
+#include "core/window/null_window_host.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "core/window/window_style.h"
@@ -29,20 +29,6 @@ using namespace TL50;
 uint32_t gNow = 1000;
 int64_t gFills = 0;
 uint32_t Now() { return gNow; }
-
-class THost : public TWindowHost {
- public:
-  TTaskList tasks;
-  TTaskList* GetTaskList() override { return &tasks; }
-  bool IsDeviceReady() override { return true; }
-  void Quit(int32_t) override {}
-  void OpenUrl(const TString&) override {}
-  void RegisterPlatformFunctions(lua_State*) override {}
-  void PlaySound(const TString&) override {}
-  TString GetString(const TString& key, const TString*) override { return key; }
-  std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override { return nullptr; }
-  std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
-};
 
 // A window that fills itself with its style's colour and takes clicks.
 class TFillWindow : public TWindow {
@@ -96,7 +82,7 @@ class TRendererScope {
 void BM_WindowFrame(benchmark::State& state) {
   SetTaskPlatformTimer(&Now);
   TRendererScope scope;
-  THost host;
+  TNullWindowHost host;
   int64_t frames = 0;
   int64_t drawCalls = 0;
   {
@@ -135,7 +121,7 @@ void BM_WindowFrame(benchmark::State& state) {
       ++frames;
     }
     drawCalls = scope.impl->GetDrawCallCount() - before;
-    host.tasks.RemoveTask(&script);
+    host.GetTaskList()->RemoveTask(&script);
     manager.CloseAll();
     manager.SetWindowScript(nullptr);
   }

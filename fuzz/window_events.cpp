@@ -20,7 +20,7 @@
 #include "core/task/task_list.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
-#include "core/window/window_host.h"
+#include "core/window/null_window_host.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 
@@ -30,20 +30,6 @@ namespace {
 
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
-
-class THost : public TWindowHost {
- public:
-  TTaskList tasks;
-  TTaskList* GetTaskList() override { return &tasks; }
-  bool IsDeviceReady() override { return true; }
-  void Quit(int32_t) override {}
-  void OpenUrl(const TString&) override {}
-  void RegisterPlatformFunctions(lua_State*) override {}
-  void PlaySound(const TString&) override {}
-  TString GetString(const TString& key, const TString*) override { return key; }
-  std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override { return nullptr; }
-  std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
-};
 
 // A window whose every handler does one of a set of tree changes, picked by
 // the event.
@@ -183,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)once;
 
-  THost host;
+  TNullWindowHost host;
   {
     TWindowManager manager(&host);
     manager.SetRootModal(new TScreen());
@@ -212,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       CheckReferences(manager);
     }
-    host.tasks.RemoveTask(&script);
+    host.GetTaskList()->RemoveTask(&script);
     manager.CloseAll();
     manager.SetWindowScript(nullptr);
   }

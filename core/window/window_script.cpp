@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/anim/keyframe_script.h"
 #include "core/base/debug_log.h"
 #include "core/script/cstack_coroutine.h"
 #include "core/script/lua_wrappers.h"
@@ -59,6 +60,9 @@ void TWindowScript::RunScreenLibrary() {
   lua_insert(L, -2);
   lua_pcall(L, 0, 0, -2);
   lua_settop(L, top);
+  // The keyframe animations' commands (Gosub, GotoFrame and the rest) and
+  // their table gAnimData.
+  InstallKeyFrameFunctions(*this);
 }
 
 // ---- Resuming -------------------------------------------------------------------------

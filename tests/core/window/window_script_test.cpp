@@ -255,7 +255,9 @@ TEST_F(WindowScriptTest, TheLibrarysValuesAndHelpers) {
       "strip = s1 .. k1 .. ' ' .. s2 .. k2 .. ' ' .. s3 .. k3 .. ' ' .. s4 .. k4\n"
       "tagged = TagHotKey('ctrl-s', 'Save') .. ' ' .. TagHotKey('', 'Save') .. ' ' .. TagHotKey('@q', 'Save')\n"
       "strings = GetString('#literal') .. '|' .. GetString('key', 'one', nil, false)\n"
-      "placeholders = tostring(IsModalWindowOpen()) .. FB_GetScreenWidth() .. FB_GetTopModalWindow()");
+      "placeholders = tostring(IsModalWindowOpen()) .. FB_GetScreenWidth() .. FB_GetTopModalWindow()\n"
+      "thisAnim = { stack = {} }; GotoTimeline('walk', 5)\n"
+      "anim = thisAnim.switchtotimeline .. thisAnim.jumpto .. kTimePause .. type(gAnimData)");
   EXPECT_EQ(Global("color"), "1,0,0,1 0.50196078431373 0.5,0.25,0,1");
   EXPECT_EQ(Global("dx"), "100,200,300");
   EXPECT_EQ(Global("tags"), "found nil");
@@ -265,6 +267,7 @@ TEST_F(WindowScriptTest, TheLibrarysValuesAndHelpers) {
   EXPECT_EQ(Global("tagged"), "<u>S</u>ave Save Save");
   EXPECT_EQ(Global("strings"), "literal|text of key one");
   EXPECT_EQ(Global("placeholders"), "false0");
+  EXPECT_EQ(Global("anim"), "walk5-1table");
 }
 
 }  // namespace
