@@ -3,7 +3,7 @@
 // used until those layers install their own services (engine_neighbours.h).
 //
 // A string table that loads nothing, no sound manager, no portal bridges or
-// reporting.
+// reporting. Each family says so once in the log when first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -14,20 +14,21 @@ class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
   std::unique_ptr<IEngineStringTable> CreateStringTable() override;
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
-  void EnableOggSounds() override {}
-  void EnableSpeexSounds() override {}
-  void EnsureTextRasteriser() override {}
-  void CalibrateText() override {}
+  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override;
+  void EnableOggSounds() override;
+  void EnableSpeexSounds() override;
+  void EnsureTextRasteriser() override;
+  void CalibrateText() override;
   void DestroyTextRasteriser() override {}
-  void FreeSilhouetteBuffers() override {}
+  // The 3D effects are part of the engine: their buffers are freed here.
+  void FreeSilhouetteBuffers() override;
   void StartOrcaBridge() override;
   void StartVireoBridge() override;
   void InstallPortalHandler() override;
   uint32_t GetHostPausedTime() override { return 0; }
   TGameStateHandler* CreateVanguardHandler() override { return nullptr; }
-  bool PostSettings(bool /*post*/) override { return false; }
-  void PostMetrics() override {}
+  bool PostSettings(bool post) override;
+  void PostMetrics() override;
 };
 
 }  // namespace TL50

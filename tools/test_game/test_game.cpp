@@ -10,6 +10,7 @@
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
 #include "tools/test_game/demo_panel.h"
+#include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
 
@@ -50,10 +51,12 @@ bool DemoInit(const char* /*commandLine*/) {
   RegisterDemoWindowTypes();
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
+  ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
       TPlatform::GetInstance()->Quit(0);
@@ -77,8 +80,9 @@ void DemoDraw() {
     device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
   }
   // The window manager runs the platform tasks' draw phase and draws the
-  // windows.
+  // windows; the particle effect goes over them.
   if (TWindowManager* manager = GetWindowManager()) manager->DrawWindows();
+  ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
@@ -86,6 +90,7 @@ void DemoDraw() {
 
 void DemoUpdate(float elapsedSeconds) {
   if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+  ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -94,6 +99,9 @@ void DemoUpdate(float elapsedSeconds) {
   }
 }
 
-void DemoShutdown() { WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
+void DemoShutdown() {
+  ParticleDemoStop();
+  WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
+}
 
 }  // namespace TrellisDemo
