@@ -10,6 +10,7 @@
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
 #include "tools/test_game/demo_panel.h"
+#include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
@@ -51,6 +52,7 @@ bool DemoInit(const char* /*commandLine*/) {
   RegisterDemoWindowTypes();
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
+  StartDemoSounds();
   ParticleDemoStart();
   return true;
 }
@@ -62,11 +64,13 @@ bool DemoEvent(TInputEvent* event) {
       TPlatform::GetInstance()->Quit(0);
       break;
     case kInputKeyDown:
+      if (event->code == kDemoMuteKey) ToggleDemoMute();
       gColorIndex = (gColorIndex + 1) % int32_t(sizeof(kColors) / sizeof(kColors[0]));
       gColor = kColors[gColorIndex];
       break;
     case kInputLeftDown:
       gColor = ColorAt(event->point);
+      PlayDemoClick();
       break;
     default:
       break;
@@ -100,6 +104,7 @@ void DemoUpdate(float elapsedSeconds) {
 }
 
 void DemoShutdown() {
+  StopDemoSounds();
   ParticleDemoStop();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
