@@ -1,7 +1,9 @@
 #include "platform/window/engine_window_manager.h"
 
+#include "core/assetlist/asset_loader.h"
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
+#include "core/sound/sound.h"
 #include "core/task/task_list.h"
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
@@ -21,19 +23,21 @@ void LogOnce(bool& logged, const char* line) {
   WriteLogLine(line);
 }
 
-// Asset lists are not built yet: the loader loads nothing and is done.
-class TNoAssetLoader : public TScriptAssetLoader {
+// The loader of an asset list behind the window script's "_Load".
+class TAssetListLoader : public TScriptAssetLoader {
  public:
-  void SetupLoaderScript(const TString& list, const TString&) override {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
-      WriteLogLine(TString::Format("_Load: asset lists are not available yet; \"%s\" loads nothing",
-                                   list.CStr()));
+  void SetupLoaderScript(const TString& list, const TString& table) override {
+    if (!mLoader.SetupLoaderScript(list, table)) {
+      WriteLogLine(TString::Format("_Load: the asset list \"%s\" (table \"%s\") did not run through; "
+                                   "only what it named before the fault loads",
+                                   list.CStr(), table.CStr()));
     }
   }
-  void Start() override {}
-  float LoadProgress() override { return 1.0f; }
+  void Start() override { mLoader.Start(); }
+  float LoadProgress() override { return mLoader.LoadProgress(); }
+
+ private:
+  TAssetLoader mLoader;
 };
 
 // The platform's movie host behind the window script's movie functions.
@@ -132,9 +136,9 @@ void TEngineWindowManager::OpenUrl(const TString& address) {
 
 void TEngineWindowManager::RegisterPlatformFunctions(lua_State* L) { RegisterPlatformScriptFunctions(L); }
 
-void TEngineWindowManager::PlaySound(const TString&) {
-  static bool logged = false;
-  LogOnce(logged, "PlaySound: there is no sound yet; the sound is not played");
+void TEngineWindowManager::PlaySound(const TString& name) {
+  // Nobody keeps the instance: the sound manager holds it until it ends.
+  if (TSoundHandle sound = LoadSound(name, false)) sound->Play();
 }
 
 TString TEngineWindowManager::GetString(const TString& key, const TString*) {
@@ -144,7 +148,7 @@ TString TEngineWindowManager::GetString(const TString& key, const TString*) {
 }
 
 std::unique_ptr<TScriptAssetLoader> TEngineWindowManager::CreateAssetLoader() {
-  return std::make_unique<TNoAssetLoader>();
+  return std::make_unique<TAssetListLoader>();
 }
 
 std::unique_ptr<TMovieHost> TEngineWindowManager::CreateMovieHost(const TString& movie) {

@@ -2,11 +2,10 @@
 // window script and the root screen, behind IEngineWindowManager; and what
 // the window system asks of the platform (TWindowHost): the platform task
 // list, the device state, quitting, the browser, the platform's script
-// functions, the movie host, and the services of layers not built yet.
+// functions, the movie host, sounds and asset lists.
 //
-// Sounds, the string table and asset lists have no layer of their own yet:
-// "PlaySound" plays nothing, "_GetString" answers the key and "_Load" loads
-// nothing; each logs once when first used.
+// The string table has no layer of its own yet: "_GetString" answers the
+// key, and says so once in the log.
 //
 // Main thread only.
 #pragma once
