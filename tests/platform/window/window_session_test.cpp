@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "platform/loop/platform_callbacks.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/platform_data_fixture.h"
+#include "tests/platform/shell/sdl_test_events.h"
 
 namespace TL50 {
 namespace {
@@ -80,48 +80,16 @@ class WindowSessionTest : public TPlatformDataTest {
   }
 
   SDL_Event Key(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = shell->GetWindowId();
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    return event;
+    return SdlKeyEvent(shell->GetWindowId(), true, sym, scancode, mod);
   }
 
-  SDL_Event Text(const char* utf8) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = shell->GetWindowId();
-    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
-    return event;
-  }
+  SDL_Event Text(const char* utf8) { return SdlTextEvent(shell->GetWindowId(), utf8); }
 
   SDL_Event Button(bool down, int32_t x, int32_t y) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = shell->GetWindowId();
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
+    return SdlButtonEvent(shell->GetWindowId(), down, SDL_BUTTON_LEFT, x, y);
   }
 
-  SDL_Event Motion(int32_t x, int32_t y) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = shell->GetWindowId();
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
-  }
+  SDL_Event Motion(int32_t x, int32_t y) { return SdlMotionEvent(shell->GetWindowId(), x, y); }
 
   // A dialog with a focused probe field and two buttons, on top.
   TProbeWindow* DialogWithField() {
