@@ -1,6 +1,6 @@
--- The demo screen: a backdrop and a panel that opens the confirm dialog.
+-- The demo screen: a backdrop of turning quads and a panel that opens the confirm dialog.
 MakeDialog{
-  Panel{ name = "backdrop", w = kMax, h = kMax, color = Color(46, 74, 98),
+  Quads{ name = "backdrop", w = kMax, h = kMax,
     Panel{ name = "open", x = kCenter, y = kCenter, w = 240, h = 80, color = Color(122, 158, 59), press = true },
   },
 }

@@ -6,6 +6,7 @@
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "core/window/window_style.h"
+#include "tools/test_game/demo_quads.h"
 
 using namespace TL50;
 
@@ -40,7 +41,10 @@ bool TDemoPanel::OnMouseUp(const TPoint&) {
 }
 
 void RegisterDemoWindowTypes() {
-  if (TWindowManager* manager = GetWindowManager()) manager->RegisterWindowType("Panel", &TDemoPanel::Create);
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr) return;
+  manager->RegisterWindowType("Panel", &TDemoPanel::Create);
+  manager->RegisterWindowType("Quads", &TDemoQuads::Create);
 }
 
 }  // namespace TrellisDemo

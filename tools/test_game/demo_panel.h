@@ -32,7 +32,7 @@ class TDemoPanel : public TL50::TWindow {
   bool mClose = false;
 };
 
-// Registers "Panel" with the window manager.
+// Registers "Panel" and "Quads" (demo_quads.h) with the window manager.
 void RegisterDemoWindowTypes();
 
 }  // namespace TrellisDemo

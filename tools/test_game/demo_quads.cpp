@@ -8,6 +8,7 @@
 #include "core/render/vertex_array.h"
 #include "platform/device/device.h"
 #include "platform/renderer/dx_renderer_impl.h"
+#include "tools/test_game/test_game.h"
 
 using namespace TL50;
 
@@ -69,7 +70,6 @@ void DrawDemoQuads(uint32_t background, float seconds, int32_t width, int32_t he
     gTexture = MakeTexture(*device);
     gTextureDevice = device;
   }
-  if (!renderer->BeginDraw()) return;
   device->Clear(0, nullptr, kDeviceClearTarget, background, 1.0f, 0);
   if (gTexture && renderer->Begin2d()) {
     // Blended and linearly filtered, through the renderer's state.
@@ -114,12 +114,17 @@ void DrawDemoQuads(uint32_t background, float seconds, int32_t width, int32_t he
     impl->ResetAppliedState();
     renderer->End2d();
   }
-  renderer->EndDraw(1);
 }
 
 void ReleaseDemoQuads() {
   gTexture.reset();
   gTextureDevice = nullptr;
 }
+
+TWindow* TDemoQuads::Create() { return new TDemoQuads(); }
+
+const void* TDemoQuads::GetClassId() { return reinterpret_cast<const void*>(&TDemoQuads::Create); }
+
+void TDemoQuads::Draw() { DrawDemoQuads(GetDemoColor(), GetDemoSeconds(), GetWidth(), GetHeight()); }
 
 }  // namespace TrellisDemo

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/base/debug_log.h"
+#include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task_list.h"
 #include "core/window/window_manager.h"
@@ -45,6 +46,8 @@ void SetDemoOptions(const TDemoOptions& options) { gOptions = options; }
 
 uint32_t GetDemoColor() { return gColor; }
 
+float GetDemoSeconds() { return gSeconds; }
+
 bool DemoInit(const char* /*commandLine*/) {
   const int32_t width = GetGlobalSetting("width", "800").ToInt();
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
@@ -81,14 +84,19 @@ bool DemoEvent(TInputEvent* event) {
 }
 
 void DemoDraw() {
-  int32_t width = 0;
-  int32_t height = 0;
-  bool fullscreen = false;
-  TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
-  DrawDemoQuads(gColor, gSeconds, width, height);
-  // The window manager runs the platform tasks' draw phase and draws the
-  // windows; the particle effect goes over them.
-  if (TWindowManager* manager = GetWindowManager()) manager->DrawWindows();
+  // The window manager draws the screen, whose backdrop draws the quads;
+  // without a screen the game draws them in a frame of its own.
+  TWindowManager* manager = GetWindowManager();
+  if (manager != nullptr && manager->GetTopModal() != nullptr) {
+    manager->DrawWindows();
+  } else if (TRenderer::GetInstance()->BeginDraw()) {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fullscreen = false;
+    TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
+    DrawDemoQuads(gColor, gSeconds, width, height);
+    TRenderer::GetInstance()->EndDraw(1);
+  }
   ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.

@@ -29,5 +29,7 @@ void DemoShutdown();
 
 // The colour a frame is filled with (packed ARGB).
 uint32_t GetDemoColor();
+// Seconds of game time so far.
+float GetDemoSeconds();
 
 }  // namespace TrellisDemo
