@@ -90,24 +90,9 @@ bool FFade::Evaluate(TParticleContext&, TParticleArgs& args) {
   for (int32_t k = 1; k < keys; ++k) {
     if (args.Dim(2 * k) != 1 || args.Dim(2 * k + 1) != n) return false;
   }
-  float t = args.Arg(0)[0];
-  if (t < 0.0f) t = 0.0f;
-  int32_t key = 0;
-  while (key + 1 < keys) {
-    const float duration = args.Arg(2 * key + 2)[0];
-    if (!(t >= duration)) break;
-    t -= duration;
-    ++key;
-  }
-  const float* value = args.Arg(2 * key + 1);
-  if (key + 1 >= keys) {
-    return args.PushResult(value, n);
-  }
-  const float fraction = t / args.Arg(2 * key + 2)[0];
-  const float* next = args.Arg(2 * key + 3);
   // The result overwrites t and x0 only after both keys are read.
   float result[255];
-  for (int32_t i = 0; i < n; ++i) result[i] = value[i] + fraction * (next[i] - value[i]);
+  FadeValue(count, n, [&](int32_t i) { return args.Arg(i); }, result);
   return args.PushResult(result, n);
 }
 
