@@ -31,8 +31,6 @@ int32_t gNextSystemId = 0;
 
 int DoNothing(lua_State*) { return 0; }
 
-TString UpdateFunctionName(int32_t systemId) { return TString::Format("Update%d", systemId); }
-
 }  // namespace
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
@@ -44,7 +42,10 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
     mOwnsRenderer = true;
   }
   AcquireParticleRandom();
-  if (mSharedState) mSystemId = gNextSystemId++;
+  if (mSharedState) {
+    mSystemId = gNextSystemId++;
+    mUpdateFunctionName = TString::Format("Update%d", mSystemId);
+  }
   Init();
 }
 
@@ -75,7 +76,7 @@ void TLuaParticleSystem::DropScriptState() {
   } else {
     lua_State* L = mScript->GetLuaState();
     lua_pushnil(L);
-    lua_setglobal(L, UpdateFunctionName(mSystemId).CStr());
+    lua_setglobal(L, mUpdateFunctionName.CStr());
     lua_gc(L, LUA_GCCOLLECT, 0);
   }
   mScript = nullptr;
@@ -237,7 +238,7 @@ bool TLuaParticleSystem::Load(const TString& spec) {
   }
   if (mSharedState) {
     lua_getglobal(L, "Update");
-    lua_setglobal(L, UpdateFunctionName(mSystemId).CStr());
+    lua_setglobal(L, mUpdateFunctionName.CStr());
   }
   mDone = false;
   return true;
@@ -247,7 +248,7 @@ void TLuaParticleSystem::Update(uint32_t milliseconds) {
   {
     TActiveParticleSystem active(mLink, this);
     lua_State* L = mScript->GetLuaState();
-    lua_getglobal(L, mSharedState ? UpdateFunctionName(mSystemId).CStr() : "Update");
+    lua_getglobal(L, mUpdateFunctionName.CStr());
     if (lua_isnil(L, -1)) {
       lua_pop(L, 1);
     } else {

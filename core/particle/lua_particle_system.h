@@ -150,6 +150,9 @@ class TLuaParticleSystem {
   TParticleStateLink* mLink = nullptr;
   bool mSharedState;
   int32_t mSystemId = 0;
+  // The global the update function is called through: "Update", or
+  // "Update<id>" in the shared state.
+  TString mUpdateFunctionName{"Update"};
   TScriptCodeHandle mCompiledScript;
   TString mEffectDirectory;
   std::unique_ptr<float[]> mStorage;
