@@ -1,5 +1,7 @@
 #include "platform/engine/standin_neighbours.h"
 
+#include <atomic>
+
 #include "core/base/debug_log.h"
 #include "core/effect/silhouette.h"
 
@@ -7,9 +9,26 @@ namespace TL50 {
 
 namespace {
 
+// One log line per missing layer, the first time something reaches it.
+void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
+  if (!logged.exchange(true)) WriteLogLine(text);
+}
+
+std::atomic<bool> gWindowsLogged{false};
+std::atomic<bool> gStringsLogged{false};
+std::atomic<bool> gSoundLogged{false};
+std::atomic<bool> gTextLogged{false};
+std::atomic<bool> gOnlineLogged{false};
+
+void LogNoWindows() { LogMissingOnce(gWindowsLogged, "No window system in this build yet: no windows or window script"); }
+void LogNoStrings() { LogMissingOnce(gStringsLogged, "No string table in this build yet: strings files are not read"); }
+void LogNoSound() { LogMissingOnce(gSoundLogged, "No sound in this build yet: nothing is played"); }
+void LogNoText() { LogMissingOnce(gTextLogged, "No text rasteriser in this build yet: text is not drawn"); }
+void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
+
 class TStandInWindowManager : public IEngineWindowManager {
  public:
-  void CreateWindowScript() override {}
+  void CreateWindowScript() override { LogNoWindows(); }
   lua_State* GetWindowScriptState() override { return nullptr; }
   void CloseAll() override {}
   bool IsMouseInputBlocked() override { return false; }
@@ -20,8 +39,14 @@ class TStandInWindowManager : public IEngineWindowManager {
 
 class TStandInStringTable : public IEngineStringTable {
  public:
-  bool Load(const TString&) override { return false; }
-  bool LoadFile(const TString&) override { return false; }
+  bool Load(const TString&) override {
+    LogNoStrings();
+    return false;
+  }
+  bool LoadFile(const TString&) override {
+    LogNoStrings();
+    return false;
+  }
 };
 
 void LogNoPortal(const char* operation) {
@@ -40,6 +65,20 @@ std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
   return std::make_unique<TStandInStringTable>();
 }
+
+std::unique_ptr<IEngineSoundManager> TStandInNeighbours::CreateSoundManager() {
+  LogNoSound();
+  return nullptr;
+}
+void TStandInNeighbours::EnableOggSounds() { LogNoSound(); }
+void TStandInNeighbours::EnableSpeexSounds() { LogNoSound(); }
+void TStandInNeighbours::EnsureTextRasteriser() { LogNoText(); }
+void TStandInNeighbours::CalibrateText() { LogNoText(); }
+bool TStandInNeighbours::PostSettings(bool) {
+  LogNoOnline();
+  return false;
+}
+void TStandInNeighbours::PostMetrics() { LogNoOnline(); }
 
 void TStandInNeighbours::FreeSilhouetteBuffers() { ::TL50::FreeSilhouetteBuffers(); }
 
