@@ -16,13 +16,11 @@ void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
 
 std::atomic<bool> gWindowsLogged{false};
 std::atomic<bool> gStringsLogged{false};
-std::atomic<bool> gSoundLogged{false};
 std::atomic<bool> gTextLogged{false};
 std::atomic<bool> gOnlineLogged{false};
 
 void LogNoWindows() { LogMissingOnce(gWindowsLogged, "No window system in this build yet: no windows or window script"); }
 void LogNoStrings() { LogMissingOnce(gStringsLogged, "No string table in this build yet: strings files are not read"); }
-void LogNoSound() { LogMissingOnce(gSoundLogged, "No sound in this build yet: nothing is played"); }
 void LogNoText() { LogMissingOnce(gTextLogged, "No text rasteriser in this build yet: text is not drawn"); }
 void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
 
@@ -66,12 +64,6 @@ std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
   return std::make_unique<TStandInStringTable>();
 }
 
-std::unique_ptr<IEngineSoundManager> TStandInNeighbours::CreateSoundManager() {
-  LogNoSound();
-  return nullptr;
-}
-void TStandInNeighbours::EnableOggSounds() { LogNoSound(); }
-void TStandInNeighbours::EnableSpeexSounds() { LogNoSound(); }
 void TStandInNeighbours::EnsureTextRasteriser() { LogNoText(); }
 void TStandInNeighbours::CalibrateText() { LogNoText(); }
 bool TStandInNeighbours::PostSettings(bool) {

@@ -1,9 +1,9 @@
-// The stand-ins for the window system, text, sound and online layers, used
+// The stand-ins for the window system, text and online layers, used
 // until those layers install their own services (engine_neighbours.h).
 //
 // A window manager with no windows and no script, a string table that
-// loads nothing, no sound manager, no portal bridges or reporting. Each
-// family says so once in the log when first used.
+// loads nothing, no portal bridges or reporting. Each family says so once
+// in the log when first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -14,9 +14,6 @@ class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
   std::unique_ptr<IEngineStringTable> CreateStringTable() override;
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override;
-  void EnableOggSounds() override;
-  void EnableSpeexSounds() override;
   void EnsureTextRasteriser() override;
   void CalibrateText() override;
   void DestroyTextRasteriser() override {}
