@@ -4,8 +4,8 @@
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: a window manager with no windows, an empty
-// string table and no online services.
+// standin_neighbours.h are used: the window system of platform/window, an
+// empty string table and no online services.
 //
 // Everything here is called on the main thread.
 #pragma once

@@ -4,6 +4,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/effect/silhouette.h"
+#include "platform/window/engine_window_manager.h"
 
 namespace TL50 {
 
@@ -14,26 +15,13 @@ void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
   if (!logged.exchange(true)) WriteLogLine(text);
 }
 
-std::atomic<bool> gWindowsLogged{false};
 std::atomic<bool> gStringsLogged{false};
 std::atomic<bool> gTextLogged{false};
 std::atomic<bool> gOnlineLogged{false};
 
-void LogNoWindows() { LogMissingOnce(gWindowsLogged, "No window system in this build yet: no windows or window script"); }
 void LogNoStrings() { LogMissingOnce(gStringsLogged, "No string table in this build yet: strings files are not read"); }
 void LogNoText() { LogMissingOnce(gTextLogged, "No text rasteriser in this build yet: text is not drawn"); }
 void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
-
-class TStandInWindowManager : public IEngineWindowManager {
- public:
-  void CreateWindowScript() override { LogNoWindows(); }
-  lua_State* GetWindowScriptState() override { return nullptr; }
-  void CloseAll() override {}
-  bool IsMouseInputBlocked() override { return false; }
-  void StopWindowScriptMovie() override {}
-  void EnsureRootScreen(int32_t, int32_t) override {}
-  void SetScriptInitMode(bool) override {}
-};
 
 class TStandInStringTable : public IEngineStringTable {
  public:
@@ -57,7 +45,7 @@ TEngineNeighbours* gInstalled = nullptr;
 }  // namespace
 
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
-  return std::make_unique<TStandInWindowManager>();
+  return std::make_unique<TEngineWindowManager>();
 }
 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {

@@ -1,9 +1,9 @@
-// The stand-ins for the window system, text and online layers, used
+// The engine's neighbours as far as they are built: the window system
+// (platform/window), and stand-ins for the text and online layers, used
 // until those layers install their own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, a string table that
-// loads nothing, no portal bridges or reporting. Each family says so once
-// in the log when first used.
+// A string table that loads nothing, no portal bridges or reporting. Each
+// family says so once in the log when first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"

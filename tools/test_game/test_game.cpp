@@ -5,8 +5,11 @@
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task_list.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
+#include "tools/test_game/demo_panel.h"
 #include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/particle_demo.h"
 
@@ -46,6 +49,9 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  RegisterDemoWindowTypes();
+  TWindowManager* manager = GetWindowManager();
+  if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
   StartDemoSounds();
   ParticleDemoStart();
   return true;
@@ -69,20 +75,17 @@ bool DemoEvent(TInputEvent* event) {
     default:
       break;
   }
+  if (TWindowManager* manager = GetWindowManager()) manager->HandleInput(*event);
   return true;
-}
-
-// Until there is a window manager the game runs the platform task list
-// itself: the update phase each frame step, the draw phase each frame.
-static void RunPlatformTasks(int32_t phase) {
-  if (TTaskList* tasks = TPlatform::GetInstance()->GetTaskList()) tasks->RunTasks(phase);
 }
 
 void DemoDraw() {
   if (TGraphicsDevice* device = GetGraphicsDevice()) {
     device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
   }
-  if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  // The window manager runs the platform tasks' draw phase and draws the
+  // windows; the particle effect goes over them.
+  if (TWindowManager* manager = GetWindowManager()) manager->DrawWindows();
   ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
@@ -90,7 +93,7 @@ void DemoDraw() {
 }
 
 void DemoUpdate(float elapsedSeconds) {
-  RunPlatformTasks(0);
+  if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
   ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
