@@ -5,7 +5,8 @@
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
 // standin_neighbours.h are used: a window manager with no windows, an empty
-// string table, no sound, no online services and a plain task list.
+// string table, no sound, no online services and a plain task list. The
+// text hooks are the real glyph rasteriser's for every set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/rect.h"
 #include "core/base/tstring.h"
 #include "core/task/task.h"
 
@@ -42,6 +44,10 @@ class IEngineWindowManager {
   // The label-translation switch: text windows show their labels through
   // the string table while it is on (once "strings.xml" has loaded).
   virtual void SetScriptInitMode(bool on) = 0;
+  // The screen needs drawing again.
+  virtual void Invalidate() = 0;
+  // The root screen's rectangle; false while there is none.
+  virtual bool GetScreenRect(TRect& rect) = 0;
 };
 
 // The string table: the texts the game shows, by name.
@@ -94,10 +100,12 @@ class TEngineNeighbours {
   virtual void EnableSpeexSounds() = 0;
 
   // ---- Text ----
-  // The vector-font rasteriser.
-  virtual void EnsureTextRasteriser() = 0;
-  virtual void CalibrateText() = 0;
-  virtual void DestroyTextRasteriser() = 0;
+  // The vector-font rasteriser (text_hooks.cpp): made on first use, its
+  // line offsets calibrated again after a device reset, destroyed at
+  // shut-down.
+  virtual void EnsureTextRasteriser();
+  virtual void CalibrateText();
+  virtual void DestroyTextRasteriser();
 
   // ---- 3D effects ----
   // Frees the two process-wide silhouette buffers.

@@ -12,6 +12,7 @@
 #include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
+#include "core/text/mini_vec_draw.h"
 #include "platform/display/engine_display.h"
 #include "platform/engine/computer_id.h"
 #include "platform/engine/default_cursor_image.h"
@@ -112,9 +113,21 @@ void TPlatform::Publish() {
   SetSettingChangedHook(
       [data](const TString& key, const TString& value) { data->OnSettingChanged(key, value); });
   SetTaskPlatformTimer(&PlatformTimer);
+  TTextWindowHooks textHooks;
+  textHooks.invalidate = [] {
+    if (IEngineWindowManager* manager = gInstance != nullptr ? gInstance->GetWindowManager() : nullptr) {
+      manager->Invalidate();
+    }
+  };
+  textHooks.screenRect = [](TRect& rect) {
+    IEngineWindowManager* manager = gInstance != nullptr ? gInstance->GetWindowManager() : nullptr;
+    return manager != nullptr && manager->GetScreenRect(rect);
+  };
+  THvMiniVecDraw::SetWindowHooks(std::move(textHooks));
 }
 
 void TPlatform::Unpublish() {
+  THvMiniVecDraw::SetWindowHooks(TTextWindowHooks());
   SetTaskPlatformTimer(nullptr);
   SetSettingChangedHook(TSettingChangedHook());
   SetGameStateHost(nullptr);

@@ -15,8 +15,21 @@ class TStandInWindowManager : public IEngineWindowManager {
   void CloseAll() override {}
   bool IsMouseInputBlocked() override { return false; }
   void StopWindowScriptMovie() override {}
-  void EnsureRootScreen(int32_t, int32_t) override {}
+  void EnsureRootScreen(int32_t width, int32_t height) override {
+    if (!mHasScreen) mScreen = TRect(0, 0, width, height);
+    mHasScreen = true;
+  }
   void SetScriptInitMode(bool) override {}
+  // Frames are drawn whether or not anything changed.
+  void Invalidate() override {}
+  bool GetScreenRect(TRect& rect) override {
+    rect = mScreen;
+    return mHasScreen;
+  }
+
+ private:
+  TRect mScreen;
+  bool mHasScreen = false;
 };
 
 class TStandInStringTable : public IEngineStringTable {

@@ -31,9 +31,6 @@ class TStandInNeighbours : public TEngineNeighbours {
   std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
   void EnableOggSounds() override {}
   void EnableSpeexSounds() override {}
-  void EnsureTextRasteriser() override {}
-  void CalibrateText() override {}
-  void DestroyTextRasteriser() override {}
   void FreeSilhouetteBuffers() override {}
   void StartOrcaBridge() override;
   void StartVireoBridge() override;

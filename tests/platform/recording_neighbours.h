@@ -84,6 +84,8 @@ class TRecordingNeighbours : public TEngineNeighbours {
     void SetScriptInitMode(bool on) override {
       mOwner->Record(on ? "SetScriptInitMode(true)" : "SetScriptInitMode(false)");
     }
+    void Invalidate() override { mOwner->Record("Invalidate"); }
+    bool GetScreenRect(TRect&) override { return false; }
 
    private:
     TRecordingNeighbours* mOwner;
