@@ -16,6 +16,7 @@
 #include "core/base/random.h"
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
+#include "core/task/task_list.h"
 #include "core/texture/texture.h"
 #include "core/window/input_event.h"
 #include "platform/data/instance_lock.h"
@@ -178,7 +179,7 @@ class TPlatformData {
   std::unique_ptr<IEngineWindowManager> windowManager;
   std::unique_ptr<TAssetManager> assetManager;
   std::unique_ptr<IEngineStringTable> stringTable;
-  std::unique_ptr<IEngineTaskList> taskList;
+  std::unique_ptr<TTaskList> taskList;
 
   TString gameName;     // setting "gamename"
   TString gameVersion;  // empty: the program file carries no version

@@ -12,6 +12,7 @@
 
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
+#include "platform/device/device_types.h"
 #include "platform/device_event.h"
 
 namespace TL50 {
@@ -49,7 +50,7 @@ class IPlatformServices {
   virtual void UnlockRenderer() = 0;
   // Chooses the texture formats for an adapter; false when none fits.
   virtual bool SelectTextureFormats(int32_t adapter, uint32_t deviceType,
-                                    uint32_t adapterFormat) = 0;
+                                    TDeviceFormat adapterFormat) = 0;
   // Applies the stored cursor image and hot spot again.
   virtual void ReapplyCursor() = 0;
 

@@ -36,10 +36,14 @@ bool SameRect(const TRect& a, const TRect& b) {
 
 TRenderer* TRenderer::GetInstance() {
   if (gRenderer == nullptr) {
+    // The state (with the mutex) exists before the implementation, whose
+    // constructor may reach the renderer.
+    gRenderer = new TRenderer();
     std::unique_ptr<TRendererImpl> impl;
     if (gImplFactory) impl = gImplFactory();
     if (!impl) impl = std::make_unique<TRecordingRendererImpl>(false);
-    gRenderer = new TRenderer(std::move(impl));
+    gRenderer->mImpl = std::move(impl);
+    gRenderer->mState->AttachImpl(gRenderer->mImpl.get());
   }
   return gRenderer;
 }
@@ -63,8 +67,7 @@ void TRenderer::SetImplFactory(TRendererImplFactory factory) { gImplFactory = st
 void TRenderer::SetRootRectSource(TRootRectSource source) { gRootRectSource = std::move(source); }
 void TRenderer::SetStatsTextDrawer(TStatsTextDrawer drawer) { gStatsTextDrawer = std::move(drawer); }
 
-TRenderer::TRenderer(std::unique_ptr<TRendererImpl> impl)
-    : mImpl(std::move(impl)), mState(std::make_unique<TRendererState>(mImpl.get())) {}
+TRenderer::TRenderer() : mState(std::make_unique<TRendererState>()) {}
 
 TRenderer::~TRenderer() {
   // The implementation goes first, then the state with its draw cache.

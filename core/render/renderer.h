@@ -140,7 +140,7 @@ class TRenderer {
   TRendererImpl& GetImpl() { return *mImpl; }
 
  private:
-  TRenderer(std::unique_ptr<TRendererImpl> impl);
+  TRenderer();
   ~TRenderer();
 
   void UpdateStatistics();

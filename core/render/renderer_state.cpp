@@ -14,9 +14,10 @@ TRendererState* gRendererState = nullptr;
 
 }  // namespace
 
-TRendererState::TRendererState(TRendererImpl* impl)
-    : mDrawCache(std::make_unique<TDrawCache>(this, impl)), mDefaultEffect(T2dEffect::Create()) {
-  gRendererState = this;
+TRendererState::TRendererState() : mDefaultEffect(T2dEffect::Create()) { gRendererState = this; }
+
+void TRendererState::AttachImpl(TRendererImpl* impl) {
+  mDrawCache = std::make_unique<TDrawCache>(this, impl);
 }
 
 TRendererState::~TRendererState() {

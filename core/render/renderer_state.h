@@ -26,13 +26,17 @@ constexpr int32_t kStatsFrames = 60;
 
 class TRendererState {
  public:
-  explicit TRendererState(TRendererImpl* impl);
+  // Publishes the state; the draw cache follows with AttachImpl.
+  TRendererState();
   ~TRendererState();
   TRendererState(const TRendererState&) = delete;
   TRendererState& operator=(const TRendererState&) = delete;
 
   // The live state (from construction to destruction), or null.
   static TRendererState* GetInstance();
+
+  // Builds the draw cache over the implementation (made after the state).
+  void AttachImpl(TRendererImpl* impl);
 
   // Resolves the texture to bind and records it: a texture that is slow
   // binds nothing, an animated texture binds its current frame, a proxy its
@@ -57,7 +61,9 @@ class TRendererState {
   friend class TRenderer;
 
   // Flushes the draw cache's batch.
-  void Flush() { mDrawCache->Flush(); }
+  void Flush() {
+    if (mDrawCache) mDrawCache->Flush();
+  }
 
   uint32_t mTextureBytes[kStatsFrames] = {};
   int32_t mRingIndex = 0;

@@ -1,6 +1,7 @@
 #include "core/task/task.h"
 
 #include <chrono>
+#include <utility>
 
 namespace TL50 {
 
@@ -24,11 +25,11 @@ TTask::~TTask() = default;
 
 bool TTask::IsReady(int32_t) { return true; }
 
-TAnimTask::TAnimTask() : mNextDue(GetTime()) {}
+TAnimTask::TAnimTask(TClockHandle clock) : mClock(std::move(clock)) { mNextDue = GetTime(); }
 
 TAnimTask::~TAnimTask() = default;
 
-uint32_t TAnimTask::GetTime() const { return GetTaskPlatformTime(); }
+uint32_t TAnimTask::GetTime() const { return mClock ? mClock->Now() : GetTaskPlatformTime(); }
 
 bool TAnimTask::IsReady(int32_t phase) {
   if (phase == kTaskDrawPhase) return mDrawReady;
@@ -42,7 +43,7 @@ bool TAnimTask::Run() {
   do {
     mNextDue = mFromNow ? now + mPeriod : mNextDue + mPeriod;
     result = Animate();
-  } while (result && mCatchUp && mNextDue < now);
+  } while (result && mCatchUp && static_cast<int32_t>(mNextDue - now) < 0);
   return result;
 }
 
@@ -66,6 +67,13 @@ void TAnimTask::Schedule(uint32_t delay, int32_t mode) {
 void TAnimTask::Stop() {
   mNextDue = kNotScheduled;
   mDrawReady = false;
+}
+
+void TAnimTask::SetClock(TClockHandle clock) {
+  const int32_t sinceDue = GetTimeSinceDue();
+  const bool scheduled = mNextDue != kNotScheduled;
+  mClock = std::move(clock);
+  if (scheduled) mNextDue = GetTime() - static_cast<uint32_t>(sinceDue);
 }
 
 int32_t TAnimTask::GetTimeSinceDue() const {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/task/clock.h"
+
 namespace TL50 {
 
 // The time of tasks that run on the platform clock. Until the platform layer
@@ -39,19 +41,23 @@ class TAnimTask : public TTask {
   // The value of the next due time while the task is not scheduled.
   static constexpr uint32_t kNotScheduled = 0xFFFFFFFFu;
 
-  // Due at once, period 0, not ready in the draw phase.
-  TAnimTask();
+  // Due at once, period 0, not ready in the draw phase. Without a clock the
+  // task runs on the platform timer.
+  explicit TAnimTask(TClockHandle clock = TClockHandle());
   ~TAnimTask() override;
 
   // Draw phase: the draw-ready flag. Other phases: scheduled and due.
   bool IsReady(int32_t phase) override;
   // Moves the due time on by the period (forgetting runs more than a second
   // late) and runs the body; with catch-up the body runs again while the
-  // task is still behind.
+  // task is still behind. "Behind" is the signed difference of the due time
+  // and the time of the run, so a clock that wraps past 2^32 ms between the
+  // two does not make the task catch up four billion milliseconds.
   bool Run() override;
   // The task body; false ends the task.
   virtual bool Animate() = 0;
 
+  // The task's clock's reading, or the platform timer without a clock.
   uint32_t GetTime() const;
   // Mode 0: once the delay has passed, then every pass. 1: every delay ms
   // from the previous run. 2: one run per delay ms from the previous due
@@ -62,6 +68,11 @@ class TAnimTask : public TTask {
   void SetDrawReady(bool ready) { mDrawReady = ready; }
   // -1 while not scheduled, else the time since the task fell due.
   int32_t GetTimeSinceDue() const;
+  // Empty for the platform timer.
+  TClockHandle GetClock() const { return mClock; }
+  // A scheduled task keeps its time since due: it falls due on the new clock
+  // as far from now as it was on the old one.
+  void SetClock(TClockHandle clock);
 
  private:
   bool mDrawReady = false;
@@ -69,6 +80,7 @@ class TAnimTask : public TTask {
   uint32_t mPeriod = 0;
   bool mFromNow = false;
   bool mCatchUp = false;
+  TClockHandle mClock;
 };
 
 }  // namespace TL50

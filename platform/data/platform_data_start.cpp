@@ -46,7 +46,7 @@ bool TPlatformData::Start(const char* commandLine, bool allowSeveralInstances) {
   windowManager = neighbours.CreateWindowManager();
   assetManager = std::make_unique<TAssetManager>();
   stringTable = neighbours.CreateStringTable();
-  taskList = neighbours.CreateTaskList();
+  taskList = std::make_unique<TTaskList>();
 
   programFolder = GetGlobalSetting("programdir", "");
   programPath = GetGlobalSetting("exepath", "");

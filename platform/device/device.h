@@ -1,26 +1,74 @@
 // The graphics device the renderer implementation and the texture data talk
 // to: states, transforms, lights, viewports, scenes, user-pointer draws,
-// shaders, render targets, textures, surfaces and queries.
-//
-// Primitive types are the renderer's (TPrimitiveType) and viewports the
-// shell's (TDeviceViewport).
+// shaders, render targets, textures, surfaces and queries. Its names,
+// numbers, result codes and behaviour are those of the device the engine's
+// drawing code was written for; the OpenGL device (platform/device/gl) and
+// the recording device (platform/device/recording) both keep to the rules
+// below.
 //
 // Every call answers a result code of core/base/device_result_codes.h
 // (kDeviceOk on success). Objects the device makes are shared handles; the
 // caller "releases" one by dropping its handle, and the device keeps what is
-// set on it (a render target, a shader) for as long as it is set.
+// set on it (a render target, a shader, a texture) for as long as it is set.
+// Primitive types are the renderer's (TPrimitiveType).
+//
+// Threads. The main thread owns the device (the OpenGL context is current
+// there and nowhere else) and makes every call, with these exceptions:
+// CreateTexture, and LockRect, UnlockRect, GetLevelDesc and GetLevelCount on
+// textures and surfaces of the managed, scratch and system-memory pools, may
+// run on the loader thread while it holds the renderer mutex
+// (TRenderer::GetMutex). Those calls touch only the objects' memory copies;
+// the device uploads the pixels on the main thread, before the texture is
+// first drawn with or at the start of a later scene. An object whose last
+// handle drops on another thread gives its device storage back on the main
+// thread later. Everything else (default-pool textures, render targets,
+// states, drawing, surfaces of the back buffer) is main-thread only.
+// GetGraphicsDevice may be read on any thread.
+//
+// Rules both devices keep, where OpenGL would differ:
+// - Coordinates: pixel centres lie on whole numbers (a vertex at x = 0.0 in
+//   screen space is the centre of column 0); texture coordinate (0, 0) is
+//   the top-left corner of the image; viewports, scissor rectangles and lock
+//   rectangles count rows from the top.
+// - Memory layouts: locked memory is in the format's own layout, rows top
+//   to bottom at the pitch in bytes (A8R8G8B8 is the bytes blue, green, red,
+//   alpha). Render targets and the back buffer are stored top row first, and
+//   GetRenderTargetData copies them so.
+// - SetRenderTarget(0, ...) resets the viewport to the whole new target
+//   (depth range 0..1) and the scissor rectangle to the whole target.
+// - Clear ignores the write masks (colour, depth) and clears only inside the
+//   viewport, and inside the scissor rectangle while SCISSORTESTENABLE is on.
+// - Texture stage 0 without a texture passes the vertex colour and alpha on
+//   unchanged, whatever its colour and alpha operations.
+// - A texture is sampled only within the levels it has, so a single-level
+//   texture with a mip filter reads its one level.
+// - SetCursorPosition takes back-buffer pixels, the same coordinates in
+//   which the shell reports the pointer (TShell::GetPointerPosition).
+// - Shader code is source text of byteSize bytes (not terminated). The
+//   OpenGL device compiles it as GLSL 3.30 core, without a #version line of
+//   its own. A vertex shader reads the inputs of the vertex declaration by
+//   usage: "in vec3 position", "in vec3 normal", "in vec4 color" (the packed
+//   colour as red, green, blue, alpha), "in vec2 texcoord0"; its constant
+//   registers are "uniform vec4 vc[32]" and it writes gl_Position in the
+//   device's clip space (depth 0..1, the device adds the half-pixel shift).
+//   A pixel shader's constant registers are "uniform vec4 pc[16]", the
+//   texture of stage i is the sampler "s<i>" (sampler2D, or samplerCube for
+//   a cube texture) and it writes "out vec4 fragColor". Equal code compiles
+//   once, so creating the same shader again is cheap.
+// - BeginScene answers kDeviceLost while the platform has marked the device
+//   lost (an OpenGL context is never lost; the shell stands in for a loss).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/base/device_result_codes.h"
 #include "core/base/matrix.h"
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
 #include "core/render/render_state.h"
 #include "core/render/vertex_array.h"
 #include "platform/device/device_types.h"
-#include "platform/shell/device_settings.h"
 
 namespace TL50 {
 
@@ -127,8 +175,10 @@ class TGraphicsDevice {
                                           const void* vertices, uint32_t stride) = 0;
 
   // ---- Shaders ----
-  virtual uint32_t CreateVertexShader(const uint32_t* code, TDeviceShaderHandle* shader) = 0;
-  virtual uint32_t CreatePixelShader(const uint32_t* code, TDeviceShaderHandle* shader) = 0;
+  virtual uint32_t CreateVertexShader(const void* code, uint32_t byteSize,
+                                      TDeviceShaderHandle* shader) = 0;
+  virtual uint32_t CreatePixelShader(const void* code, uint32_t byteSize,
+                                     TDeviceShaderHandle* shader) = 0;
   virtual uint32_t SetVertexShader(const TDeviceShaderHandle& shader) = 0;
   virtual uint32_t SetPixelShader(const TDeviceShaderHandle& shader) = 0;
   virtual uint32_t SetVertexShaderConstantF(uint32_t startRegister, const float* data,
@@ -168,9 +218,24 @@ class TGraphicsDevice {
   virtual uint32_t CreateQuery(TDeviceQueryType type, TDeviceQueryHandle* query) = 0;
 
   // ---- Cursor ----
+  // x, y in back-buffer pixels.
   virtual void SetCursorPosition(int32_t x, int32_t y, uint32_t flags) = 0;
+  // The image is an A8R8G8B8 surface (a texture level); null restores the
+  // system arrow.
   virtual uint32_t SetCursorProperties(uint32_t hotSpotX, uint32_t hotSpotY,
                                        const TDeviceSurfaceHandle& image) = 0;
 };
+
+// The device the platform made with its OpenGL context, published by the
+// shell while it exists (tests publish a recording device); null when there
+// is none. Drawing code asks for it at each operation and does nothing
+// without one.
+TGraphicsDevice* GetGraphicsDevice();
+void SetGraphicsDevice(TGraphicsDevice* device);
+
+// Writes the engine's line for a failed device call: "DX Error: %s (0x%x),
+// File %s, Line %d" with the code's name and description, the code, the
+// source file and the line of the call.
+void LogDeviceError(uint32_t result, const char* file, int line);
 
 }  // namespace TL50

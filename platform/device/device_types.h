@@ -149,6 +149,7 @@ enum class TDeviceFormat : uint32_t {
   kX8B8G8R8 = 33,
   kA2R10G10B10 = 35,
   kD32 = 71,
+  kD24S8 = 75,
   kD16 = 80,
   kIndex16 = 101,
 };
@@ -159,6 +160,9 @@ constexpr uint32_t kDeviceUsageRenderTarget = 0x00000001;
 constexpr uint32_t kDeviceUsageDepthStencil = 0x00000002;
 constexpr uint32_t kDeviceUsageDynamic = 0x00000200;
 constexpr uint32_t kDeviceUsageAutoGenMipmap = 0x00000400;
+// Usages CheckDeviceFormat is asked about, never given to CreateTexture.
+constexpr uint32_t kDeviceUsageQueryPostPixelShaderBlending = 0x00080000;
+constexpr uint32_t kDeviceUsageQueryWrapAndMip = 0x00200000;
 
 constexpr uint32_t kDeviceLockReadOnly = 0x00000010;
 constexpr uint32_t kDeviceLockDiscard = 0x00002000;
@@ -221,6 +225,44 @@ struct TDeviceLight {
   float attenuation2 = 0.0f;
   float theta = 0.0f;
   float phi = 0.0f;
+};
+
+// What the device can do. The bits and version numbers are those of the
+// capability constants below.
+struct TDeviceCaps {
+  int32_t adapter = 0;
+  uint32_t deviceType = 1;  // hardware
+  uint32_t alphaCompareCaps = 0;
+  uint32_t caps2 = 0;
+  uint32_t pixelShaderVersion = 0;
+  uint32_t vertexShaderVersion = 0;
+  int32_t maxMultisample = 0;
+  uint32_t textureCaps = 0;
+  uint32_t maxPrimitiveCount = 0;
+};
+
+// Capability bits.
+constexpr uint32_t kCompareCapsGreaterEqual = 0x00000080;  // alpha test >=
+constexpr uint32_t kCaps2DynamicTextures = 0x20000000;
+
+// Shader versions as numbers: 0xFFFF0000 | major << 8 | minor for pixel
+// shaders, 0xFFFE0000 | ... for vertex shaders.
+constexpr uint32_t PixelShaderVersion(uint32_t major, uint32_t minor) {
+  return 0xFFFF0000u | (major << 8) | minor;
+}
+constexpr uint32_t VertexShaderVersion(uint32_t major, uint32_t minor) {
+  return 0xFFFE0000u | (major << 8) | minor;
+}
+
+// A device viewport: pixels of the render target (rows counted from the
+// top) and a depth range.
+struct TDeviceViewport {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  float minZ = 0.0f;
+  float maxZ = 1.0f;
 };
 
 // The resource manager's counters for one resource type.

@@ -5,8 +5,8 @@
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
 // standin_neighbours.h are used: a window manager with no windows, an empty
-// string table, no sound, no online services and a plain task list. The
-// text hooks are the real glyph rasteriser's for every set.
+// string table, no sound and no online services. The text hooks are the
+// real glyph rasteriser's for every set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -16,7 +16,6 @@
 
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
-#include "core/task/task.h"
 
 struct lua_State;
 
@@ -73,17 +72,6 @@ class IEngineSoundManager {
   virtual void NotifyCloseListeners() = 0;
 };
 
-// The platform task list, run each frame by the window manager.
-class IEngineTaskList {
- public:
-  virtual ~IEngineTaskList() = default;
-  virtual void AddTask(TTask* task) = 0;
-  // Whether the task was there.
-  virtual bool RemoveTask(TTask* task) = 0;
-  // Deletes every task.
-  virtual void DeleteAllTasks() = 0;
-};
-
 class TEngineNeighbours {
  public:
   virtual ~TEngineNeighbours() = default;
@@ -91,7 +79,6 @@ class TEngineNeighbours {
   // ---- Services the platform data holds for the life of the process ----
   virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
   virtual std::unique_ptr<IEngineStringTable> CreateStringTable() = 0;
-  virtual std::unique_ptr<IEngineTaskList> CreateTaskList() = 0;
   // Null when the process has no sound.
   virtual std::unique_ptr<IEngineSoundManager> CreateSoundManager() = 0;
 

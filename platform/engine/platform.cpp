@@ -165,7 +165,7 @@ TAssetManager* TPlatform::GetAssetManager() const { return mData->assetManager.g
 
 IEngineStringTable* TPlatform::GetStringTable() const { return mData->stringTable.get(); }
 
-IEngineTaskList* TPlatform::GetTaskList() const { return mData->taskList.get(); }
+TTaskList* TPlatform::GetTaskList() const { return mData->taskList.get(); }
 
 void TPlatform::AddTask(TTask* task) {
   if (mData->taskList != nullptr) mData->taskList->AddTask(task);
@@ -242,7 +242,7 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
 void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
 void TPlatform::ResetAppliedRenderState() {}
 void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
-bool TPlatform::SelectTextureFormats(int32_t, uint32_t, uint32_t) { return true; }
+bool TPlatform::SelectTextureFormats(int32_t, uint32_t, TDeviceFormat) { return true; }
 void TPlatform::ReapplyCursor() {}
 
 void TPlatform::LockRenderer() {

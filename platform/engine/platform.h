@@ -36,7 +36,8 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   IEngineWindowManager* GetWindowManager() const;
   TAssetManager* GetAssetManager() const;
   IEngineStringTable* GetStringTable() const;
-  IEngineTaskList* GetTaskList() const;
+  // The platform task list, owned by the platform data.
+  TTaskList* GetTaskList() const;
   void AddTask(TTask* task);
   bool RemoveTask(TTask* task);
 
@@ -92,7 +93,8 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   void HandleDeviceEvent(TDeviceEvent event) override;
   void LockRenderer() override;
   void UnlockRenderer() override;
-  bool SelectTextureFormats(int32_t adapter, uint32_t deviceType, uint32_t adapterFormat) override;
+  bool SelectTextureFormats(int32_t adapter, uint32_t deviceType,
+                            TDeviceFormat adapterFormat) override;
   void ReapplyCursor() override;
   void EnsureTextRasteriser() override;
   void CalibrateText() override;

@@ -1,7 +1,5 @@
 #include "platform/engine/standin_neighbours.h"
 
-#include <algorithm>
-
 #include "core/base/debug_log.h"
 
 namespace TL50 {
@@ -47,35 +45,12 @@ TEngineNeighbours* gInstalled = nullptr;
 
 }  // namespace
 
-TStandInTaskList::~TStandInTaskList() { DeleteAllTasks(); }
-
-void TStandInTaskList::AddTask(TTask* task) {
-  if (task != nullptr) mTasks.push_back(task);
-}
-
-bool TStandInTaskList::RemoveTask(TTask* task) {
-  auto found = std::find(mTasks.begin(), mTasks.end(), task);
-  if (found == mTasks.end()) return false;
-  mTasks.erase(found);
-  return true;
-}
-
-void TStandInTaskList::DeleteAllTasks() {
-  std::vector<TTask*> tasks;
-  tasks.swap(mTasks);
-  for (TTask* task : tasks) delete task;
-}
-
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
   return std::make_unique<TStandInWindowManager>();
 }
 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
   return std::make_unique<TStandInStringTable>();
-}
-
-std::unique_ptr<IEngineTaskList> TStandInNeighbours::CreateTaskList() {
-  return std::make_unique<TStandInTaskList>();
 }
 
 void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }

@@ -2,32 +2,17 @@
 // until those layers install their own services (engine_neighbours.h).
 //
 // A window manager with no windows and no script, a string table that
-// loads nothing, no sound manager, no portal bridges or reporting, and a
-// task list that only keeps its tasks (it never runs them).
+// loads nothing, no sound manager, no portal bridges or reporting.
 #pragma once
-
-#include <vector>
 
 #include "platform/engine/engine_neighbours.h"
 
 namespace TL50 {
 
-class TStandInTaskList : public IEngineTaskList {
- public:
-  ~TStandInTaskList() override;
-  void AddTask(TTask* task) override;
-  bool RemoveTask(TTask* task) override;
-  void DeleteAllTasks() override;
-
- private:
-  std::vector<TTask*> mTasks;
-};
-
 class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
   std::unique_ptr<IEngineStringTable> CreateStringTable() override;
-  std::unique_ptr<IEngineTaskList> CreateTaskList() override;
   std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
   void EnableOggSounds() override {}
   void EnableSpeexSounds() override {}

@@ -2,6 +2,7 @@
 // what it changes in the requested settings, and what happens when the
 // device is created, reset, lost and destroyed.
 #include "core/base/debug_log.h"
+#include "core/base/device_result_codes.h"
 #include "core/settings/global_settings.h"
 #include "platform/loop/platform_callbacks.h"
 
@@ -19,8 +20,8 @@ bool Refuse(const char* reason) {
 
 }  // namespace
 
-bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t backBufferFormat,
-                  bool /*windowed*/, void* context) {
+bool AcceptDevice(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
+                  TDeviceFormat backBufferFormat, bool /*windowed*/, void* context) {
   TPlatformData* data = static_cast<TPlatformData*>(context);
   if (!IsEnabled("disablealphatest") && (caps.alphaCompareCaps & kCompareCapsGreaterEqual) == 0) {
     return Refuse("Device failed: No support for alpha test D3DCMP_GREATEREQUAL");
@@ -29,14 +30,20 @@ bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t back
       !data->services->SelectTextureFormats(caps.adapter, caps.deviceType, adapterFormat)) {
     return false;
   }
-  TShell& shell = *data->shell;
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageQueryPostPixelShaderBlending)) {
+  TGraphicsDevice* device = GetGraphicsDevice();
+  auto supports = [&](uint32_t usage) {
+    return device != nullptr &&
+           device->CheckDeviceFormat(uint32_t(caps.adapter), caps.deviceType, adapterFormat, usage,
+                                     TDeviceResourceType::kTexture,
+                                     backBufferFormat) == kDeviceOk;
+  };
+  if (!supports(kDeviceUsageQueryPostPixelShaderBlending)) {
     return Refuse("Device failed: No support for alpha blending.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageQueryWrapAndMip)) {
+  if (!supports(kDeviceUsageQueryWrapAndMip)) {
     return Refuse("Device failed: No support for texture wrapping and mipmapping.");
   }
-  if (!shell.CheckDeviceFormat(backBufferFormat, kUsageRenderTarget)) {
+  if (!supports(kDeviceUsageRenderTarget)) {
     return Refuse("Device failed: No support for render target textures.");
   }
   if ((caps.caps2 & kCaps2DynamicTextures) == 0) {
@@ -54,7 +61,7 @@ bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t back
       return Refuse("Device failed: No support for vertex shader 1.1.");
     }
   }
-  return backBufferFormat == kFormatX8R8G8B8;
+  return backBufferFormat == TDeviceFormat::kX8R8G8B8;
 }
 
 bool ModifyDeviceSettings(TDeviceSettings* settings, void* /*context*/) {

@@ -2,6 +2,8 @@
 #include "platform/loop/platform_callbacks.h"
 
 #include "core/asset/asset_manager.h"
+#include "core/base/device_result_codes.h"
+#include "platform/device/device.h"
 
 namespace TL50 {
 
@@ -50,20 +52,25 @@ void OnFrameMove(double /*time*/, float elapsedSeconds, void* context) {
 
 void OnFrameRender(double /*time*/, float /*elapsedSeconds*/, void* context) {
   TPlatformData* data = static_cast<TPlatformData*>(context);
-  TShell& shell = *data->shell;
-  const TDeviceViewport saved = shell.GetViewport();
-  TDeviceViewport whole = saved;
-  whole.x = 0;
-  whole.y = 0;
-  whole.width = shell.GetWindowWidth();
-  whole.height = shell.GetWindowHeight();
-  shell.SetViewport(whole);
-  bool fullscreen = false;
-  bool letterbox = false;
-  data->GetDisplayMode(nullptr, nullptr, &fullscreen, &letterbox, nullptr);
-  // Black bars around a game that keeps its aspect ratio.
-  if (fullscreen && letterbox) shell.ClearTarget(0);
-  shell.SetViewport(saved);
+  if (TGraphicsDevice* device = GetGraphicsDevice()) {
+    TDeviceViewport saved;
+    device->GetViewport(&saved);
+    TDeviceViewport whole = saved;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = data->shell->GetWindowWidth();
+    whole.height = data->shell->GetWindowHeight();
+    device->SetViewport(whole);
+    bool fullscreen = false;
+    bool letterbox = false;
+    data->GetDisplayMode(nullptr, nullptr, &fullscreen, &letterbox, nullptr);
+    // Black bars around a game that keeps its aspect ratio.
+    if (fullscreen && letterbox) {
+      const uint32_t result = device->Clear(0, nullptr, kDeviceClearTarget, 0, 1.0f, 0);
+      if (result != kDeviceOk) LogDeviceError(result, "platform/loop/frame_loop.cpp", __LINE__);
+    }
+    device->SetViewport(saved);
+  }
   if (data->drawCallback != nullptr) data->drawCallback();
 }
 

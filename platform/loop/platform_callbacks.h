@@ -15,8 +15,8 @@ namespace TL50 {
 // (event drain before each message read, device marked lost, shut-down).
 void RegisterPlatformCallbacks(TShell& shell, TPlatformData* data);
 
-bool AcceptDevice(const TDeviceCaps& caps, uint32_t adapterFormat, uint32_t backBufferFormat,
-                  bool windowed, void* context);
+bool AcceptDevice(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
+                  TDeviceFormat backBufferFormat, bool windowed, void* context);
 bool ModifyDeviceSettings(TDeviceSettings* settings, void* context);
 bool OnDeviceCreated(void* context);
 bool OnDeviceReset(void* context);

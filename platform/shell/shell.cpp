@@ -138,14 +138,14 @@ bool TShell::CreateWindow(const char* title) {
 }
 
 int32_t TShell::GetWindowWidth() const {
-  if (mHasDevice) return mBackBuffer.GetWidth();
+  if (mHasDevice) return mDevice->GetBackBufferWidth();
   int width = 0;
   if (mWindow != nullptr) SDL_GetWindowSize(mWindow, &width, nullptr);
   return width;
 }
 
 int32_t TShell::GetWindowHeight() const {
-  if (mHasDevice) return mBackBuffer.GetHeight();
+  if (mHasDevice) return mDevice->GetBackBufferHeight();
   int height = 0;
   if (mWindow != nullptr) SDL_GetWindowSize(mWindow, nullptr, &height);
   return height;
@@ -187,8 +187,8 @@ TPoint TShell::GetPointerPosition() const {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(mWindow, &windowWidth, &windowHeight);
-  return WindowToBackBuffer(pointer, windowWidth, windowHeight, mBackBuffer.GetWidth(),
-                            mBackBuffer.GetHeight());
+  return WindowToBackBuffer(pointer, windowWidth, windowHeight, mDevice->GetBackBufferWidth(),
+                            mDevice->GetBackBufferHeight());
 }
 
 bool TShell::IsKeyDown(int32_t virtualKey) const {
@@ -226,9 +226,11 @@ void TShell::Shutdown(int exitCode) {
     if (mDestroyed != nullptr) mDestroyed(mDestroyedContext);
     --mInsideCallback;
   }
+  // The device goes with the session; the context stays for the next one.
+  SetGraphicsDevice(nullptr);
   if (mContext != nullptr && mWindow != nullptr) {
     SDL_GL_MakeCurrent(mWindow, mContext);
-    mBackBuffer.Destroy();
+    mDevice.reset();
     SDL_GL_MakeCurrent(mWindow, nullptr);
   }
   if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
@@ -260,6 +262,7 @@ void TShell::ResetState() {
   mWindowId = 0;
   mHasDevice = false;
   mDeviceMarkedLost = false;
+  mLostFrameRendered = false;
   mSettings = TDeviceSettings();
   mInsideCallback = 0;
   mInsideLoop = false;

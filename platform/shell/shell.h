@@ -1,5 +1,6 @@
 // The device-and-window shell: one SDL window, one OpenGL context that lives
-// for the whole process, an offscreen back buffer, and the message loop.
+// for the whole process, the graphics device made with it (which owns the
+// OpenGL state and the offscreen back buffer), and the message loop.
 //
 // The engine registers callbacks (device acceptable, device settings
 // changing, device created / reset / lost / destroyed, frame move, frame
@@ -19,20 +20,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/base/rect.h"
-#include "platform/shell/back_buffer.h"
+#include "platform/device/gl/gl_device.h"
 #include "platform/shell/device_settings.h"
-#include "platform/shell/shell_gl.h"
 #include "platform/shell/window_messages.h"
 
 union SDL_Event;
 
 namespace TL50 {
 
-using TDeviceAcceptableCallback = bool (*)(const TDeviceCaps& caps, uint32_t adapterFormat,
-                                           uint32_t backBufferFormat, bool windowed,
+using TDeviceAcceptableCallback = bool (*)(const TDeviceCaps& caps, TDeviceFormat adapterFormat,
+                                           TDeviceFormat backBufferFormat, bool windowed,
                                            void* context);
 using TDeviceSettingsCallback = bool (*)(TDeviceSettings* settings, void* context);
 using TDeviceCreatedCallback = bool (*)(void* context);
@@ -144,22 +145,14 @@ class TShell {
   bool HasDevice() const { return mHasDevice; }
   TDeviceSettings GetDeviceSettings() const { return mSettings; }
   TDeviceCaps GetDeviceCaps() const { return mCaps; }
-  // Whether a format of this device supports a usage (kUsage...).
-  bool CheckDeviceFormat(uint32_t format, uint32_t usage) const;
+  // The device made with the context (also published as GetGraphicsDevice
+  // while a session runs); null before the first device and after Shutdown.
+  TGlDevice* GetDevice() const { return mDevice.get(); }
 
-  // Marks the device lost as a real loss would; the next frame resets it
+  // Marks the device lost as a real loss would: its scenes cannot begin
+  // (BeginScene answers lost) for one frame, and the frame after resets it
   // (device lost, then device reset).
   void SimulateDeviceLoss();
-
-  // The back buffer's framebuffer object. It is bound at the start of every
-  // frame; code that draws into framebuffers of its own binds it again
-  // afterwards.
-  GLuint GetBackBufferFramebuffer() const { return mBackBuffer.GetDrawFramebuffer(); }
-  bool ReadBackBuffer(std::vector<uint32_t>* pixels) { return mBackBuffer.Read(pixels); }
-  TDeviceViewport GetViewport() const;
-  void SetViewport(const TDeviceViewport& viewport);
-  // Clears the whole back buffer's colour to a packed ARGB colour.
-  void ClearTarget(uint32_t argb);
 
   void SetDialogBoxMode(bool on) { mDialogBoxMode = on; }
   bool GetDialogBoxMode() const { return mDialogBoxMode; }
@@ -249,7 +242,9 @@ class TShell {
   bool mSdlStarted = false;
   uint32_t mPostedEventType = 0;  // our SDL event type for posted messages
   void* mContext = nullptr;       // SDL_GLContext
-  TShellGl mGl;
+
+  // For one session: the device and what it can do.
+  std::unique_ptr<TGlDevice> mDevice;
   TDeviceCaps mCaps;
 
   // For one session, Init to Shutdown.
@@ -291,9 +286,9 @@ class TShell {
 
   TWindowHandle mWindow = nullptr;
   uint32_t mWindowId = 0;
-  TBackBuffer mBackBuffer;
   bool mHasDevice = false;
   bool mDeviceMarkedLost = false;
+  bool mLostFrameRendered = false;
   TDeviceSettings mSettings;
   int mInsideCallback = 0;
   bool mInsideLoop = false;

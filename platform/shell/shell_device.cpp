@@ -18,38 +18,29 @@ int32_t ClosestMultisample(int32_t requested, int32_t maxSamples) {
 }  // namespace
 
 bool TShell::EnsureContext() {
-  if (mContext != nullptr) return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  mContext = SDL_GL_CreateContext(mWindow);
   if (mContext == nullptr) {
-    WriteLogLine(TString::Format("TShell: no OpenGL context: %s", SDL_GetError()));
-    return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    mContext = SDL_GL_CreateContext(mWindow);
+    if (mContext == nullptr) {
+      WriteLogLine(TString::Format("TShell: no OpenGL 3.3 context: %s", SDL_GetError()));
+      return false;
+    }
   }
-  SDL_GL_MakeCurrent(mWindow, mContext);
-  if (!mGl.Load()) {
-    WriteLogLine("TShell: the OpenGL context has no framebuffer objects");
-    SDL_GL_DeleteContext(mContext);
-    mContext = nullptr;
-    return false;
+  if (SDL_GL_MakeCurrent(mWindow, mContext) != 0) return false;
+  if (!mDevice) {
+    // The device owns every piece of OpenGL state from here on.
+    mDevice = TGlDevice::Create(mWindow);
+    if (!mDevice) return false;
+    mDevice->GetCapabilities(&mCaps);
   }
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  mCaps.alphaCompareCaps = kCompareCapsGreaterEqual;
-  mCaps.caps2 = kCaps2DynamicTextures;
-  // Any OpenGL 3 context runs shaders beyond the old 3.0 models.
-  mCaps.pixelShaderVersion = PixelShaderVersion(3, 0);
-  mCaps.vertexShaderVersion = VertexShaderVersion(3, 0);
-  mCaps.maxMultisample = maxSamples;
+  mDevice->SetWindow(mWindow);
+  SetGraphicsDevice(mDevice.get());
   return true;
-}
-
-bool TShell::CheckDeviceFormat(uint32_t format, uint32_t usage) const {
-  if (format != kFormatX8R8G8B8 && format != kFormatA8R8G8B8) return false;
-  const uint32_t supported =
-      kUsageRenderTarget | kUsageQueryPostPixelShaderBlending | kUsageQueryWrapAndMip;
-  return (usage & ~supported) == 0;
 }
 
 TDeviceSettings TShell::ClosestValidSettings(const TDeviceSettings& requested) const {
@@ -57,8 +48,8 @@ TDeviceSettings TShell::ClosestValidSettings(const TDeviceSettings& requested) c
   const int32_t adapters = GetAdapterCount();
   if (settings.adapter < 0 || settings.adapter >= adapters) settings.adapter = 0;
   settings.deviceType = kDeviceTypeHardware;
-  settings.adapterFormat = kFormatX8R8G8B8;
-  settings.backBufferFormat = kFormatX8R8G8B8;
+  settings.adapterFormat = TDeviceFormat::kX8R8G8B8;
+  settings.backBufferFormat = TDeviceFormat::kX8R8G8B8;
   if (settings.backBufferWidth <= 0 || settings.backBufferHeight <= 0) {
     int32_t width = 0;
     int32_t height = 0;
@@ -132,8 +123,8 @@ bool TShell::CreateDeviceFromSettings(const TDeviceSettings& requested) {
   if (!firstDevice) CallDeviceLost();
   SDL_GL_MakeCurrent(mWindow, mContext);
   ApplyWindowMode(settings);
-  if (!mBackBuffer.Create(mGl, settings.backBufferWidth, settings.backBufferHeight,
-                          settings.multisampleType)) {
+  if (!mDevice->CreateBackBuffer(settings.backBufferWidth, settings.backBufferHeight,
+                                settings.multisampleType)) {
     WriteLogLine(TString::Format("TShell: cannot make a %dx%d back buffer with %d samples",
                                  settings.backBufferWidth, settings.backBufferHeight,
                                  settings.multisampleType));
@@ -143,7 +134,7 @@ bool TShell::CreateDeviceFromSettings(const TDeviceSettings& requested) {
     mExitCode = kShellExitNoDevice;
     return false;
   }
-  settings.multisampleType = mBackBuffer.GetSamples();
+  settings.multisampleType = mDevice->GetBackBufferSamples();
   mSettings = settings;
   mHasDevice = true;
   mDeviceMarkedLost = false;
@@ -167,6 +158,8 @@ bool TShell::CallDeviceReset() {
 void TShell::SimulateDeviceLoss() {
   if (!mHasDevice || mDeviceMarkedLost) return;
   mDeviceMarkedLost = true;
+  mLostFrameRendered = false;
+  mDevice->SetLost(true);
   if (mMarkedLostHook != nullptr) mMarkedLostHook(mMarkedLostContext);
 }
 
@@ -174,54 +167,20 @@ void TShell::ResetLostDevice() {
   ++mInsideCallback;
   CallDeviceLost();
   SDL_GL_MakeCurrent(mWindow, mContext);
-  mBackBuffer.Create(mGl, mSettings.backBufferWidth, mSettings.backBufferHeight,
-                     mSettings.multisampleType);
+  mDevice->CreateBackBuffer(mSettings.backBufferWidth, mSettings.backBufferHeight,
+                            mSettings.multisampleType);
+  mDevice->SetLost(false);
   mDeviceMarkedLost = false;
   CallDeviceReset();
   --mInsideCallback;
 }
 
-TDeviceViewport TShell::GetViewport() const {
-  TDeviceViewport viewport;
-  if (mContext == nullptr) return viewport;
-  GLint box[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, box);
-  GLfloat range[2] = {0.0f, 1.0f};
-  glGetFloatv(GL_DEPTH_RANGE, range);
-  viewport.x = box[0];
-  viewport.width = box[2];
-  viewport.height = box[3];
-  // OpenGL counts rows from the bottom; the device counts from the top.
-  viewport.y = mBackBuffer.GetHeight() - box[1] - box[3];
-  viewport.minZ = range[0];
-  viewport.maxZ = range[1];
-  return viewport;
-}
-
-void TShell::SetViewport(const TDeviceViewport& viewport) {
-  if (mContext == nullptr) return;
-  glViewport(viewport.x, mBackBuffer.GetHeight() - viewport.y - viewport.height, viewport.width,
-             viewport.height);
-  glDepthRange(viewport.minZ, viewport.maxZ);
-}
-
-void TShell::ClearTarget(uint32_t argb) {
-  if (mContext == nullptr) return;
-  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  GLboolean mask[4];
-  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-               float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(mask[0], mask[1], mask[2], mask[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
-}
-
 void TShell::Render3DEnvironment() {
   if (!mHasDevice) return;
-  if (mDeviceMarkedLost) ResetLostDevice();
+  // A lost device draws one frame that finds it lost (its scene cannot
+  // begin); the next frame resets it.
+  if (mDeviceMarkedLost && mLostFrameRendered) ResetLostDevice();
+  if (mDeviceMarkedLost) mLostFrameRendered = true;
 
   const uint64_t now = SDL_GetPerformanceCounter();
   double elapsed = 0.0;
@@ -233,14 +192,13 @@ void TShell::Render3DEnvironment() {
   mTime += elapsed;
 
   SDL_GL_MakeCurrent(mWindow, mContext);
-  mGl.BindFramebuffer(GL_FRAMEBUFFER, mBackBuffer.GetDrawFramebuffer());
   if (mFrameMove != nullptr) mFrameMove(mTime, mElapsed, mFrameMoveContext);
   if (mFrameRender != nullptr) mFrameRender(mTime, mElapsed, mFrameRenderContext);
 
   int drawableWidth = 0;
   int drawableHeight = 0;
   SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
-  mBackBuffer.Present(drawableWidth, drawableHeight);
+  mDevice->Present(drawableWidth, drawableHeight);
   SDL_GL_SwapWindow(mWindow);
 }
 

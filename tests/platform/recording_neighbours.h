@@ -41,10 +41,6 @@ class TRecordingNeighbours : public TEngineNeighbours {
     Record("CreateStringTable");
     return std::make_unique<TStringTableFake>(this);
   }
-  std::unique_ptr<IEngineTaskList> CreateTaskList() override {
-    Record("CreateTaskList");
-    return std::make_unique<TTaskListFake>(this);
-  }
   std::unique_ptr<IEngineSoundManager> CreateSoundManager() override {
     Record("CreateSoundManager");
     if (!makeSoundManager) return nullptr;
@@ -102,19 +98,6 @@ class TRecordingNeighbours : public TEngineNeighbours {
     bool LoadFile(const TString& name) override {
       mOwner->Record(std::string("LoadFile ") + name.CStr());
       return true;
-    }
-
-   private:
-    TRecordingNeighbours* mOwner;
-  };
-
-  class TTaskListFake : public TStandInTaskList {
-   public:
-    explicit TTaskListFake(TRecordingNeighbours* owner) : mOwner(owner) {}
-    ~TTaskListFake() override { mOwner->Record("~TaskList"); }
-    void DeleteAllTasks() override {
-      mOwner->Record("DeleteAllTasks");
-      TStandInTaskList::DeleteAllTasks();
     }
 
    private:

@@ -51,7 +51,7 @@ class TRecordingServices : public IPlatformServices {
   }
   void LockRenderer() override { calls.push_back("Lock"); }
   void UnlockRenderer() override { calls.push_back("Unlock"); }
-  bool SelectTextureFormats(int32_t, uint32_t, uint32_t) override {
+  bool SelectTextureFormats(int32_t, uint32_t, TDeviceFormat) override {
     calls.push_back("SelectFormats");
     return true;
   }

@@ -4,8 +4,9 @@
 
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
+#include "core/task/task_list.h"
 #include "platform/engine/platform.h"
-#include "platform/shell/shell.h"
+#include "platform/device/device.h"
 
 using namespace TL50;
 
@@ -64,14 +65,24 @@ bool DemoEvent(TInputEvent* event) {
   return true;
 }
 
+// Until there is a window manager the game runs the platform task list
+// itself: the update phase each frame step, the draw phase each frame.
+static void RunPlatformTasks(int32_t phase) {
+  if (TTaskList* tasks = TPlatform::GetInstance()->GetTaskList()) tasks->RunTasks(phase);
+}
+
 void DemoDraw() {
-  TShell::GetInstance().ClearTarget(gColor);
+  if (TGraphicsDevice* device = GetGraphicsDevice()) {
+    device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
+  }
+  if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
 }
 
 void DemoUpdate(float /*elapsedSeconds*/) {
+  RunPlatformTasks(0);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;

@@ -158,6 +158,7 @@ TRecordingDevice::TRecordingDevice()
   mCaps.maxPrimitiveCount = 0xFFFFF;
   mViewport.width = 640;
   mViewport.height = 480;
+  mScissor.Set(0, 0, 640, 480);
 }
 
 uint32_t TRecordingDevice::Call(const char* name, std::initializer_list<double> arguments) {
@@ -299,16 +300,42 @@ uint32_t TRecordingDevice::GetViewport(TDeviceViewport* viewport) {
 }
 
 uint32_t TRecordingDevice::SetScissorRect(const TRect& rect) {
-  return Call("SetScissorRect",
-              {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
+  const uint32_t result = Call(
+      "SetScissorRect", {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
+  if (result == kDeviceOk) mScissor = rect;
+  return result;
 }
 
 uint32_t TRecordingDevice::BeginScene() { return Call("BeginScene"); }
 uint32_t TRecordingDevice::EndScene() { return Call("EndScene"); }
 
-uint32_t TRecordingDevice::Clear(uint32_t rectCount, const TRect*, uint32_t flags, uint32_t color,
-                                 float z, uint32_t stencil) {
-  return Call("Clear", {double(rectCount), double(flags), double(color), z, double(stencil)});
+uint32_t TRecordingDevice::Clear(uint32_t rectCount, const TRect* rects, uint32_t flags,
+                                 uint32_t color, float z, uint32_t stencil) {
+  const uint32_t result =
+      Call("Clear", {double(rectCount), double(flags), double(color), z, double(stencil)});
+  auto* target = dynamic_cast<TRecordingDeviceSurface*>(mRenderTarget.get());
+  if (result != kDeviceOk || (flags & kDeviceClearTarget) == 0 || target == nullptr) return result;
+  TDeviceSurfaceDesc desc;
+  target->GetDesc(&desc);
+  if (BytesPerPixel(desc.format) != 4) return result;
+  // Inside the viewport, the scissor rectangle while it is on, and the
+  // rectangles when there are any.
+  TRect area(mViewport.x, mViewport.y, mViewport.x + mViewport.width,
+             mViewport.y + mViewport.height);
+  area.Intersect(area, TRect(0, 0, int32_t(desc.width), int32_t(desc.height)));
+  if (GetRenderState(TDeviceRenderState::kScissorTestEnable) == 1) area.Intersect(area, mScissor);
+  const uint32_t count = rects != nullptr ? rectCount : 0;
+  for (uint32_t i = 0; i < (count == 0 ? 1 : count); ++i) {
+    TRect part = area;
+    if (count != 0) part.Intersect(area, rects[i]);
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      uint8_t* row = target->GetPixels().data() + size_t(y) * size_t(target->GetPitch());
+      for (int32_t x = part.left; x < part.right; ++x) {
+        std::memcpy(row + size_t(x) * 4, &color, 4);
+      }
+    }
+  }
+  return result;
 }
 
 uint32_t TRecordingDevice::SetFVF(uint32_t vertexFormat) {
@@ -329,14 +356,16 @@ uint32_t TRecordingDevice::DrawIndexedPrimitiveUP(TPrimitiveType type, uint32_t 
                double(primitiveCount), double(DeviceValue(indexFormat)), double(stride)});
 }
 
-uint32_t TRecordingDevice::CreateVertexShader(const uint32_t*, TDeviceShaderHandle* shader) {
-  const uint32_t result = Call("CreateVertexShader");
+uint32_t TRecordingDevice::CreateVertexShader(const void*, uint32_t byteSize,
+                                              TDeviceShaderHandle* shader) {
+  const uint32_t result = Call("CreateVertexShader", {double(byteSize)});
   *shader = result == kDeviceOk ? std::make_shared<TRecordingShader>() : nullptr;
   return result;
 }
 
-uint32_t TRecordingDevice::CreatePixelShader(const uint32_t*, TDeviceShaderHandle* shader) {
-  const uint32_t result = Call("CreatePixelShader");
+uint32_t TRecordingDevice::CreatePixelShader(const void*, uint32_t byteSize,
+                                             TDeviceShaderHandle* shader) {
+  const uint32_t result = Call("CreatePixelShader", {double(byteSize)});
   *shader = result == kDeviceOk ? std::make_shared<TRecordingShader>() : nullptr;
   return result;
 }
@@ -380,7 +409,15 @@ uint32_t TRecordingDevice::GetRenderTarget(uint32_t index, TDeviceSurfaceHandle*
 
 uint32_t TRecordingDevice::SetRenderTarget(uint32_t index, const TDeviceSurfaceHandle& surface) {
   const uint32_t result = Call("SetRenderTarget", {double(index), surface ? 1.0 : 0.0});
-  if (result == kDeviceOk && index == 0) mRenderTarget = surface;
+  if (result != kDeviceOk || index != 0 || surface == nullptr) return result;
+  mRenderTarget = surface;
+  // The whole new target becomes the viewport and the scissor rectangle.
+  TDeviceSurfaceDesc desc;
+  surface->GetDesc(&desc);
+  mViewport = TDeviceViewport();
+  mViewport.width = int32_t(desc.width);
+  mViewport.height = int32_t(desc.height);
+  mScissor.Set(0, 0, int32_t(desc.width), int32_t(desc.height));
   return result;
 }
 

@@ -1,7 +1,10 @@
 // A graphics device without hardware: every call is written to a call log as
 // one line of text (the call's name and its arguments as numbers), the last
 // value of every state, transform and viewport is kept, and the surfaces and
-// textures it makes hold real pixel memory, so locks read and write.
+// textures it makes hold real pixel memory, so locks read and write. It
+// keeps the device rules of device.h that need no drawing: a new render
+// target resets the viewport and scissor rectangle, and Clear fills the
+// target's pixels (32-bit formats) inside the viewport and scissor.
 //
 // Tests choose the answers: the capabilities, the adapter description,
 // refused formats, and failure codes queued for the next calls of a name.
@@ -92,6 +95,8 @@ class TRecordingDevice : public TGraphicsDevice {
   uint32_t GetSamplerState(uint32_t sampler, TDeviceSamplerState state) const;
   const std::shared_ptr<TDeviceBaseTexture>& GetStageTexture(uint32_t stage);
   const TDeviceSurfaceHandle& GetBackBuffer() const { return mBackBuffer; }
+  const TDeviceViewport& GetCurrentViewport() const { return mViewport; }
+  const TRect& GetScissorRect() const { return mScissor; }
 
   // ---- Answers ----
   // The next call of that name answers the code instead of doing its work.
@@ -133,8 +138,10 @@ class TRecordingDevice : public TGraphicsDevice {
                                   TDeviceFormat indexFormat, const void* vertices,
                                   uint32_t stride) override;
 
-  uint32_t CreateVertexShader(const uint32_t* code, TDeviceShaderHandle* shader) override;
-  uint32_t CreatePixelShader(const uint32_t* code, TDeviceShaderHandle* shader) override;
+  uint32_t CreateVertexShader(const void* code, uint32_t byteSize,
+                              TDeviceShaderHandle* shader) override;
+  uint32_t CreatePixelShader(const void* code, uint32_t byteSize,
+                             TDeviceShaderHandle* shader) override;
   uint32_t SetVertexShader(const TDeviceShaderHandle& shader) override;
   uint32_t SetPixelShader(const TDeviceShaderHandle& shader) override;
   uint32_t SetVertexShaderConstantF(uint32_t startRegister, const float* data,
@@ -185,6 +192,7 @@ class TRecordingDevice : public TGraphicsDevice {
   std::map<uint32_t, std::shared_ptr<TDeviceBaseTexture>> mStageTextures;
   std::map<uint32_t, TMat4> mTransforms;
   TDeviceViewport mViewport;
+  TRect mScissor;
   TDeviceSurfaceHandle mBackBuffer;
   TDeviceSurfaceHandle mRenderTarget;
   TDeviceSurfaceHandle mDepthStencil;

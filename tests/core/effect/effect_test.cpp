@@ -127,7 +127,8 @@ TEST_F(EffectTest, BlendModeSwitchesTheAlphaTest) {
 
 TEST_F(EffectTest, ApplyStoresTheSettingsAsDesiredState) {
   TRecordingRendererImpl impl;
-  TRendererState rendererState(&impl);
+  TRendererState rendererState;
+  rendererState.AttachImpl(&impl);
   T2dEffectHandle effect = T2dEffect::Create();
   ASSERT_TRUE(effect->Apply(impl, rendererState));
   const TRenderState& desired = impl.GetDesiredState();

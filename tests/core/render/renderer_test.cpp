@@ -429,3 +429,31 @@ TEST_F(RendererTest, ACaptureTextureMustMatchTheRootWindow) {
 
 }  // namespace
 }  // namespace TL50
+
+namespace TL50 {
+namespace {
+
+// An implementation whose constructor reaches the renderer.
+class TReachingImpl : public TRecordingRendererImpl {
+ public:
+  TReachingImpl() {
+    TRenderer::GetMutex().Lock();
+    TRenderer::GetMutex().Unlock();
+    sawRenderer = TRenderer::GetInstance() != nullptr && TRendererState::GetInstance() != nullptr;
+  }
+  static inline bool sawRenderer = false;
+};
+
+TEST(RendererConstruction, TheStateExistsBeforeTheImplementation) {
+  TRenderer::DestroyInstance();
+  TRenderer::SetImplFactory([] { return std::make_unique<TReachingImpl>(); });
+  TReachingImpl::sawRenderer = false;
+  TRenderer* renderer = TRenderer::GetInstance();
+  EXPECT_TRUE(TReachingImpl::sawRenderer);
+  EXPECT_EQ(&renderer->GetImpl(), TRendererImpl::GetInstance());
+  TRenderer::DestroyInstance();
+  TRenderer::SetImplFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace TL50

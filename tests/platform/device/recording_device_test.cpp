@@ -71,3 +71,58 @@ TEST(RecordingDevice, SurfacesHoldPixelsThatLocksReadAndWrite) {
 
 }  // namespace
 }  // namespace TL50
+
+namespace TL50 {
+namespace {
+
+// The rules of device.h that need no drawing: a new render target resets the
+// viewport and the scissor rectangle; Clear fills only the viewport, and the
+// scissor rectangle while the test is on.
+TEST(RecordingDevice, ANewTargetResetsViewportAndScissorAndClearStaysInside) {
+  TRecordingDevice device;
+  TDeviceTextureHandle texture;
+  ASSERT_EQ(device.CreateTexture(8, 4, 1, kDeviceUsageRenderTarget, TDeviceFormat::kA8R8G8B8,
+                                 TDevicePool::kDefault, &texture),
+            kDeviceOk);
+  TDeviceSurfaceHandle surface;
+  texture->GetSurfaceLevel(0, &surface);
+  TDeviceViewport small;
+  small.width = 2;
+  small.height = 2;
+  device.SetViewport(small);
+  device.SetScissorRect(TRect(0, 0, 1, 1));
+  ASSERT_EQ(device.SetRenderTarget(0, surface), kDeviceOk);
+  EXPECT_EQ(device.GetCurrentViewport().width, 8);
+  EXPECT_EQ(device.GetCurrentViewport().height, 4);
+  EXPECT_EQ(device.GetScissorRect().right, 8);
+  EXPECT_EQ(device.GetScissorRect().bottom, 4);
+
+  auto pixel = [&](int32_t x, int32_t y) {
+    TDeviceLockedRect locked;
+    texture->LockRect(0, &locked, nullptr, kDeviceLockReadOnly);
+    uint32_t value = static_cast<uint32_t*>(locked.bits)[y * locked.pitch / 4 + x];
+    texture->UnlockRect(0);
+    return value;
+  };
+  TDeviceViewport inner;
+  inner.x = 2;
+  inner.y = 1;
+  inner.width = 4;
+  inner.height = 2;
+  device.SetViewport(inner);
+  device.Clear(0, nullptr, kDeviceClearTarget, 0xFF112233u, 1.0f, 0);
+  EXPECT_EQ(pixel(2, 1), 0xFF112233u);
+  EXPECT_EQ(pixel(5, 2), 0xFF112233u);
+  EXPECT_EQ(pixel(1, 1), 0u);
+  EXPECT_EQ(pixel(6, 1), 0u);
+  EXPECT_EQ(pixel(2, 3), 0u);
+
+  device.SetScissorRect(TRect(0, 0, 3, 8));
+  device.SetRenderState(TDeviceRenderState::kScissorTestEnable, 1);
+  device.Clear(0, nullptr, kDeviceClearTarget, 0xFF445566u, 1.0f, 0);
+  EXPECT_EQ(pixel(2, 1), 0xFF445566u);
+  EXPECT_EQ(pixel(3, 1), 0xFF112233u);
+}
+
+}  // namespace
+}  // namespace TL50

@@ -38,6 +38,17 @@ std::string Snapshot() {
          " gamename=" + GetGlobalSetting("gamename").CStr();
 }
 
+// A task of the platform list that writes its deletion down.
+class TRecordedTask : public TTask {
+ public:
+  explicit TRecordedTask(TRecordingNeighbours* owner) : mOwner(owner) {}
+  ~TRecordedTask() override { mOwner->Record("~Task"); }
+  bool Run() override { return true; }
+
+ private:
+  TRecordingNeighbours* mOwner;
+};
+
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,11 +87,12 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
     TEngineTestTree::Write(tree.UserFolder() + "/" + file, "");
   }
   Build("game");
+  platform->AddTask(new TRecordedTask(&neighbours));
   Destroy();
 
   const std::vector<std::string> expected = {
       // The platform data's services.
-      "CreateWindowManager", "CreateStringTable", "CreateTaskList",
+      "CreateWindowManager", "CreateStringTable",
       // The engine object's start-up.
       "CreateWindowScript", "PostSettings(false)", "Load strings.xml", "SetScriptInitMode(true)",
       "LoadFile user:strings_extra.xml", "LoadFile user:stringsb.xml",
@@ -89,8 +101,8 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
       // The main entry's sound manager.
       "CreateSoundManager",
       // Shut-down.
-      "FreeSilhouetteBuffers", "~WindowManager", "DeleteAllTasks", "DestroyTextRasteriser",
-      "~SoundManager", "~StringTable", "~TaskList", "PostSettings(true)", "PostMetrics"};
+      "FreeSilhouetteBuffers", "~WindowManager", "~Task", "DestroyTextRasteriser",
+      "~SoundManager", "~StringTable", "PostSettings(true)", "PostMetrics"};
   EXPECT_EQ(neighbours.calls, expected);
 
   auto seen = [&](const char* call) { return neighbours.seen[call]; };
@@ -108,7 +120,6 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
   EXPECT_NE(seen("~SoundManager").find("impl=0"), std::string::npos);
   EXPECT_NE(seen("~StringTable").find("instance=0 computerid=16 map=1 assets=1"),
             std::string::npos);
-  EXPECT_NE(seen("~TaskList").find("assets=0"), std::string::npos);
   // The requests run before the settings are cleared.
   EXPECT_NE(seen("PostSettings(true)").find("gamename=Engine Test"), std::string::npos);
 

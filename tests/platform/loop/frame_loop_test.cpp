@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/device/recording/recording_device.h"
 #include "platform/loop/platform_callbacks.h"
 #include "tests/platform/platform_data_fixture.h"
 
@@ -85,6 +86,8 @@ TEST_F(FrameLoopTest, LossSuspendsSoundOnlyWhileActive) {
 }
 
 TEST_F(FrameLoopTest, DeviceAcceptance) {
+  TRecordingDevice device;
+  SetGraphicsDevice(&device);
   TDeviceCaps good;
   good.alphaCompareCaps = kCompareCapsGreaterEqual;
   good.caps2 = kCaps2DynamicTextures;
@@ -94,39 +97,46 @@ TEST_F(FrameLoopTest, DeviceAcceptance) {
     const char* name;
     const char* setting;  // switched on for this case
     void (*change)(TDeviceCaps&);
-    uint32_t backBufferFormat;
+    TDeviceFormat backBufferFormat;
     bool accepted;
   };
   const TCase cases[] = {
-      {"good device", nullptr, [](TDeviceCaps&) {}, kFormatX8R8G8B8, true},
-      {"alpha back buffer", nullptr, [](TDeviceCaps&) {}, kFormatA8R8G8B8, false},
+      {"good device", nullptr, [](TDeviceCaps&) {}, TDeviceFormat::kX8R8G8B8, true},
+      {"alpha back buffer", nullptr, [](TDeviceCaps&) {}, TDeviceFormat::kA8R8G8B8, false},
       {"no alpha test", nullptr, [](TDeviceCaps& c) { c.alphaCompareCaps = 0; },
-       kFormatX8R8G8B8, false},
+       TDeviceFormat::kX8R8G8B8, false},
       {"alpha test not needed", "disablealphatest",
-       [](TDeviceCaps& c) { c.alphaCompareCaps = 0; }, kFormatX8R8G8B8, true},
-      {"no dynamic textures", nullptr, [](TDeviceCaps& c) { c.caps2 = 0; }, kFormatX8R8G8B8,
+       [](TDeviceCaps& c) { c.alphaCompareCaps = 0; }, TDeviceFormat::kX8R8G8B8, true},
+      {"no dynamic textures", nullptr, [](TDeviceCaps& c) { c.caps2 = 0; }, TDeviceFormat::kX8R8G8B8,
        false},
       {"old pixel shaders allowed", nullptr,
-       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 1); }, kFormatX8R8G8B8,
+       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 1); }, TDeviceFormat::kX8R8G8B8,
        true},
       {"old pixel shaders refused", "needshaders",
-       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 3); }, kFormatX8R8G8B8,
+       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 3); }, TDeviceFormat::kX8R8G8B8,
        false},
       {"pixel shader 1.4 enough", "needshaders",
-       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 4); }, kFormatX8R8G8B8,
+       [](TDeviceCaps& c) { c.pixelShaderVersion = PixelShaderVersion(1, 4); }, TDeviceFormat::kX8R8G8B8,
        true},
       {"no vertex shaders refused", "needshaders",
-       [](TDeviceCaps& c) { c.vertexShaderVersion = 0; }, kFormatX8R8G8B8, false},
+       [](TDeviceCaps& c) { c.vertexShaderVersion = 0; }, TDeviceFormat::kX8R8G8B8, false},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.setting != nullptr) SetGlobalSetting(test.setting, "1");
     TDeviceCaps caps = good;
     test.change(caps);
-    EXPECT_EQ(AcceptDevice(caps, kFormatX8R8G8B8, test.backBufferFormat, true, &data),
+    EXPECT_EQ(AcceptDevice(caps, TDeviceFormat::kX8R8G8B8, test.backBufferFormat, true, &data),
               test.accepted);
     if (test.setting != nullptr) SetGlobalSetting(test.setting, "0");
   }
+
+  // The back buffer's format must serve blending, wrapping and mipmaps, and
+  // render targets; without a device nothing is accepted.
+  device.RefuseFormat(TDeviceFormat::kX8R8G8B8, kDeviceUsageQueryWrapAndMip);
+  EXPECT_FALSE(AcceptDevice(good, TDeviceFormat::kX8R8G8B8, TDeviceFormat::kX8R8G8B8, true, &data));
+  SetGraphicsDevice(nullptr);
+  EXPECT_FALSE(AcceptDevice(good, TDeviceFormat::kX8R8G8B8, TDeviceFormat::kX8R8G8B8, true, &data));
 }
 
 TEST_F(FrameLoopTest, DeviceSettingsAreMadeMultithreadedAndLockable) {

@@ -313,15 +313,16 @@ TEST_F(ShellSessionTest, LetterboxedFullScreenMapsThePointerAndClearsTheBars) {
   }
 
   // The whole back buffer is cleared to black before the game draws.
-  shell->ClearTarget(0xFFFF0000u);
+  shell->GetDevice()->Clear(0, nullptr, kDeviceClearTarget, 0xFFFF0000u, 1.0f, 0);
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(shell->GetWindow(), &windowWidth, &windowHeight);
   Run(1, [&] { Push(Motion(windowWidth / 2, windowHeight / 2)); }, 3);
   std::vector<uint32_t> pixels;
-  ASSERT_TRUE(shell->ReadBackBuffer(&pixels));
-  EXPECT_EQ(pixels.front(), 0u);
-  EXPECT_EQ(pixels.back(), 0u);
+  ASSERT_TRUE(shell->GetDevice()->ReadBackBuffer(&pixels));
+  // (The back buffer keeps no alpha: it reads opaque.)
+  EXPECT_EQ(pixels.front(), 0xFF000000u);
+  EXPECT_EQ(pixels.back(), 0xFF000000u);
 
   // The middle of the window is the middle of the game. (Real pointer
   // motion from the X server may add moves of its own.)
@@ -337,10 +338,10 @@ TEST_F(ShellSessionTest, LetterboxedFullScreenMapsThePointerAndClearsTheBars) {
 
 TEST_F(ShellSessionTest, WindowedDisplayIsNotClearedByThePlatform) {
   Open();
-  shell->ClearTarget(0xFFFF0000u);
+  shell->GetDevice()->Clear(0, nullptr, kDeviceClearTarget, 0xFFFF0000u, 1.0f, 0);
   shell->Render3DEnvironment();
   std::vector<uint32_t> pixels;
-  ASSERT_TRUE(shell->ReadBackBuffer(&pixels));
+  ASSERT_TRUE(shell->GetDevice()->ReadBackBuffer(&pixels));
   EXPECT_EQ(pixels[pixels.size() / 2], 0xFFFF0000u);
 }
 
@@ -352,6 +353,10 @@ TEST_F(ShellSessionTest, DeviceEventsAtStartOnLossAndAtShutdown) {
   services.calls.clear();
   shell->SimulateDeviceLoss();
   EXPECT_TRUE(data.deviceLost);
+  // One frame finds the device lost; the next resets it.
+  shell->Render3DEnvironment();
+  EXPECT_TRUE(data.deviceLost);
+  EXPECT_TRUE(services.CallsStartingWith("Device ").empty());
   shell->Render3DEnvironment();
   EXPECT_FALSE(data.deviceLost);
   EXPECT_EQ(services.CallsStartingWith("Device "),

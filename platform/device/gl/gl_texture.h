@@ -1,0 +1,244 @@
+// Textures and surfaces of the OpenGL device.
+//
+// A texture that is not a render target keeps a memory copy of every level
+// in the format's own layout (rows top first); locks read and write that
+// copy, on any thread the device's threads rule allows, and an unlock that
+// may have written marks the level for upload. The OpenGL texture is made
+// and filled on the main thread only, when the texture is first drawn with
+// or with the next scene's upload budget. A render-target texture has no
+// memory copy: it is made at once (main thread) and is drawn into and read
+// back through framebuffers.
+//
+// Surfaces: a texture's level (lockable unless the texture is a render
+// target; attachable when it is), a renderbuffer (the back buffer, depth
+// and stencil surfaces; neither lockable) or plain memory (offscreen
+// surfaces in system memory, which GetRenderTargetData fills).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/device/gl/gl_deferred.h"
+#include "platform/device/gl/gl_formats.h"
+
+namespace TL50 {
+
+// What a framebuffer attaches for a surface.
+struct TGlAttachment {
+  TGlObjectKind kind = TGlObjectKind::kTexture;
+  GLuint name = 0;
+  GLenum target = GL_TEXTURE_2D;  // for textures
+  GLint level = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t samples = 0;
+  bool depth = false;
+  bool stencil = false;
+};
+
+// The levels (and cube faces) of one texture, with their memory copies.
+class TGlTextureStorage {
+ public:
+  TGlTextureStorage(std::shared_ptr<TGlDeferred> deferred, GLenum target, int32_t faces,
+                    uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                    const TGlFormat& format, TDevicePool pool);
+  ~TGlTextureStorage();
+
+  uint32_t GetLevelCount() const { return mLevelCount; }
+  uint32_t GetLevelDesc(uint32_t level, TDeviceSurfaceDesc* desc) const;
+  uint32_t LockRect(int32_t face, uint32_t level, TDeviceLockedRect* locked, const TRect* rect,
+                    uint32_t flags);
+  // True when the lock may have written (the level wants an upload).
+  uint32_t UnlockRect(int32_t face, uint32_t level, bool* wrote);
+
+  bool IsRenderTarget() const { return (mUsage & kDeviceUsageRenderTarget) != 0; }
+  // Kept in memory only; never made on the device.
+  bool IsMemoryOnly() const {
+    return mPool == TDevicePool::kScratch || mPool == TDevicePool::kSystemMemory;
+  }
+  GLenum GetTarget() const { return mTarget; }
+  const TGlFormat& GetFormat() const { return mFormat; }
+  uint32_t GetWidth() const { return mWidth; }
+  uint32_t GetHeight() const { return mHeight; }
+
+  // Owner thread: makes the OpenGL texture when there is none and uploads
+  // the changed levels. Returns the bytes uploaded; *name is the texture
+  // (0 when it cannot be made).
+  size_t Upload(GLuint* name);
+  bool NeedsUpload() const { return mDirty.load(std::memory_order_acquire) != 0; }
+  GLuint GetName() const { return mName; }
+  // A level's memory (face-major); for the cursor image.
+  const std::vector<uint8_t>* GetLevelBytes(int32_t face, uint32_t level) const;
+
+ private:
+  struct TLevel {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t pitch = 0;
+    std::vector<uint8_t> bytes;
+    bool locked = false;
+    bool readOnly = false;
+  };
+
+  TLevel* Level(int32_t face, uint32_t level);
+  bool MakeName();
+
+  std::shared_ptr<TGlDeferred> mDeferred;
+  GLenum mTarget;
+  int32_t mFaces;
+  uint32_t mWidth;
+  uint32_t mHeight;
+  uint32_t mLevelCount = 0;
+  uint32_t mUsage;
+  TGlFormat mFormat;
+  TDevicePool mPool;
+  std::vector<TLevel> mLevels;  // face * levels + level
+  GLuint mName = 0;
+  // One bit per face; a face's levels upload together.
+  std::atomic<uint32_t> mDirty{0};
+};
+
+class TGlTexture : public TDeviceTexture,
+                   public TGlUploadable,
+                   public std::enable_shared_from_this<TGlTexture> {
+ public:
+  TGlTexture(std::shared_ptr<TGlDeferred> deferred, uint32_t width, uint32_t height,
+             uint32_t levels, uint32_t usage, const TGlFormat& format, TDevicePool pool)
+      : mDeferred(deferred),
+        mStorage(std::move(deferred), GL_TEXTURE_2D, 1, width, height, levels, usage, format,
+                 pool) {}
+
+  uint32_t GetLevelCount() override { return mStorage.GetLevelCount(); }
+  void PreLoad() override;
+  uint32_t GetLevelDesc(uint32_t level, TDeviceSurfaceDesc* desc) override {
+    return mStorage.GetLevelDesc(level, desc);
+  }
+  uint32_t GetSurfaceLevel(uint32_t level, TDeviceSurfaceHandle* surface) override;
+  uint32_t LockRect(uint32_t level, TDeviceLockedRect* locked, const TRect* rect,
+                    uint32_t flags) override {
+    return mStorage.LockRect(0, level, locked, rect, flags);
+  }
+  uint32_t UnlockRect(uint32_t level) override;
+
+  size_t Upload() override {
+    GLuint name = 0;
+    return mStorage.Upload(&name);
+  }
+  TGlTextureStorage& GetStorage() { return mStorage; }
+
+ private:
+  std::shared_ptr<TGlDeferred> mDeferred;
+  TGlTextureStorage mStorage;
+};
+
+class TGlCubeTexture : public TDeviceCubeTexture,
+                       public TGlUploadable,
+                       public std::enable_shared_from_this<TGlCubeTexture> {
+ public:
+  TGlCubeTexture(std::shared_ptr<TGlDeferred> deferred, uint32_t edge, uint32_t levels,
+                 uint32_t usage, const TGlFormat& format, TDevicePool pool)
+      : mDeferred(deferred),
+        mStorage(std::move(deferred), GL_TEXTURE_CUBE_MAP, 6, edge, edge, levels, usage, format,
+                 pool) {}
+
+  uint32_t GetLevelCount() override { return mStorage.GetLevelCount(); }
+  void PreLoad() override;
+  uint32_t GetLevelDesc(uint32_t level, TDeviceSurfaceDesc* desc) override {
+    return mStorage.GetLevelDesc(level, desc);
+  }
+  uint32_t LockRect(TDeviceCubeFace face, uint32_t level, TDeviceLockedRect* locked,
+                    const TRect* rect, uint32_t flags) override {
+    return mStorage.LockRect(int32_t(DeviceValue(face)), level, locked, rect, flags);
+  }
+  uint32_t UnlockRect(TDeviceCubeFace face, uint32_t level) override;
+
+  size_t Upload() override {
+    GLuint name = 0;
+    return mStorage.Upload(&name);
+  }
+  TGlTextureStorage& GetStorage() { return mStorage; }
+
+ private:
+  std::shared_ptr<TGlDeferred> mDeferred;
+  TGlTextureStorage mStorage;
+};
+
+// The storage behind a base texture of this device, or null.
+TGlTextureStorage* GetGlStorage(TDeviceBaseTexture* texture);
+
+class TGlSurface : public TDeviceSurface {
+ public:
+  // False when the surface cannot be attached to a framebuffer.
+  virtual bool GetAttachment(TGlAttachment* /*attachment*/) { return false; }
+};
+
+class TGlMemorySurface : public TGlSurface {
+ public:
+  TGlMemorySurface(const TDeviceSurfaceDesc& desc);
+
+  uint32_t GetDesc(TDeviceSurfaceDesc* desc) override {
+    *desc = mDesc;
+    return kDeviceOk;
+  }
+  uint32_t LockRect(TDeviceLockedRect* locked, const TRect* rect, uint32_t flags) override;
+  uint32_t UnlockRect() override;
+
+  int32_t GetPitch() const { return mPitch; }
+  std::vector<uint8_t>& GetBytes() { return mBytes; }
+
+ private:
+  TDeviceSurfaceDesc mDesc;
+  int32_t mPitch;
+  std::vector<uint8_t> mBytes;
+  bool mLocked = false;
+};
+
+class TGlTextureSurface : public TGlSurface {
+ public:
+  TGlTextureSurface(std::shared_ptr<TGlTexture> texture, uint32_t level)
+      : mTexture(std::move(texture)), mLevel(level) {}
+
+  uint32_t GetDesc(TDeviceSurfaceDesc* desc) override {
+    return mTexture->GetLevelDesc(mLevel, desc);
+  }
+  uint32_t LockRect(TDeviceLockedRect* locked, const TRect* rect, uint32_t flags) override;
+  uint32_t UnlockRect() override { return mTexture->UnlockRect(mLevel); }
+  bool GetAttachment(TGlAttachment* attachment) override;
+
+  TGlTexture& GetTexture() { return *mTexture; }
+  uint32_t GetLevel() const { return mLevel; }
+
+ private:
+  std::shared_ptr<TGlTexture> mTexture;
+  uint32_t mLevel;
+};
+
+class TGlRenderbufferSurface : public TGlSurface {
+ public:
+  // Makes the renderbuffer (owner thread); Exists is false when that failed.
+  TGlRenderbufferSurface(std::shared_ptr<TGlDeferred> deferred, uint32_t width, uint32_t height,
+                         const TGlFormat& format, int32_t samples, uint32_t usage);
+  ~TGlRenderbufferSurface() override;
+
+  bool Exists() const { return mName != 0; }
+  uint32_t GetDesc(TDeviceSurfaceDesc* desc) override {
+    *desc = mDesc;
+    return kDeviceOk;
+  }
+  uint32_t LockRect(TDeviceLockedRect*, const TRect*, uint32_t) override {
+    return kDeviceInvalidCall;
+  }
+  uint32_t UnlockRect() override { return kDeviceInvalidCall; }
+  bool GetAttachment(TGlAttachment* attachment) override;
+
+ private:
+  std::shared_ptr<TGlDeferred> mDeferred;
+  TDeviceSurfaceDesc mDesc;
+  const TGlFormat* mFormat;
+  GLuint mName = 0;
+};
+
+}  // namespace TL50
