@@ -10,24 +10,13 @@
 #include "core/effect/effect_2d.h"
 #include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer.h"
-#include "core/texture/surface_texture.h"
+#include "tests/core/texture/fake_texture.h"
 
 namespace {
 
 using namespace TL50;
 
 constexpr int kQuads = 10000;
-
-class TBenchTexture : public TSurfaceTexture {
- public:
-  TBenchTexture() { SetLoadState(kAssetLoaded); }
-  int32_t GetWidth() override { return 64; }
-  int32_t GetHeight() override { return 64; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
-  void GetSurfaceSize(int32_t& width, int32_t& height) override { width = height = 64; }
-};
 
 std::vector<TSpriteVertex> MakeQuads() {
   std::vector<TSpriteVertex> vertices(size_t(kQuads) * 4);
@@ -57,7 +46,7 @@ void BM_TenThousandQuadsInOneFrame(benchmark::State& state) {
   TRenderer* renderer = TRenderer::GetInstance();
   renderer->SetOption("initcache", "1");
   renderer->SetViewport(TRect(0, 0, 800, 800));
-  auto texture = std::make_shared<TBenchTexture>();
+  auto texture = std::make_shared<TFakeTexture>(64, 64);
   std::vector<TSpriteVertex> vertices = MakeQuads();
 
   int64_t frames = 0;

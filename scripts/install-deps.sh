@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine links
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  # JPEG-2000 test fixtures are made with opj_compress
+  libopenjp2-tools
   libogg-dev libvorbis-dev libspeex-dev
   libtinyxml-dev libprotobuf-dev protobuf-compiler
   liblua5.1-0-dev libsqlite3-dev libboost-context-dev

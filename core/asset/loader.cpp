@@ -221,6 +221,12 @@ void TLoader::SetResetPending() {
   mResetPending = true;
 }
 
+bool TLoader::IsResetPendingOnLoaderThread() {
+  if (!IsLoaderThread()) return false;
+  TMutexLock lock(mQueueLock);
+  return mResetPending;
+}
+
 bool TLoader::IsEnabled() {
   TMutexLock lock(mQueueLock);
   return mEnabled;

@@ -79,6 +79,10 @@ class TLoader : public TThread {
   void SetResetPending();
 
   bool IsEnabled();
+  // True on the loader thread while a device reset is pending (one happened
+  // since the last load request): device uploads there are refused, and the
+  // load is redone.
+  bool IsResetPendingOnLoaderThread();
   // The asset a waiting request has asked for, or an empty handle.
   TAssetHandle GetPriorityAsset();
 

@@ -37,7 +37,10 @@ void TBasicEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   settings->set_filter(kFilterInMessage.ToMessage(mTextureFilter));
   settings->set_address_u(kAddressInMessage.ToMessage(mTextureAddressU));
   settings->set_address_v(kAddressInMessage.ToMessage(mTextureAddressV));
-  if (mTexture) settings->set_texture(GetEffectTextureName(*mTexture).CStr());
+  if (mTexture) {
+    const TString name = GetEffectTextureName(*mTexture);
+    if (name.IsNotEmpty()) settings->set_texture(name.CStr());
+  }
   TEffect::WriteMessage(message);
 }
 

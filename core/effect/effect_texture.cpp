@@ -1,33 +1,19 @@
 #include "core/effect/effect_texture.h"
 
-#include "core/asset/asset_manager.h"
 #include "core/asset/kind_cast.h"
+#include "core/texture/surface_texture.h"
 
 namespace TL50 {
 
-namespace {
-
-// The texture cached under the name.
-TTextureHandle LookUpTexture(const TString& name) {
-  TAssetManager* manager = GetAssetManager();
-  if (manager == nullptr) return TTextureHandle();
-  return KindCast<TTexture>(manager->FindAsset(name));
-}
-
-}  // namespace
-
-TString GetEffectTextureName(const TTexture& /*texture*/) {
-  // Textures do not report their names yet.
-  return TString("");
-}
+TString GetEffectTextureName(TTexture& texture) { return texture.GetFileName(); }
 
 TTextureHandle FindEffectTexture(const TString& contextPath, const TString& name) {
   int32_t slash = contextPath.FindChar('/', kFindReverse);
   TString besideModel = slash >= 0 ? contextPath.Substring(0, slash) : TString("");
   besideModel.Append("/");
   besideModel.Append(name);
-  TTextureHandle texture = LookUpTexture(besideModel);
-  if (!texture) texture = LookUpTexture(name);
+  TTextureHandle texture = KindCast<TTexture>(GetTexture(besideModel));
+  if (!texture) texture = KindCast<TTexture>(GetTexture(name));
   return texture;
 }
 

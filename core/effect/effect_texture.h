@@ -6,13 +6,15 @@
 
 namespace TL50 {
 
-// The name an effect message stores for the texture.
-TString GetEffectTextureName(const TTexture& texture);
+// The name an effect message stores for the texture: the name it was made
+// under.
+TString GetEffectTextureName(TTexture& texture);
 
-// The texture of a name stored in an effect message: first the name beside
-// the model file (the folder part of contextPath, "/" and the name; with no
-// folder just "/" and the name), then the name alone. Empty when neither
-// gives a texture.
+// The texture of a name stored in an effect message, loaded by GetTexture
+// (the cached one, else a new one queued for loading): first the name
+// beside the model file (the folder part of contextPath, "/" and the name;
+// with no folder just "/" and the name), then the name alone. Empty when
+// neither gives a texture.
 TTextureHandle FindEffectTexture(const TString& contextPath, const TString& name);
 
 }  // namespace TL50

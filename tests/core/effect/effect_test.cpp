@@ -20,18 +20,10 @@
 #include "core/render/renderer_state.h"
 #include "core/asset/kind_cast.h"
 #include "tests/core/model/model_fixture.h"
+#include "tests/core/texture/fake_texture.h"
 
 namespace TL50 {
 namespace {
-
-class TFakeTexture : public TTexture {
- public:
-  int32_t GetWidth() override { return 4; }
-  int32_t GetHeight() override { return 4; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
-};
 
 // Logs into a fresh folder and keeps an asset manager for texture lookups.
 class EffectTest : public ::testing::Test {
@@ -58,7 +50,7 @@ class EffectTest : public ::testing::Test {
 
   // A texture cached under the name, kept alive by the test.
   TTextureHandle AddTexture(const char* name) {
-    TTextureHandle texture = std::make_shared<TFakeTexture>();
+    TTextureHandle texture = std::make_shared<TFakeTexture>(4, 4);
     mTextures.push_back(texture);
     mAssets.AddAsset(name, texture, false);
     return texture;
@@ -308,6 +300,30 @@ TEST_F(EffectTest, TexturesAreLookedUpBesideTheModelFirst) {
         << c.context << " " << c.cached[0];
     for (const char* name : c.cached) assets.RemoveAsset(name);
   }
+}
+
+TEST_F(EffectTest, ATextureNameSurvivesWritingAndReading) {
+  auto wood = std::make_shared<TFakeTexture>(4, 4);
+  wood->fake.fileName = "models/wood.png";
+  mAssets.AddAsset("models/wood.png", wood, false);
+  std::shared_ptr<T2dEffect> effect = T2dEffect::Create();
+  effect->SetTexture(wood);
+  TlProtoBuf::Effect message;
+  effect->WriteMessage(&message);
+  EXPECT_EQ(message.basic_effect().texture(), "models/wood.png");
+  TEffectHandle back = CreateEffectFromMessage("chair.p3d", message);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetTexture(), wood);
+
+  // A texture made in memory has no name: none is written.
+  wood->fake.fileName = "";
+  TlProtoBuf::Effect unnamed;
+  effect->WriteMessage(&unnamed);
+  EXPECT_FALSE(unnamed.basic_effect().has_texture());
+  std::shared_ptr<T2dEffect> bare = T2dEffect::Create();
+  TlProtoBuf::Effect none;
+  bare->WriteMessage(&none);
+  EXPECT_FALSE(none.basic_effect().has_texture());
 }
 
 TEST_F(EffectTest, ModelFileEntriesBuildTheirEffects) {

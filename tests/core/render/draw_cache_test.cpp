@@ -79,8 +79,8 @@ TEST_F(DrawCacheTest, IndexedListsShareTheBatchWithRaisedIndices) {
 
 TEST_F(DrawCacheTest, TextureCoordinatesAreMappedIntoTheBoundSourceRectangle) {
   auto page = std::make_shared<TFakeTexture>(256, 256);
-  page->hasSource = true;
-  page->source = TTextureSourceRect{0.5f, 0.25f, 0.25f, 0.25f};
+  page->fake.hasSource = true;
+  page->fake.source = TTextureSourceRect{0.5f, 0.25f, 0.25f, 0.25f};
   mImpl.SetTexture(page);
   AddQuad(0);
   mCache.Flush();

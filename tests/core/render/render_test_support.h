@@ -1,7 +1,6 @@
-// Fakes and a fixture for the renderer tests: textures with a chosen size,
-// surface, source rectangle and slowness; proxies into them; animated
-// textures with a chosen frame; a renderer over a recording implementation
-// with the log in a temporary folder and a settable engine clock.
+// A fixture for the renderer tests: a renderer over a recording
+// implementation with the log in a temporary folder and a settable engine
+// clock (the fake textures are in tests/core/texture/fake_texture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,75 +17,10 @@
 #include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer.h"
 #include "core/task/task.h"
-#include "core/texture/animated_texture.h"
 #include "core/texture/proxy_texture.h"
-#include "core/texture/surface_texture.h"
+#include "tests/core/texture/fake_texture.h"
 
 namespace TL50 {
-
-class TFakeTexture : public TSurfaceTexture {
- public:
-  TFakeTexture(int32_t width, int32_t height) : mWidth(width), mHeight(height) {
-    SetLoadState(kAssetLoaded);
-  }
-
-  int32_t GetWidth() override { return mWidth; }
-  int32_t GetHeight() override { return mHeight; }
-  bool IsSlow() override { return slow; }
-  bool IsRenderTarget() override { return renderTarget; }
-  bool GetSourceRect(TTextureSourceRect& rect, bool& rotated) override {
-    rect = source;
-    rotated = false;
-    return hasSource;
-  }
-  void GetSurfaceSize(int32_t& width, int32_t& height) override {
-    width = mWidth;
-    height = mHeight;
-  }
-
-  bool slow = false;
-  bool renderTarget = false;
-  bool hasSource = false;
-  TTextureSourceRect source;
-
- private:
-  int32_t mWidth;
-  int32_t mHeight;
-};
-
-class TFakeProxy : public TProxyTexture {
- public:
-  TFakeProxy(TTextureHandle page, TTextureSourceRect source)
-      : TProxyTexture(std::move(page)), mSource(source) {
-    SetLoadState(kAssetLoaded);
-  }
-
-  int32_t GetWidth() override { return 16; }
-  int32_t GetHeight() override { return 16; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect& rect, bool& rotated) override {
-    rect = mSource;
-    rotated = false;
-    return true;
-  }
-
- private:
-  TTextureSourceRect mSource;
-};
-
-class TFakeAnimated : public TAnimatedTexture {
- public:
-  TFakeAnimated() { SetLoadState(kAssetLoaded); }
-  int32_t GetWidth() override { return 16; }
-  int32_t GetHeight() override { return 16; }
-  bool IsSlow() override { return false; }
-  bool IsRenderTarget() override { return false; }
-  bool GetSourceRect(TTextureSourceRect&, bool&) override { return false; }
-  TTextureHandle GetCurrentFrame() override { return frame; }
-
-  TTextureHandle frame;
-};
 
 // Four sprite vertices of an axis-aligned quad with texture coordinates
 // (0, 0) to (1, 1).

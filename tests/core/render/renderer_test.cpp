@@ -98,7 +98,7 @@ TEST_F(RendererTest, MisuseIsLoggedAndRefused) {
       {"FillRect into a render target inside a frame", frame,
        [](TRenderer& r) {
          auto target = std::make_shared<TFakeTexture>(8, 8);
-         target->renderTarget = true;
+         target->fake.renderTarget = true;
          r.FillRect(TRect(0, 0, 4, 4), TColor(1, 0, 0, 1), target);
          return false;
        },
@@ -239,7 +239,7 @@ TEST_F(RendererTest, FillRectIsClippedToTheViewportAndTheScreen) {
   // A render-target texture gets a pass of its own, inside its own viewport
   // and clip rectangle, which are popped again afterwards.
   auto target = std::make_shared<TFakeTexture>(32, 16);
-  target->renderTarget = true;
+  target->fake.renderTarget = true;
   mRenderer->SetViewport(TRect(0, 0, 640, 480));
   mImpl->ClearCalls();
   mRenderer->FillRect(TRect(4, 4, 100, 100), TColor(1, 1, 1, 1), target);
@@ -302,10 +302,10 @@ TEST_F(RendererTest, TextureBindingBatchesProxiesOfOnePageOnly) {
   auto page = std::make_shared<TFakeTexture>(256, 256);
   auto plainA = std::make_shared<TFakeTexture>(32, 32);
   auto plainB = std::make_shared<TFakeTexture>(32, 32);
-  auto proxyA = std::make_shared<TFakeProxy>(page, TTextureSourceRect{0.0f, 0.0f, 0.5f, 0.5f});
-  auto proxyB = std::make_shared<TFakeProxy>(page, TTextureSourceRect{0.5f, 0.25f, 0.25f, 0.25f});
+  auto proxyA = CreateProxyTexture("a", TRect(0, 0, 128, 128), page, false);
+  auto proxyB = CreateProxyTexture("b", TRect(128, 64, 192, 128), page, false);
   auto slow = std::make_shared<TFakeTexture>(32, 32);
-  slow->slow = true;
+  slow->fake.slow = true;
   auto animated = std::make_shared<TFakeAnimated>();
   animated->frame = plainA;  // a frame that is no proxy binds nothing
 

@@ -48,8 +48,8 @@ TEST_F(TextureTrackerTest, BytesCountOncePerFrameWhileTheTextureStaysInTheModel)
 TEST_F(TextureTrackerTest, ProxiesCountTheirPage) {
   auto page = std::make_shared<TFakeTexture>(512, 256);
   StartFrame("1000000");
-  mTracker.TouchTexture(std::make_shared<TFakeProxy>(page, TTextureSourceRect{}));
-  mTracker.TouchTexture(std::make_shared<TFakeProxy>(page, TTextureSourceRect{}));
+  mTracker.TouchTexture(CreateProxyTexture("image", TRect(0, 0, 16, 16), page, false));
+  mTracker.TouchTexture(CreateProxyTexture("image", TRect(0, 0, 16, 16), page, false));
   EXPECT_EQ(mTracker.GetFrameBytes(), 524288);
 }
 
