@@ -120,7 +120,7 @@ bool THvMiniVecDraw::BeginRun(float x, float y, const TTextureHandle& target) {
   if (target != mTarget || mPixelsKey != nullptr) {
     EndRun();
     mTarget = target;
-    if (mTarget != nullptr) LockTarget(mClearOnLock ? 2 : 0);
+    if (mTarget != nullptr) LockTarget(mClearOnLock ? kLockWriteOnly : kLockReadWrite);
   }
   if (mTarget == nullptr) {
     if (auto effect = TRenderer::GetInstance()->GetDefaultEffect()) effect->SetTexture(nullptr);
@@ -142,12 +142,7 @@ bool THvMiniVecDraw::BeginRun(float x, float y, const TGlyphPixels& pixels) {
     mPixels = pixels;
     mLocked = pixels.bytes != nullptr && pixels.width > 0 && pixels.height > 0 &&
               pixels.pitch >= 4 * pixels.width;
-    if (mLocked && mClearOnLock) {
-      for (int32_t row = 0; row < mPixels.height; ++row) {
-        std::memset(mPixels.bytes + size_t(row) * size_t(mPixels.pitch), 0,
-                    size_t(mPixels.width) * 4);
-      }
-    }
+    if (mLocked && mClearOnLock) ClearPixels();
   }
   return true;
 }
@@ -164,7 +159,17 @@ void THvMiniVecDraw::ClearSpanCache() { mCache.Clear(); }
 
 void THvMiniVecDraw::LockTarget(int32_t mode) {
   mLocked = LockTargetPixels(mTarget, mode, &mPixels);
-  if (!mLocked) mPixels = TGlyphPixels();
+  if (!mLocked) {
+    mPixels = TGlyphPixels();
+    return;
+  }
+  if (mode == kLockWriteOnly) ClearPixels();
+}
+
+void THvMiniVecDraw::ClearPixels() {
+  for (int32_t row = 0; row < mPixels.height; ++row) {
+    std::memset(mPixels.bytes + size_t(row) * size_t(mPixels.pitch), 0, size_t(mPixels.width) * 4);
+  }
 }
 
 void THvMiniVecDraw::EndRun() {

@@ -143,7 +143,9 @@ class THvMiniVecDraw {
   static constexpr int32_t kBatchSize = 256;
 
   // ---- Runs and targets (mini_vec_draw.cpp) ----
+  // Locks the target texture (a TLockMode); write-only clears its pixels.
   void LockTarget(int32_t mode);
+  void ClearPixels();
   void DropTarget();
   // A span of pixels x0 .. x1 - 1 on a row: blended into a locked target at
   // once (where the offsets would only be taken off again), else added to

@@ -55,7 +55,7 @@ void THvMiniVecDraw::CalibrateText() {
   }
 
   mTarget = target;
-  LockTarget(0);
+  LockTarget(kLockReadOnly);
   int32_t empty = 0;
   int32_t best = -1;
   uint32_t bestSum = 0;

@@ -1,35 +1,28 @@
-// Stand-ins until the texture classes can make render targets and lock
-// pixels: no calibration target (span drawing stays off, glyphs draw with the
-// default offsets) and no locked targets (a run into a texture draws
-// nothing).
 #include "core/text/text_target.h"
 
-#include "core/base/debug_log.h"
+#include <cstring>
+
+#include "core/texture/surface_texture.h"
 
 namespace TL50 {
 
-namespace {
-
-void LogOnce(bool& logged, const char* text) {
-  if (logged) return;
-  logged = true;
-  WriteLogLine(text);
-}
-
-}  // namespace
-
 TTextureHandle CreateCalibrationTarget() {
-  static bool logged = false;
-  LogOnce(logged, "THvMiniVecDraw: render-target textures are not available yet; text is not calibrated");
-  return nullptr;
+  return CreateRenderTargetTexture(800, 512, false, kSurfaceRenderTarget);
 }
 
-bool LockTargetPixels(const TTextureHandle&, int32_t, TGlyphPixels*) {
-  static bool logged = false;
-  LogOnce(logged, "THvMiniVecDraw: texture pixels cannot be locked yet; text into textures is not drawn");
-  return false;
+bool LockTargetPixels(const TTextureHandle& texture, int32_t mode, TGlyphPixels* pixels) {
+  uint32_t* words = nullptr;
+  int32_t pitch = 0;
+  if (texture == nullptr || !texture->Lock(&words, &pitch, mode)) return false;
+  pixels->bytes = reinterpret_cast<uint8_t*>(words);
+  pixels->width = texture->GetWidth();
+  pixels->height = texture->GetHeight();
+  pixels->pitch = pitch * 4;
+  return true;
 }
 
-void UnlockTargetPixels(const TTextureHandle&) {}
+void UnlockTargetPixels(const TTextureHandle& texture) {
+  if (texture != nullptr) texture->Unlock();
+}
 
 }  // namespace TL50

@@ -1,5 +1,6 @@
 // The texture services the glyph rasteriser uses: the calibration's render
-// target, and locking a target texture's pixels for blending.
+// target, and locking a target texture's pixels for blending. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace TL50 {
 // can be made.
 TTextureHandle CreateCalibrationTarget();
 
-// Locks the texture's pixels (mode 2 asks for cleared pixels) and describes
-// them; false when the texture cannot be locked.
+// Locks the texture's pixels (a TLockMode) and describes them; false when
+// the texture cannot be locked.
 bool LockTargetPixels(const TTextureHandle& texture, int32_t mode, TGlyphPixels* pixels);
 void UnlockTargetPixels(const TTextureHandle& texture);
 
