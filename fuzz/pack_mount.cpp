@@ -1,10 +1,13 @@
 // Mounts arbitrary bytes as a pack and reads every entry it enters, in odd
 // chunk sizes and with seeks and ungets in between. Every entry must read
 // back exactly the file's bytes at its offset.
+//
+// The pack is an anonymous file in memory, reached through its descriptor's
+// path: no disk write or flush per input.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,12 +19,16 @@
 
 namespace {
 
-const std::string& PackPath() {
-  static const std::string path = "/tmp/fuzz_pack_mount." + std::to_string(getpid()) + ".hvp";
-  return path;
+// The memory file the input is written to, and the path it opens by.
+int PackFile() {
+  static const int fd = memfd_create("fuzz_pack_mount.hvp", MFD_CLOEXEC);
+  return fd;
 }
 
-void RemovePack() { unlink(PackPath().c_str()); }
+const std::string& PackPath() {
+  static const std::string path = "::/proc/self/fd/" + std::to_string(PackFile());
+  return path;
+}
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
@@ -57,15 +64,12 @@ void ReadEntry(const TL50::TString& locator, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool registered = (atexit(RemovePack), true);
-  (void)registered;
-  FILE* file = fopen(PackPath().c_str(), "wb");
-  if (file == nullptr) return 0;
-  fwrite(data, 1, size, file);
-  fclose(file);
+  const int fd = PackFile();
+  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
+  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
 
   TL50::TAssetNameMap map;
-  TL50::MountFlatFile(map, TL50::TString("::").Concat(PackPath().c_str()));
+  TL50::MountFlatFile(map, TL50::TString(PackPath().c_str()));
   for (const auto& entry : map) ReadEntry(entry.second, data, size);
   return 0;
 }

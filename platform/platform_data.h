@@ -55,9 +55,16 @@ class TPlatformData {
   // makes the window manager, asset manager, string table and task list,
   // reads the folders from the global settings ("programdir", "exepath",
   // "startupdir"), takes the single-instance lock unless several instances
-  // are allowed, starts the timer and reads the game's name and build tag.
-  // False when another instance of the program holds the lock: the caller
-  // ends the process.
+  // are allowed, starts the timer and reads the game's name, version and
+  // build tag. False when another instance of the program holds the lock:
+  // that one's window is brought to the front, a line on stderr says so, and
+  // the caller ends the process.
+  //
+  // The lock lives in the user data folder, or where InstanceLockFolder
+  // finds room when that cannot be written. A copy started with several
+  // instances allowed takes the lock too when it is free; when it is held,
+  // the copy takes a further slot and writes "logfile-<slot>.txt" (see
+  // logFileName) instead of the holder's "logfile.txt".
   bool Start(const char* commandLine, bool allowSeveralInstances);
 
   TString GetGameName() const { return gameName; }
@@ -182,10 +189,15 @@ class TPlatformData {
   std::unique_ptr<TTaskList> taskList;
 
   TString gameName;     // setting "gamename"
-  TString gameVersion;  // empty: the program file carries no version
+  TString gameVersion;  // the version the build stamps on the program
   TString buildTag;     // setting "internalname"
 
   TInstanceLock instanceLock;
+  // The single-instance lock file while this copy holds it (else empty):
+  // the display set-up records the window there.
+  TString instanceLockPath;
+  // The log's file name in the user data folder.
+  TString logFileName = "logfile.txt";
 
   // Frame-move steps since the sound manager last ran (0 or 1).
   int32_t soundFrameCounter = 0;

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # toolchain (ccache keeps compiled files for the next build of any tree)
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine links
@@ -21,8 +21,6 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   # headless display for the display tests
   xvfb xauth
-  # the engine compared with in tools/bench_startup.sh
-  love
 )
 
 missing=()

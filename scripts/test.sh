@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the
-# libFuzzer targets (TRELLIS_FUZZ_SECONDS each, 120 by default; 0 skips them),
-# then the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer),
-# then the normal build. Display tests run under Xvfb.
+# Installs what is missing, builds everything and runs every test:
+#   1. the clang tree (AddressSanitizer + UndefinedBehaviorSanitizer) and its
+#      tests;
+#   2. the libFuzzer targets of that same tree, all within one wall-clock
+#      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
+#   3. the normal build and its tests;
+#   4. optional steps, each off unless its variable is set (see below).
+# Display tests run under Xvfb. Every step uses the cores this process may
+# use (taskset limits them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -15,13 +20,35 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # of the process; only those are suppressed.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 
-fuzz_seconds="${TRELLIS_FUZZ_SECONDS:-120}"
-if [ "$fuzz_seconds" -gt 0 ]; then
-  ./scripts/fuzz.sh "$fuzz_seconds"
+run_tests() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+}
+
+step() { printf '\n== %s (%s)\n' "$1" "$(date +%T)"; }
+
+step "clang tree: sanitizer build and tests"
+./scripts/build-clang.sh build-clang
+run_tests build-clang
+
+fuzz_budget="${TRELLIS_FUZZ_BUDGET:-180}"
+if [ "$fuzz_budget" -gt 0 ]; then
+  step "fuzz targets, ${fuzz_budget}s in all"
+  ./scripts/fuzz.sh --budget "$fuzz_budget" --build build-clang
 fi
 
-./scripts/build.sh build-asan -DTRELLIS_SANITIZE=ON -DTRELLIS_BENCH=OFF
+step "normal build and tests"
 ./scripts/build.sh build
+run_tests build
 
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j "$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
+# ---- Optional steps ----------------------------------------------------------
+
+# ThreadSanitizer: TRELLIS_TSAN_TESTS=<ctest name regex> builds build-tsan
+# with -DTRELLIS_SANITIZE=thread and runs the tests the regex selects (the
+# threaded ones: sound, loader, script threads).
+if [ -n "${TRELLIS_TSAN_TESTS:-}" ]; then
+  step "ThreadSanitizer tests matching $TRELLIS_TSAN_TESTS"
+  CC=clang CXX=clang++ ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
+  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$TRELLIS_TSAN_TESTS"
+fi
+
+step "all tests passed"

@@ -4,7 +4,8 @@
 # comparison the LOVE engine opening an empty 800 x 600 window. Each program
 # prints a line at its first frame step after a frame was presented; the time
 # from starting the program to reading that line is taken RUNS times (10 by
-# default) and the median is printed in milliseconds.
+# default) and the median is printed in milliseconds. LOVE (Debian "love")
+# is installed here when missing; the project's set-up does not install it.
 #   xvfb-run -a -s "-screen 0 1280x1024x24" tools/bench_startup.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,15 @@ build="${1:-build}"
 runs="${RUNS:-10}"
 demo="$build/tools/test_game/trellis-demo"
 [ -x "$demo" ] || { echo "bench_startup: build $demo first" >&2; exit 1; }
+
+if ! command -v love >/dev/null; then
+  echo "bench_startup: installing love, the engine compared with"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends love >/dev/null
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -64,8 +74,4 @@ measure() {
 }
 
 measure "trellis-demo" "$demo" --frames 2 --report-first-frame
-if command -v love >/dev/null; then
-  measure "love (empty window)" love "$work/love"
-else
-  echo "love (empty window)          not installed (apt-get install love)"
-fi
+measure "love (empty window)" love "$work/love"

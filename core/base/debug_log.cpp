@@ -54,7 +54,9 @@ void AppendWithLineEnds(std::string& out, const char* text) {
 
 }  // namespace
 
-void SetLogDirectory(const char* folder) {
+void SetLogDirectory(const char* folder) { SetLogDirectory(folder, kLogFileName); }
+
+void SetLogDirectory(const char* folder, const char* fileName) {
   TLogState& state = State();
   std::lock_guard<std::mutex> guard(state.mutex);
   const size_t prefixLength = std::strlen(kLogMemoryMaxPrefix);
@@ -70,7 +72,7 @@ void SetLogDirectory(const char* folder) {
     return;
   }
   mkdir(dir.c_str(), 0755);
-  state.path = dir + "/" + kLogFileName;
+  state.path = dir + "/" + (fileName != nullptr && fileName[0] != 0 ? fileName : kLogFileName);
   unlink(state.path.c_str());
   state.endOffset = 0;
 }

@@ -25,6 +25,9 @@ constexpr const char kLogMemoryMaxPrefix[] = "__MEMORYMAX__";
 // beginning "__MEMORYMAX__" followed by one separator and a number (as in
 // "__MEMORYMAX__=4096") only records that number as the memory limit.
 void SetLogDirectory(const char* folder);
+// The same with a file name of its own in place of "logfile.txt" (null or
+// empty: "logfile.txt"), for a second copy of the program.
+void SetLogDirectory(const char* folder, const char* fileName);
 
 // The current log file path; empty while nothing is logged.
 TString GetLogPath();

@@ -1,6 +1,5 @@
 #include "core/effect/effect_texture.h"
 
-#include "core/asset/kind_cast.h"
 #include "core/texture/surface_texture.h"
 
 namespace TL50 {
@@ -12,8 +11,8 @@ TTextureHandle FindEffectTexture(const TString& contextPath, const TString& name
   TString besideModel = slash >= 0 ? contextPath.Substring(0, slash) : TString("");
   besideModel.Append("/");
   besideModel.Append(name);
-  TTextureHandle texture = KindCast<TTexture>(GetTexture(besideModel));
-  if (!texture) texture = KindCast<TTexture>(GetTexture(name));
+  TTextureHandle texture = GetTexture(besideModel);
+  if (!texture) texture = GetTexture(name);
   return texture;
 }
 

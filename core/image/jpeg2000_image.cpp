@@ -181,8 +181,11 @@ bool LoadJpeg2000(const TString& fileName, uint32_t** pixels, int32_t* width, in
   if (decoded) {
     columns = int64_t(image->x1) - int64_t(image->x0);
     rows = int64_t(image->y1) - int64_t(image->y0);
-    decoded = CheckImageSize("LoadJpeg2000", fileName, columns, rows) &&
-              opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+    // More components than the four a pixel has would only make the
+    // decoder allocate planes that are never read.
+    decoded = image->numcomps >= 1 && image->numcomps <= 4 &&
+              CheckImageSize("LoadJpeg2000", fileName, columns, rows) && opj_decode(codec, stream, image) &&
+              opj_end_decompress(codec, stream);
   }
   if (decoded) {
     *pixels = AllocateImagePixels(int32_t(columns), int32_t(rows));

@@ -10,8 +10,9 @@
 // component reads 0, a missing alpha 255. Samples of other precisions are
 // scaled to 8 bits.
 //
-// Failures answer false without a log line. Each call keeps its codec state
-// to itself, so any thread may read.
+// Images of more than four components are refused. Failures answer false
+// without a log line (except a refused size, image_buffer.h). Each call
+// keeps its codec state to itself, so any thread may read.
 #pragma once
 
 #include <cstdint>

@@ -101,10 +101,11 @@ class TSurfaceTexture : public TTexture {
   TMutex* mLockMutex = nullptr;
 };
 
-// The asset cached under the name, of whatever kind; else a new texture of
-// the name, queued for loading. Empty for an empty name or when no image
-// file is found.
-TAssetHandle GetTexture(const TString& name);
+// The texture cached under the name, of whatever texture kind (an animated
+// texture too); else a new texture of the name, queued for loading. Empty
+// for an empty name, a name cached as another kind of asset, or when no
+// image file is found.
+TTextureHandle GetTexture(const TString& name);
 // The asset manager's cached asset under the name.
 TAssetHandle FindCachedAsset(const TString& name);
 // The cached asset under the name when it is a texture.
@@ -112,8 +113,8 @@ TTextureHandle FindTexture(const TString& name);
 // A new surface texture of the name (see texture_lookup.cpp); with wait,
 // loaded before the call returns and empty when that failed.
 TSurfaceTextureHandle CreateTexture(const TString& name, bool wait = false);
-// The asset cached under image "." mask, else CreateMaskedTexture.
-TAssetHandle GetMaskedTexture(const TString& imageName, const TString& maskName);
+// The texture cached under image "." mask, else CreateMaskedTexture.
+TTextureHandle GetMaskedTexture(const TString& imageName, const TString& maskName);
 // A texture whose alpha comes from the mask image's red channel, cached
 // under image "?mask=" mask.
 TSurfaceTextureHandle CreateMaskedTexture(const TString& imageName, const TString& maskName, bool wait = false);

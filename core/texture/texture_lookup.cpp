@@ -36,9 +36,9 @@ TAssetHandle FindCachedAsset(const TString& name) {
 
 TTextureHandle FindTexture(const TString& name) { return KindCast<TTexture>(FindCachedAsset(name)); }
 
-TAssetHandle GetTexture(const TString& name) {
-  if (name.IsEmpty()) return TAssetHandle();
-  if (TAssetHandle cached = FindCachedAsset(name)) return cached;
+TTextureHandle GetTexture(const TString& name) {
+  if (name.IsEmpty()) return TTextureHandle();
+  if (TAssetHandle cached = FindCachedAsset(name)) return KindCast<TTexture>(cached);
   return CreateTexture(name, false);
 }
 
@@ -60,8 +60,10 @@ TSurfaceTextureHandle CreateTexture(const TString& name, bool wait) {
   return texture;
 }
 
-TAssetHandle GetMaskedTexture(const TString& imageName, const TString& maskName) {
-  if (TAssetHandle cached = FindCachedAsset(imageName.Concat(".").Concat(maskName))) return cached;
+TTextureHandle GetMaskedTexture(const TString& imageName, const TString& maskName) {
+  if (TAssetHandle cached = FindCachedAsset(imageName.Concat(".").Concat(maskName))) {
+    return KindCast<TTexture>(cached);
+  }
   return CreateMaskedTexture(imageName, maskName, false);
 }
 
@@ -94,7 +96,7 @@ TSurfaceTextureHandle CreateRenderTargetTexture(int32_t width, int32_t height, b
 
 void RegisterTextureAssetKinds() {
   for (const char* extension : {"jpg", "png", "jp2", "pvr"}) {
-    RegisterAssetCreator(extension, [](const TString& fileName) { return GetTexture(fileName); });
+    RegisterAssetCreator(extension, [](const TString& fileName) -> TAssetHandle { return GetTexture(fileName); });
   }
 }
 

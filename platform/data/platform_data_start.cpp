@@ -1,7 +1,9 @@
 // The platform data's start-up, its timer, cursor and viewport scale.
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "core/file/platform_folders.h"
 #include "core/render/renderer_impl.h"
 #include "core/settings/global_settings.h"
+#include "platform/data/running_instance.h"
 #include "platform/platform_data.h"
+#include "platform/program_version.h"
 #include "core/base/command_line.h"
 
 namespace TL50 {
@@ -22,14 +26,51 @@ uint32_t MonotonicMilliseconds() {
   return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
 }
 
-// The folder of this game's per-user data, where the instance lock lives;
-// empty when there is none.
-TString LockFolder(const TString& gameName) {
+// Copies of the program that may run beside the one holding the instance
+// lock, each with a log of its own.
+constexpr int32_t kInstanceSlots = 9;
+
+// The folder of this game's per-user data (empty when there is none); the
+// instance lock lives there when it can.
+TString UserDataFolder(const TString& gameName) {
   std::vector<char> buffer(1024);
   if (GetAppDataFolder(false, gameName.CStr(), buffer.data(), int32_t(buffer.size())) != 0) {
     return TString();
   }
   return TString(buffer.data());
+}
+
+// Takes the instance lock, or a further slot when several instances are
+// allowed; false when another copy runs and this one must end.
+bool TakeInstanceLock(TPlatformData& data, bool allowSeveralInstances) {
+  const TString folder = InstanceLockFolder(UserDataFolder(data.gameName));
+  const TString path = InstanceLockPath(folder, data.programPath);
+  switch (data.instanceLock.Acquire(path)) {
+    case TInstanceLock::TResult::kAcquired:
+      data.instanceLockPath = path;
+      return true;
+    case TInstanceLock::TResult::kUnavailable:
+      WriteLogLine("TPlatformData: the instance lock cannot be taken; not checked");
+      return true;
+    case TInstanceLock::TResult::kHeldElsewhere:
+      break;
+  }
+  if (!allowSeveralInstances) {
+    WriteLogLine(TString::Format("TPlatformData: %s is already running", data.gameName.CStr()));
+    std::fprintf(stderr, "%s is already running.\n", data.gameName.CStr());
+    BringWindowToFront(TInstanceLock::ReadRecordedWindow(path));
+    return false;
+  }
+  // A further copy: the first free slot names its log.
+  for (int32_t slot = 2; slot <= kInstanceSlots; ++slot) {
+    if (data.instanceLock.Acquire(InstanceLockPath(folder, data.programPath, slot)) ==
+        TInstanceLock::TResult::kAcquired) {
+      data.logFileName = TString::Format("logfile-%d.txt", slot);
+      return true;
+    }
+  }
+  data.logFileName = TString::Format("logfile-%d.txt", int(getpid()));
+  return true;
 }
 
 }  // namespace
@@ -54,18 +95,11 @@ bool TPlatformData::Start(const char* commandLine, bool allowSeveralInstances) {
   buildTag = GetGlobalSetting("internalname", "TrellisGame");
   gameName = GetGlobalSetting("gamename", "Trellis Application");
 
-  if (!allowSeveralInstances) {
-    const TString folder = LockFolder(gameName);
-    if (folder.IsEmpty()) {
-      WriteLogLine("TPlatformData: no per-user folder for the instance lock; not checked");
-    } else if (instanceLock.Acquire(InstanceLockPath(folder, programPath)) ==
-               TInstanceLock::TResult::kHeldElsewhere) {
-      WriteLogLine(TString::Format("TPlatformData: %s is already running", gameName.CStr()));
-      return false;
-    }
-  }
+  if (!TakeInstanceLock(*this, allowSeveralInstances)) return false;
 
   assetsFolder = programFolder.Concat("assets/");
+  // The build's stand-in for the program file's version resource.
+  gameVersion = kProgramVersion;
   startTime = MonotonicMilliseconds();
   userFolder = commonFolder = desktopFolder = programFolder;
   return true;

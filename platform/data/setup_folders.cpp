@@ -1,7 +1,9 @@
 #include "platform/data/setup_folders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "core/base/debug_log.h"
@@ -28,6 +30,12 @@ TString QueryFolder(Query query) {
 
 void RemoveTrailingSlash(TString* folder) {
   if (folder->IsNotEmpty() && folder->CharAt(-1) == '/') folder->Erase(-1, 1);
+}
+
+bool IsWritableFolder(const TString& folder) {
+  struct stat info;
+  return folder.IsNotEmpty() && stat(folder.CStr(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         access(folder.CStr(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -58,6 +66,16 @@ void SetupFolders(TPlatformData& data, const TString& gameName) {
     data.desktopFolder = QueryFolder(
         [](char* buffer, int32_t size) { return GetDesktopFolder(buffer, size); });
     if (data.desktopFolder.IsEmpty()) data.desktopFolder = data.userFolder;
+    // Nothing can be logged yet, and the player should know why nothing is
+    // kept.
+    if (!IsWritableFolder(data.userFolder)) {
+      std::fprintf(stderr,
+                   "No user data folder for %s (%s cannot be made or written): the log and "
+                   "the preferences are not kept.\n",
+                   gameName.CStr(),
+                   data.userFolder.IsNotEmpty() ? data.userFolder.CStr()
+                                                : "$XDG_DATA_HOME or ~/.local/share");
+    }
   }
   RemoveTrailingSlash(&data.userFolder);
   RemoveTrailingSlash(&data.commonFolder);

@@ -10,7 +10,8 @@ class TPlatformData;
 // Unless the game runs embedded without a host ("-pq="): the user data
 // folder (empty when it cannot be had), the common data folder (the user's
 // when there is none) and the desktop folder (the user's when there is
-// none). One trailing "/" goes from the user and common folders. Then
+// none); a user data folder that cannot be made or written is reported on
+// stderr. One trailing "/" goes from the user and common folders. Then
 // "-wd=" changes the current folder, and the settings "userdata",
 // "commondata" and "workingdir" are written.
 void SetupFolders(TPlatformData& data, const TString& gameName);

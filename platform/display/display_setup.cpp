@@ -37,7 +37,12 @@ void TPlatformData::SetDisplay(int32_t width, int32_t height, bool fullscreen, b
 
   if (!shell->HasWindow()) {
     const TString title = GetGlobalSetting("windowtitle", "Trellis Application");
-    if (!shell->CreateWindow(title.CStr())) shell->PostQuitMessage(-1);
+    if (!shell->CreateWindow(title.CStr())) {
+      shell->PostQuitMessage(-1);
+    } else if (instanceLockPath.IsNotEmpty()) {
+      // A second copy of the program brings this window to the front.
+      instanceLock.RecordWindow(shell->GetNativeWindowId());
+    }
   }
   if (services != nullptr) services->SetRendererScreenSize(width, height);
 

@@ -19,6 +19,9 @@
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
 #include "platform/shell/shell.h"
+#include "platform/texture/cursor_texture.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 namespace TL50 {
 
@@ -39,6 +42,9 @@ bool IsStringTableName(const TString& name, const TString& prefix) {
 
 TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data)) {
   UpdateCheatMode();
+  // Textures get the device's texture data; the JPEG-2000 reader needs no
+  // set-up of its own.
+  InstallDeviceTextures();
   Publish();
 
   SetGlobalSetting("memorymax", TString::Format("%d", 536870912));
@@ -80,6 +86,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
   neighbours.EnableOggSounds();
   // Starts the loader thread.
   mData->assetManager->ReleaseHeldAssets();
+  if (IsEnabled("noflipcenter")) SetNoFlipCenter();
 }
 
 TPlatform::~TPlatform() {
@@ -242,8 +249,14 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
 void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
 void TPlatform::ResetAppliedRenderState() {}
 void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
-bool TPlatform::SelectTextureFormats(int32_t, uint32_t, TDeviceFormat) { return true; }
-void TPlatform::ReapplyCursor() {}
+bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType, TDeviceFormat adapterFormat) {
+  TGraphicsDevice* device = GetGraphicsDevice();
+  return device != nullptr &&
+         ::TL50::SelectTextureFormats(*device, uint32_t(adapter), deviceType, adapterFormat);
+}
+void TPlatform::ReapplyCursor() {
+  ShowCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
+}
 
 void TPlatform::LockRenderer() {
   TRenderer::GetInstance();

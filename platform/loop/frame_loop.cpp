@@ -4,15 +4,19 @@
 #include "core/asset/asset_manager.h"
 #include "core/base/device_result_codes.h"
 #include "platform/device/device.h"
+#include "platform/main/close_signals.h"
 
 namespace TL50 {
 
 namespace {
 
-// The engine's hook in the shell's loop: drain the events before each read.
+// The engine's hook in the shell's loop: act on SIGINT and SIGTERM, and
+// drain the events before each read.
 void DrainEventsHook(void* context) {
   TPlatformData* data = static_cast<TPlatformData*>(context);
-  if (data->services != nullptr) data->DispatchEvents();
+  if (data->services == nullptr) return;
+  ActOnCloseSignals(*data);
+  data->DispatchEvents();
 }
 
 }  // namespace

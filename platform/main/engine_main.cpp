@@ -12,6 +12,7 @@
 #include "platform/engine/platform.h"
 #include "platform/game_state/game_state.h"
 #include "platform/loop/platform_callbacks.h"
+#include "platform/main/close_signals.h"
 #include "platform/main/command_options.h"
 #include "platform/main/host_window.h"
 #include "platform/main/test_hook.h"
@@ -35,11 +36,19 @@ std::unique_ptr<TPlatformData> CreatePlatformData(const char* commandLine, bool 
 }
 
 // The renderer's shell: SDL and its hot keys (Alt+Enter unless
-// "nooshotkey"; Escape never closes; Pause stops the clock).
-void InitShell(TShell& shell) {
-  if (!shell.Init()) return;
+// "nooshotkey"; Escape never closes; Pause stops the clock). False without
+// a display.
+bool InitShell(TShell& shell) {
+  if (!shell.Init()) return false;
   shell.SetHotkeyHandling(!IsEnabled("nooshotkey"), false, true);
+  return true;
 }
+
+// SIGINT and SIGTERM ask the game to close for as long as EngineMain runs.
+struct TCloseSignalScope {
+  TCloseSignalScope() { TCloseSignals::Install(); }
+  ~TCloseSignalScope() { TCloseSignals::Uninstall(); }
+};
 
 }  // namespace
 
@@ -48,6 +57,7 @@ void EnableSpeexSounds() { GetEngineNeighbours().EnableSpeexSounds(); }
 int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallback event,
                TGameDrawCallback draw, TGameUpdateCallback update, TGameShutdownCallback shutdown,
                bool allowSeveralInstances) {
+  TCloseSignalScope closeSignals;
   const char* line = commandLine != nullptr ? commandLine : "";
   RunTestHook(GetGlobalSetting("programdir", ""), &line);
   if (line == nullptr) line = "";
@@ -86,7 +96,9 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   }
 
   SetupFolders(*data, data->GetGameName());
-  if (!data->embedded || IsHostMode()) SetLogDirectory(data->userFolder.CStr());
+  if (!data->embedded || IsHostMode()) {
+    SetLogDirectory(data->userFolder.CStr(), data->logFileName.CStr());
+  }
 
   TPlatformData* platformData = data.get();
   TPlatform* platform = new TPlatform(std::move(data));
@@ -99,7 +111,7 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
 
   TShell& shell = *platformData->shell;
   TRenderer::GetInstance();
-  InitShell(shell);
+  const bool shellReady = InitShell(shell);
   platform->CreateSoundManager();
 
   SetGlobalSetting("installkey", platformData->programFolder);
@@ -121,7 +133,11 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   shell.SetCursorSettings(true, true);
   if (!IsEnabled("nooshotkey")) shell.SetShortcutKeySettings(true, true);
 
-  if (init != nullptr && init(line)) {
+  // Without a display the game is not started at all (the shell has said
+  // why on stderr); the engine still shuts down in order.
+  if (!shellReady) {
+    WriteLogLine("EngineMain: no display; the game does not start");
+  } else if (init != nullptr && init(line)) {
     TRenderer* renderer = TRenderer::GetInstance();
     renderer->PushViewport(renderer->GetViewport());
     shell.RunMessageLoop();
@@ -129,7 +145,7 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
     WriteLogLine(EscapePercent("hvInit returned FALSE: going to immediate shutdown."));
   }
 
-  if (shutdown != nullptr) shutdown();
+  if (shellReady && shutdown != nullptr) shutdown();
   if (IEngineWindowManager* manager = platform->GetWindowManager()) manager->CloseAll();
   DestroyGameState();
   delete platform;

@@ -13,11 +13,13 @@
 
 namespace TL50 {
 
-// Returns the process's exit code: the shell's (0 after a normal end), 0
-// at once when another instance of the program runs, -1 at once when
-// "-wnd=" names no window. init false skips the frame loop; shutdown is
-// called either way. allowSeveralInstances skips the single-instance check
-// (so do "-wnd=" and "--multiple").
+// Returns the process's exit code: the shell's (0 after a normal end; not 0
+// without a display, when neither init nor shutdown is called), 0 at once
+// when another instance of the program runs (its window comes to the front),
+// -1 at once when "-wnd=" names no window. init false skips the frame loop;
+// shutdown is called either way. allowSeveralInstances lets this copy run
+// beside another (so do "-wnd=" and "--multiple"). While it runs, SIGINT and
+// SIGTERM are close requests (see close_signals.h).
 int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallback event,
                TGameDrawCallback draw, TGameUpdateCallback update, TGameShutdownCallback shutdown,
                bool allowSeveralInstances);

@@ -1,11 +1,46 @@
 #include "platform/shell/shell.h"
 
 #include <SDL2/SDL.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/base/debug_log.h"
 #include "platform/shell/virtual_keys.h"
+#include "platform/shell/x11_window.h"
 
 namespace TL50 {
+
+namespace {
+
+// Drivers that open no window anyone can see.
+constexpr const char* kHeadlessVideoDrivers[] = {"offscreen", "dummy"};
+
+// Whether a list of driver names separated by commas names this one.
+bool NamesDriver(const char* list, const char* driver) {
+  if (list == nullptr) return false;
+  const std::string text = list;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t comma = text.find(',', from);
+    if (comma == std::string::npos) comma = text.size();
+    if (strcasecmp(text.substr(from, comma - from).c_str(), driver) == 0) return true;
+    from = comma + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsRefusedVideoDriver(const char* current, const char* requested) {
+  if (current == nullptr) return false;
+  for (const char* driver : kHeadlessVideoDrivers) {
+    if (strcasecmp(current, driver) == 0) return !NamesDriver(requested, driver);
+  }
+  return false;
+}
 
 TShell& TShell::GetInstance() {
   static TShell shell;
@@ -31,8 +66,24 @@ bool TShell::Init() {
     // a quit. A click that activates the window is still a click.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The engine decides what SIGINT and SIGTERM do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       WriteLogLine(TString::Format("TShell::Init: SDL could not start: %s", SDL_GetError()));
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      mExitCode = kShellExitNotReady;
+      return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, and
+    // the game would run unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsRefusedVideoDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
+      WriteLogLine(TString::Format("TShell::Init: no display (SDL chose the %s video driver)", driver));
+      std::fprintf(stderr,
+                   "No display to open a window on (is DISPLAY set?); SDL_VIDEODRIVER=%s "
+                   "runs without one.\n",
+                   driver);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
       mExitCode = kShellExitNotReady;
       return false;
     }
@@ -121,6 +172,15 @@ void TShell::SetShutdownHook(TShellHook hook, void* context) {
   mShutdownContext = context;
 }
 
+void TShell::SetClock(TShellClock clock) { mClock = clock; }
+
+void TShell::SetIdleWait(TShellIdleWait wait, void* context) {
+  mIdleWait = wait;
+  mIdleWaitContext = context;
+}
+
+uint64_t TShell::GetClockMs() const { return mClock != nullptr ? mClock() : SDL_GetTicks64(); }
+
 bool TShell::CreateWindow(const char* title) {
   if (!mInitialised) return false;
   if (mWindow != nullptr) return true;
@@ -133,9 +193,12 @@ bool TShell::CreateWindow(const char* title) {
     return false;
   }
   mWindowId = SDL_GetWindowID(mWindow);
+  mRightAltIsAltGr = RightAltIsLevel3Shift(mWindow);
   SDL_StartTextInput();
   return true;
 }
+
+uint64_t TShell::GetNativeWindowId() const { return X11WindowId(mWindow); }
 
 int32_t TShell::GetWindowWidth() const {
   if (mHasDevice) return mDevice->GetBackBufferWidth();
@@ -191,10 +254,25 @@ TPoint TShell::GetPointerPosition() const {
                             mDevice->GetBackBufferHeight());
 }
 
+bool TShell::IsAltGrHeld() const {
+  if ((mKeyMods & KMOD_RALT) == 0) return false;
+  switch (mRightAltRole) {
+    case TRightAlt::kAlt: return false;
+    case TRightAlt::kAltGr: return true;
+    default: return mRightAltIsAltGr;
+  }
+}
+
+bool TShell::IsAltHeld() const {
+  return (mKeyMods & KMOD_LALT) != 0 || ((mKeyMods & KMOD_RALT) != 0 && !IsAltGrHeld());
+}
+
+bool TShell::IsControlHeld() const { return (mKeyMods & KMOD_CTRL) != 0 || IsAltGrHeld(); }
+
 bool TShell::IsKeyDown(int32_t virtualKey) const {
   switch (virtualKey) {
     case VK_SHIFT: return (mKeyMods & KMOD_SHIFT) != 0;
-    case VK_CONTROL: return (mKeyMods & KMOD_CTRL) != 0;
+    case VK_CONTROL: return IsControlHeld();
     case VK_MENU: return (mKeyMods & KMOD_ALT) != 0;
     default: return false;
   }
@@ -267,11 +345,15 @@ void TShell::ResetState() {
   mInsideCallback = 0;
   mInsideLoop = false;
   mDialogBoxMode = false;
+  mIconic = false;
+  mHasWindowedPosition = false;
+  mWindowedX = mWindowedY = 0;
   mQueue.clear();
   mTimers.clear();
   mPointerX = mPointerY = 0;
   mPointerInside = false;
   mKeyMods = 0;
+  mRightAltIsAltGr = false;
   mButtons = 0;
   mCaptured = false;
   mHoverArmed = mLeaveArmed = false;

@@ -14,6 +14,9 @@
 // through the window-message callback. Closing the window is only a WM_CLOSE
 // message; the loop ends on WM_QUIT alone (PostQuitMessage).
 //
+// While the window is minimized or hidden the loop draws nothing: it waits
+// for the next message, at most until the next timer is due.
+//
 // Everything here runs on the main thread, except PostMessage and
 // PostQuitMessage, which any thread may call between Init and Shutdown.
 #pragma once
@@ -50,7 +53,7 @@ using TWindowMessageCallback = intptr_t (*)(TWindowHandle window, uint32_t messa
 using TShellHook = void (*)(void* context);
 
 // Exit codes besides 0.
-constexpr int kShellExitNotReady = 1;       // not initialised or no window
+constexpr int kShellExitNotReady = 1;       // not initialised, no display or no window
 constexpr int kShellExitNoDevice = 2;       // no device could be made
 constexpr int kShellExitReentered = 3;      // loop started inside a callback or loop
 
@@ -73,6 +76,27 @@ TPoint WindowToBackBuffer(TPoint windowPoint, int32_t windowWidth, int32_t windo
 constexpr uint32_t kDefaultHoverMs = 400;
 constexpr int32_t kHoverRectSize = 4;
 
+// The longest the loop waits for a message while the window is minimized or
+// hidden.
+constexpr uint32_t kIdleWaitMs = 250;
+
+// Whether the video driver SDL chose is one that shows nothing ("offscreen",
+// "dummy") although SDL_VIDEODRIVER (requested, may be null or a list
+// separated by commas) did not ask for it. Such a driver is what SDL falls
+// back to without a display.
+bool IsRefusedVideoDriver(const char* current, const char* requested);
+
+// What the right Alt key is: AltGr when the keyboard layout makes it a
+// level-3 shift (as most non-US layouts do), else Alt; or fixed either way.
+// AltGr acts as Control: its keys are plain key messages with Control held,
+// never system keys.
+enum class TRightAlt { kFromLayout, kAlt, kAltGr };
+
+// The shell's clock in milliseconds (timers, hover, idle waits).
+using TShellClock = uint64_t (*)();
+// Waits up to timeoutMs for an event to arrive while the loop is idle.
+using TShellIdleWait = void (*)(uint32_t timeoutMs, void* context);
+
 class TShell {
  public:
   // The process's shell.
@@ -86,7 +110,9 @@ class TShell {
   // ---- Set-up ------------------------------------------------------------
 
   // Starts SDL's video and event subsystems (once per process). True when
-  // ready (also when it already was). The exit code starts at 0.
+  // ready (also when it already was). The exit code starts at 0. Without a
+  // display (a refused video driver, see IsRefusedVideoDriver) it writes one
+  // line on stderr and fails with kShellExitNotReady.
   bool Init();
   bool IsInitialised() const { return mInitialised; }
 
@@ -114,6 +140,12 @@ class TShell {
   void SetDeviceMarkedLostHook(TShellHook hook, void* context);
   void SetShutdownHook(TShellHook hook, void* context);
 
+  void SetRightAlt(TRightAlt role) { mRightAltRole = role; }
+  // Null restores SDL's clock or SDL's event wait. Both outlast Shutdown.
+  void SetClock(TShellClock clock);
+  void SetIdleWait(TShellIdleWait wait, void* context);
+  uint64_t GetClockMs() const;
+
   // ---- Window ------------------------------------------------------------
 
   // Makes the window (hidden until the first device): not resizable, no
@@ -122,6 +154,10 @@ class TShell {
   bool HasWindow() const { return mWindow != nullptr; }
   TWindowHandle GetWindow() const { return mWindow; }
   uint32_t GetWindowId() const { return mWindowId; }
+  // The window's id on the X display; 0 without a window or without X.
+  uint64_t GetNativeWindowId() const;
+  // Minimized or hidden: the loop draws no frames.
+  bool IsIconic() const { return mIconic; }
 
   // The client area as the device sees it: the back buffer's size while a
   // device exists, else the window's size.
@@ -141,6 +177,8 @@ class TShell {
   // settings are chosen, the device-changing callback may edit them, the
   // device-acceptable callback must agree; then the window takes the mode
   // and the back buffer is built. False when refused or when it fails.
+  // Coming back from full screen puts the window where it was before. A
+  // device that is made clears the failure code of an earlier attempt.
   bool CreateDeviceFromSettings(const TDeviceSettings& settings);
   bool HasDevice() const { return mHasDevice; }
   TDeviceSettings GetDeviceSettings() const { return mSettings; }
@@ -170,7 +208,8 @@ class TShell {
 
   // The main loop: runs until WM_QUIT. Input is handled as it comes, a frame
   // is rendered whenever no message waits, and after two timer messages in
-  // a row. Returns 0 after WM_QUIT, an exit code when it cannot run.
+  // a row; while the window is minimized or hidden it waits for messages
+  // instead. Returns 0 after WM_QUIT, an exit code when it cannot run.
   int RunMessageLoop();
   // One frame: reset a lost device, frame move, frame render, present.
   void Render3DEnvironment();
@@ -189,7 +228,8 @@ class TShell {
 
   // The pointer in back-buffer pixels.
   TPoint GetPointerPosition() const;
-  // Virtual-key state: VK_SHIFT, VK_CONTROL or VK_MENU held down.
+  // Virtual-key state: VK_SHIFT, VK_CONTROL or VK_MENU held down. AltGr
+  // counts as Control (and as Alt, as on a PC keyboard).
   bool IsKeyDown(int32_t virtualKey) const;
   // Keeps pointer input while a button is held, also outside the window.
   void CapturePointer(bool capture);
@@ -235,6 +275,14 @@ class TShell {
   bool TakeDueTimer(TShellMessage* message, bool remove);
   bool TakeDueHover(TShellMessage* message, bool remove);
   void Queue(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // A frame, or while iconic a wait for the next message.
+  void RenderOrWait();
+  void WaitForMessage();
+  void SetIconic(bool iconic);
+  // Alt and AltGr as held in mKeyMods.
+  bool IsAltGrHeld() const;
+  bool IsAltHeld() const;
+  bool IsControlHeld() const;
 
   void ResetState();
 
@@ -284,6 +332,12 @@ class TShell {
   TShellHook mShutdownHook = nullptr;
   void* mShutdownContext = nullptr;
 
+  // Outlast Shutdown.
+  TShellClock mClock = nullptr;
+  TShellIdleWait mIdleWait = nullptr;
+  void* mIdleWaitContext = nullptr;
+  TRightAlt mRightAltRole = TRightAlt::kFromLayout;
+
   TWindowHandle mWindow = nullptr;
   uint32_t mWindowId = 0;
   bool mHasDevice = false;
@@ -293,6 +347,11 @@ class TShell {
   int mInsideCallback = 0;
   bool mInsideLoop = false;
   bool mDialogBoxMode = false;
+  bool mIconic = false;
+  // Where the window was before it went full screen.
+  bool mHasWindowedPosition = false;
+  int32_t mWindowedX = 0;
+  int32_t mWindowedY = 0;
 
   std::deque<TShellMessage> mQueue;
   std::vector<TTimer> mTimers;
@@ -302,6 +361,7 @@ class TShell {
   int32_t mPointerY = 0;
   bool mPointerInside = false;
   uint32_t mKeyMods = 0;  // SDL modifier bits
+  bool mRightAltIsAltGr = false;  // as the layout had it at the last look
   uint32_t mButtons = 0;  // MK_ button bits
   bool mCaptured = false;
   bool mHoverArmed = false;

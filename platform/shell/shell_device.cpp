@@ -75,10 +75,21 @@ TDeviceSettings TShell::ClosestValidSettings(const TDeviceSettings& requested) c
 
 void TShell::ApplyWindowMode(const TDeviceSettings& settings) {
   if (settings.windowed) {
+    const bool wasFullscreen = mHasDevice && !mSettings.windowed;
     SDL_SetWindowFullscreen(mWindow, 0);
     SDL_SetWindowSize(mWindow, settings.backBufferWidth, settings.backBufferHeight);
-    if (!mHasDevice) SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // Back from full screen: where the window was before, not the corner the
+    // full-screen window took.
+    if (wasFullscreen && mHasWindowedPosition) {
+      SDL_SetWindowPosition(mWindow, mWindowedX, mWindowedY);
+    } else if (!mHasDevice || wasFullscreen) {
+      SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
   } else {
+    if (mHasDevice && mSettings.windowed) {
+      SDL_GetWindowPosition(mWindow, &mWindowedX, &mWindowedY);
+      mHasWindowedPosition = true;
+    }
     // Cover the display first: without a window manager the full-screen
     // request alone leaves the window as it is.
     SDL_Rect bounds;
@@ -137,6 +148,7 @@ bool TShell::CreateDeviceFromSettings(const TDeviceSettings& requested) {
   settings.multisampleType = mDevice->GetBackBufferSamples();
   mSettings = settings;
   mHasDevice = true;
+  if (mExitCode == kShellExitNoDevice) mExitCode = 0;
   mDeviceMarkedLost = false;
   bool ok = true;
   if (firstDevice && mCreated != nullptr) ok = mCreated(mCreatedContext);

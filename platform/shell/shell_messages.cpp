@@ -2,17 +2,17 @@
 // into window messages.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/shell/sdl_keys.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/virtual_keys.h"
+#include "platform/shell/x11_window.h"
 
 namespace TL50 {
 
 namespace {
-
-uint64_t NowMs() { return SDL_GetTicks64(); }
 
 // A UTF-8 text as UTF-16 code units; malformed bytes are skipped.
 void AppendUtf16(const char* text, std::vector<uint16_t>* units) {
@@ -154,13 +154,13 @@ int TShell::RunMessageLoop() {
     int read = 0;
     for (;;) {
       if (read == 2) {
-        Render3DEnvironment();
+        if (!mIconic) Render3DEnvironment();
         break;
       }
       if (mLoopHook != nullptr) mLoopHook(mLoopHookContext);
       if (!PeekMessage(&message, true)) {
         message.message = WM_NULL;
-        Render3DEnvironment();
+        RenderOrWait();
         break;
       }
       if (message.message == WM_QUIT) break;
@@ -173,9 +173,47 @@ int TShell::RunMessageLoop() {
   return 0;
 }
 
+void TShell::RenderOrWait() {
+  if (mIconic) {
+    WaitForMessage();
+  } else {
+    Render3DEnvironment();
+  }
+}
+
+void TShell::WaitForMessage() {
+  const uint64_t now = GetClockMs();
+  uint64_t wake = now + kIdleWaitMs;
+  for (const TTimer& timer : mTimers) wake = std::min(wake, timer.dueMs);
+  if (mHoverArmed && mPointerInside) wake = std::min(wake, mHoverStartMs + mHoverMs);
+  if (wake <= now) return;
+  const uint32_t timeout = uint32_t(wake - now);
+  if (mIdleWait != nullptr) {
+    mIdleWait(timeout, mIdleWaitContext);
+  } else {
+    SDL_WaitEventTimeout(nullptr, int(timeout));
+  }
+}
+
+void TShell::SetIconic(bool iconic) {
+  if (iconic == mIconic) return;
+  mIconic = iconic;
+  // The time away is no frame time: the first frame back starts afresh.
+  if (!iconic) mLastFrameCounter = 0;
+  // A window out of sight has no pointer over it.
+  if (iconic && mPointerInside) {
+    mPointerInside = false;
+    if (mLeaveArmed) {
+      mLeaveArmed = false;
+      mHoverArmed = false;
+      Queue(WM_MOUSELEAVE, 0, 0);
+    }
+  }
+}
+
 void TShell::SetTimer(uint32_t id, uint32_t intervalMs) {
   KillTimer(id);
-  mTimers.push_back(TTimer{id, intervalMs, NowMs() + intervalMs});
+  mTimers.push_back(TTimer{id, intervalMs, GetClockMs() + intervalMs});
 }
 
 void TShell::KillTimer(uint32_t id) {
@@ -188,7 +226,7 @@ void TShell::KillTimer(uint32_t id) {
 }
 
 bool TShell::TakeDueTimer(TShellMessage* message, bool remove) {
-  const uint64_t now = NowMs();
+  const uint64_t now = GetClockMs();
   for (TTimer& timer : mTimers) {
     if (now < timer.dueMs) continue;
     message->message = WM_TIMER;
@@ -204,7 +242,7 @@ bool TShell::TrackMouseHover(uint32_t hoverMs) {
   if (mWindow == nullptr) return false;
   mHoverArmed = true;
   mHoverMs = hoverMs;
-  mHoverStartMs = NowMs();
+  mHoverStartMs = GetClockMs();
   mHoverX = mPointerX;
   mHoverY = mPointerY;
   return true;
@@ -222,7 +260,7 @@ bool TShell::TrackMouseLeave() {
 }
 
 bool TShell::TakeDueHover(TShellMessage* message, bool remove) {
-  if (!mHoverArmed || !mPointerInside || NowMs() - mHoverStartMs < mHoverMs) return false;
+  if (!mHoverArmed || !mPointerInside || GetClockMs() - mHoverStartMs < mHoverMs) return false;
   message->message = WM_MOUSEHOVER;
   message->wParam = MouseKeyState();
   message->lParam = MakeLParam(mPointerX, mPointerY);
@@ -233,7 +271,7 @@ bool TShell::TakeDueHover(TShellMessage* message, bool remove) {
 uintptr_t TShell::MouseKeyState() const {
   uintptr_t state = mButtons;
   if (mKeyMods & KMOD_SHIFT) state |= MK_SHIFT;
-  if (mKeyMods & KMOD_CTRL) state |= MK_CONTROL;
+  if (IsControlHeld()) state |= MK_CONTROL;
   return state;
 }
 
@@ -247,7 +285,7 @@ void TShell::SetPointer(int32_t x, int32_t y) {
   // Moving out of the hover rectangle starts the rest over.
   if (mHoverArmed && (std::abs(x - mHoverX) > kHoverRectSize / 2 ||
                       std::abs(y - mHoverY) > kHoverRectSize / 2)) {
-    mHoverStartMs = NowMs();
+    mHoverStartMs = GetClockMs();
     mHoverX = x;
     mHoverY = y;
   }
@@ -262,6 +300,9 @@ void TShell::TranslateEvent(const SDL_Event& event) {
       return;
     case SDL_DISPLAYEVENT:
       Queue(WM_DISPLAYCHANGE, 0, 0);
+      return;
+    case SDL_KEYMAPCHANGED:
+      mRightAltIsAltGr = RightAltIsLevel3Shift(mWindow);
       return;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(event);
@@ -311,7 +352,16 @@ void TShell::TranslateWindowEvent(const SDL_Event& event) {
       Queue(WM_ACTIVATE, WA_INACTIVE, 0);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
+      SetIconic(true);
       Queue(WM_ACTIVATE, MakeWParam(WA_INACTIVE, 1), 0);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      SetIconic(true);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetIconic(false);
       break;
     case SDL_WINDOWEVENT_ENTER:
       mPointerInside = true;
@@ -380,15 +430,23 @@ void TShell::TranslateKey(const SDL_Event& event) {
   const SDL_KeyboardEvent& key = event.key;
   if (key.windowID != mWindowId && key.windowID != 0) return;
   mKeyMods = key.keysym.mod;
+  const bool down = event.type == SDL_KEYDOWN;
+  const bool rightAlt = key.keysym.scancode == SDL_SCANCODE_RALT;
+  // The layout may have changed since the last look.
+  if (rightAlt && down && key.repeat == 0) mRightAltIsAltGr = RightAltIsLevel3Shift(mWindow);
   bool extended = false;
   const int32_t virtualKey = VirtualKeyFromSdl(key.keysym, &extended);
   if (virtualKey == 0) return;
-  const bool down = event.type == SDL_KEYDOWN;
-  const bool alt = (mKeyMods & KMOD_ALT) != 0;
-  const bool control = (mKeyMods & KMOD_CTRL) != 0;
+  const bool alt = IsAltHeld();
+  const bool control = IsControlHeld();
+  const bool altGrKey =
+      rightAlt && (mRightAltRole == TRightAlt::kAltGr ||
+                   (mRightAltRole == TRightAlt::kFromLayout && mRightAltIsAltGr));
   // Keys pressed with Alt (and not Control), F10 and Alt itself are system
-  // keys; the Alt context bit says Alt is held.
-  const bool system = (alt && !control) || virtualKey == VK_F10 || virtualKey == VK_MENU;
+  // keys; the Alt context bit says Alt is held. AltGr is Control and Alt at
+  // once, so its keys (and AltGr itself) are plain keys.
+  const bool system = (alt && !control) || virtualKey == VK_F10 ||
+                      (virtualKey == VK_MENU && !altGrKey);
   intptr_t lParam = 1;
   if (extended) lParam |= kKeyExtendedBit;
   if (system && alt) lParam |= kKeyAltContextBit;
@@ -398,15 +456,16 @@ void TShell::TranslateKey(const SDL_Event& event) {
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   Queue(message, uintptr_t(virtualKey), lParam);
   if (down && !(alt && !control)) {
-    const uint32_t character = ControlCharacter(virtualKey, control);
+    // Control characters come from the Control keys only, not from AltGr.
+    const uint32_t character = ControlCharacter(virtualKey, (mKeyMods & KMOD_CTRL) != 0);
     if (character != 0) Queue(WM_CHAR, character, lParam);
   }
 }
 
 void TShell::TranslateText(const char* utf8) {
-  // Left Alt with a key makes a system character, which is not text; AltGr
-  // (right Alt) and Control+Alt still type.
-  if ((mKeyMods & KMOD_LALT) != 0 && (mKeyMods & (KMOD_CTRL | KMOD_RALT)) == 0) return;
+  // Alt with a key makes a system character, which is not text; AltGr and
+  // Control+Alt still type.
+  if (IsAltHeld() && !IsControlHeld()) return;
   std::vector<uint16_t> units;
   AppendUtf16(utf8, &units);
   for (const uint16_t unit : units) Queue(WM_CHAR, unit, 1);

@@ -177,8 +177,8 @@ bool WriteBgraPng(const std::string& path, uint32_t width, uint32_t height,
 bool CopyPrefix(const std::string& from, const std::string& to, long keep) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (in == nullptr) return false;
-  std::vector<char> bytes(static_cast<size_t>(keep));
-  const size_t read = std::fread(bytes.data(), 1, bytes.size(), in);
+  std::vector<char> bytes(static_cast<size_t>(keep) + 1);
+  const size_t read = std::fread(bytes.data(), 1, static_cast<size_t>(keep), in);
   std::fclose(in);
   FILE* out = std::fopen(to.c_str(), "wb");
   if (out == nullptr) return false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/asset/asset_manager.h"
 #include "core/asset/kind_cast.h"
 #include "core/settings/global_settings.h"
 #include "core/texture/null_texture.h"
@@ -139,6 +140,20 @@ TEST(TextureGeometryTest, ResolvingAndKindsOfTheSmallTextures) {
   EXPECT_FALSE(null->Lock(&pixels, &pitch, kLockReadOnly));
   EXPECT_FALSE(outer->Lock(&pixels, &pitch, kLockReadOnly));
   EXPECT_FALSE(outer->Save("x.png", 1.0f));
+}
+
+TEST(TextureLookupTest, GetTextureAnswersTheCachedTextureOfAnyKind) {
+  TAssetManager assets;
+  ASSERT_EQ(GetAssetManager(), &assets);
+  auto animated = std::make_shared<TFakeAnimated>();
+  auto other = std::make_shared<TAsset>();
+  assets.AddAsset("anim/door.xml", animated);
+  assets.AddAsset("scripts/door.lua", other);
+  EXPECT_EQ(GetTexture("anim/door.xml"), animated);
+  EXPECT_EQ(GetTexture("scripts/door.lua"), nullptr);
+  EXPECT_EQ(FindTexture("scripts/door.lua"), nullptr);
+  EXPECT_EQ(FindCachedAsset("scripts/door.lua"), other);
+  EXPECT_EQ(GetTexture(""), nullptr);
 }
 
 TEST_F(RendererTest, DrawAtBuildsATurnedSpecAndHonoursFixDrawSprite) {

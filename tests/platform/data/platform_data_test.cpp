@@ -85,6 +85,110 @@ TEST_F(PlatformDataTest, InstanceLockIsExclusiveUntilReleased) {
   EXPECT_EQ(first.Acquire("/nonexistent-folder/x.lock"), TInstanceLock::TResult::kUnavailable);
 }
 
+TEST_F(PlatformDataTest, InstanceLockRecordsTheHoldersWindow) {
+  const TString path = InstanceLockPath(tree.ProgramFolder().c_str(), "/opt/game/bin/game");
+  EXPECT_NE(InstanceLockPath(tree.ProgramFolder().c_str(), "/opt/game/bin/game", 2), path);
+  TInstanceLock holder;
+  ASSERT_EQ(holder.Acquire(path), TInstanceLock::TResult::kAcquired);
+  EXPECT_EQ(TInstanceLock::ReadRecordedWindow(path), 0u);
+  holder.RecordWindow(0x3a00007);
+  EXPECT_EQ(TInstanceLock::ReadRecordedWindow(path), 0x3a00007u);
+  // A new holder starts without the old one's record.
+  holder.Release();
+  ASSERT_EQ(holder.Acquire(path), TInstanceLock::TResult::kAcquired);
+  EXPECT_EQ(TInstanceLock::ReadRecordedWindow(path), 0u);
+  EXPECT_EQ(TInstanceLock::ReadRecordedWindow("/nonexistent-folder/x.lock"), 0u);
+}
+
+TEST_F(PlatformDataTest, FurtherCopiesTakeSlotsAndLogsOfTheirOwn) {
+  auto first = std::make_unique<TPlatformData>();
+  ASSERT_TRUE(first->Start("game", false));
+  EXPECT_STREQ(first->logFileName.CStr(), "logfile.txt");
+  EXPECT_TRUE(first->instanceLockPath.IsNotEmpty());
+
+  ::testing::internal::CaptureStderr();
+  TPlatformData refused;
+  EXPECT_FALSE(refused.Start("game", false));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Engine Test is already running.\n");
+
+  TPlatformData second;
+  TPlatformData third;
+  ASSERT_TRUE(second.Start("game --multiple", true));
+  ASSERT_TRUE(third.Start("game --multiple", true));
+  EXPECT_STREQ(second.logFileName.CStr(), "logfile-2.txt");
+  EXPECT_STREQ(third.logFileName.CStr(), "logfile-3.txt");
+  EXPECT_TRUE(second.instanceLockPath.IsEmpty());
+
+  // Once the first copy has ended, the next one is the instance again.
+  first.reset();
+  TPlatformData next;
+  ASSERT_TRUE(next.Start("game", false));
+  EXPECT_STREQ(next.logFileName.CStr(), "logfile.txt");
+}
+
+TEST_F(PlatformDataTest, UnwritableHomeStillKeepsToOneInstance) {
+  // A data folder below a plain file can never be made, not even by root.
+  const std::string blocked = tree.ProgramFolder() + "not-a-folder";
+  TEngineTestTree::Write(blocked, "");
+  setenv("XDG_DATA_HOME", (blocked + "/share").c_str(), 1);
+  const std::string runtime = tree.ProgramFolder() + "runtime";
+  fs::create_directories(runtime);
+  const char* runtimeBefore = getenv("XDG_RUNTIME_DIR");
+  const std::string previousRuntime = runtimeBefore != nullptr ? runtimeBefore : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+  TPlatformData first;
+  ASSERT_TRUE(first.Start("game", false));
+  EXPECT_EQ(std::string(first.instanceLockPath.CStr()).rfind(runtime, 0), 0u)
+      << first.instanceLockPath.CStr();
+  ::testing::internal::CaptureStderr();
+  TPlatformData second;
+  EXPECT_FALSE(second.Start("game", false));
+  ::testing::internal::GetCapturedStderr();
+
+  // The missing user folder is told on stderr.
+  ::testing::internal::CaptureStderr();
+  SetupFolders(first, first.GetGameName());
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("No user data folder for Engine Test"), std::string::npos) << told;
+  if (runtimeBefore != nullptr) {
+    setenv("XDG_RUNTIME_DIR", previousRuntime.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+TEST(InstanceLockFolderTest, UserFolderThenRuntimeThenTemporaryFolder) {
+  const std::string root = ::testing::TempDir() + "lock-folder-" + std::to_string(getpid());
+  fs::create_directories(root + "/user");
+  fs::create_directories(root + "/runtime");
+  fs::create_directories(root + "/temporary");
+  const char* const names[2] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+  std::string previous[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    had[i] = getenv(names[i]) != nullptr;
+    if (had[i]) previous[i] = getenv(names[i]);
+  }
+  setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+  setenv("TMPDIR", (root + "/temporary").c_str(), 1);
+  EXPECT_EQ(InstanceLockFolder((root + "/user").c_str()), (root + "/user").c_str());
+  EXPECT_EQ(InstanceLockFolder((root + "/missing").c_str()), (root + "/runtime").c_str());
+  EXPECT_EQ(InstanceLockFolder(""), (root + "/runtime").c_str());
+  setenv("XDG_RUNTIME_DIR", "relative/runtime", 1);
+  EXPECT_EQ(InstanceLockFolder(""), (root + "/temporary").c_str());
+  unsetenv("TMPDIR");
+  EXPECT_EQ(InstanceLockFolder(""), "/tmp");
+  for (int i = 0; i < 2; ++i) {
+    if (had[i]) {
+      setenv(names[i], previous[i].c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+  fs::remove_all(root);
+}
+
 TEST(OpenUrlTest, OnlyWebAndMailAddressesOpen) {
   struct Case {
     const char* target;

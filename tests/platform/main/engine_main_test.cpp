@@ -4,7 +4,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -12,7 +15,10 @@
 #include "platform/data/instance_lock.h"
 #include "platform/engine/platform.h"
 #include "platform/game_state/game_state.h"
+#include "platform/main/close_signals.h"
 #include "platform/main/engine_main.h"
+#include "platform/plugin_abi.h"
+#include "platform/program_version.h"
 #include "tests/platform/engine_test_tree.h"
 
 namespace TL50 {
@@ -33,6 +39,10 @@ struct TGameLog {
   bool cheatMode = true;
   std::string cheatCode = "unset";
   std::string volume;
+  std::string harnessed;
+  std::string version;
+  // When set, runs at every update in place of the scripted close request.
+  std::function<void(int)> onUpdate;
 };
 
 TGameLog gLog;
@@ -43,6 +53,8 @@ bool GameInit(const char* commandLine) {
   gLog.cheatMode = IsEnabled("cheatmode");
   gLog.cheatCode = GetGlobalSetting("cheatcode", "unset").CStr();
   gLog.volume = GetGlobalSetting("volume").CStr();
+  gLog.harnessed = GetGlobalSetting("harnessed").CStr();
+  gLog.version = GetGlobalSetting("version").CStr();
   gLog.pluginAnswer = TGameState::GetInstance()->GetState("plugin.cmdline").CStr();
   gLog.handlers = TGameState::GetHandlerCount();
   if (gLog.initAnswer) TPlatform::GetInstance()->SetDisplay(320, 240, false, false, 0);
@@ -58,6 +70,10 @@ void GameDraw() {}
 
 void GameUpdate(float) {
   ++gLog.updates;
+  if (gLog.onUpdate) {
+    gLog.onUpdate(gLog.updates);
+    return;
+  }
   TShell& shell = TShell::GetInstance();
   if (gLog.updates == 2) {
     gLog.title = SDL_GetWindowTitle(shell.GetWindow());
@@ -120,6 +136,71 @@ TEST_F(EngineMainTest, RunsUntilTheGameQuitsAfterACloseRequest) {
   // Only the assets folder's module loaded, and it saw "cmdline".
   EXPECT_EQ(gLog.handlers, 1);
   EXPECT_EQ(gLog.pluginAnswer, commandLine);
+
+  // The build's version, in the log and the settings.
+  EXPECT_EQ(gLog.version, kProgramVersion);
+  EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt")
+                .find(std::string("Engine Test, version ") + kProgramVersion + "."),
+            std::string::npos);
+}
+
+TEST_F(EngineMainTest, TestHarnessRewritesTheCommandLine) {
+  TEngineTestTree::CopyPlugin(tree.ProgramFolder() + TRELLIS_TEST_HOOK_LIBRARY);
+  gLog.initAnswer = false;
+  EXPECT_EQ(RunEngine("game"), 0);
+  EXPECT_EQ(gLog.commandLine, "game options=harnessed=1");
+  EXPECT_EQ(gLog.harnessed, "1");
+}
+
+TEST_F(EngineMainTest, SignalsAskToCloseAndASecondOneQuitsInOrder) {
+  int firstAt = 0;
+  int secondAt = 0;
+  gLog.onUpdate = [&](int update) {
+    if (update == 2) {
+      firstAt = update;
+      raise(SIGTERM);
+    }
+    // The game asked "quit?" and goes on; the player's second Ctrl+C quits.
+    if (gLog.closeAtUpdate > 0 && secondAt == 0) {
+      secondAt = update;
+      raise(SIGINT);
+    }
+    if (update == 300) TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(RunEngine("game"), 0);
+  // The close request reached the game before the next update.
+  ASSERT_EQ(gLog.closeAtUpdate, firstAt);
+  EXPECT_LE(gLog.updates, secondAt + 2);
+  EXPECT_EQ(gLog.shutdowns, 1);
+  EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+  const std::string log = ReadFile(tree.UserFolder() + "/logfile.txt");
+  EXPECT_NE(log.find("Close requested by a signal"), std::string::npos);
+  EXPECT_NE(log.find("Quitting: a second signal"), std::string::npos);
+}
+
+// The shell's clock, moved on one second at every update.
+uint64_t gFakeNow = 0;
+uint64_t FakeClock() { return gFakeNow; }
+
+TEST_F(EngineMainTest, GameThatDoesNotEndAfterASignalIsQuitAfterTheGrace) {
+  gFakeNow = 1000000;
+  TShell::GetInstance().SetClock(FakeClock);
+  int signalAt = 0;
+  gLog.onUpdate = [&](int update) {
+    gFakeNow += 1000;
+    if (update == 2) {
+      signalAt = update;
+      raise(SIGTERM);
+    }
+    if (update == 300) TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(RunEngine("game"), 0);
+  TShell::GetInstance().SetClock(nullptr);
+  ASSERT_GT(gLog.closeAtUpdate, 0);
+  const int graceUpdates = int(kCloseSignalGraceMs / 1000);
+  EXPECT_GE(gLog.updates, signalAt + graceUpdates);
+  EXPECT_LE(gLog.updates, signalAt + graceUpdates + 2);
+  EXPECT_EQ(gLog.shutdowns, 1);
 }
 
 TEST_F(EngineMainTest, InitFailureGoesStraightToShutdown) {
@@ -143,13 +224,21 @@ TEST_F(EngineMainTest, SecondInstanceEndsAtOnceUnlessSeveralAreAllowed) {
             TInstanceLock::TResult::kAcquired);
   gLog.initAnswer = false;
 
+  TEngineTestTree::Write(tree.UserFolder() + "/logfile.txt", "the running copy's log");
+
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunEngine("game"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Engine Test is already running.\n");
   EXPECT_EQ(gLog.inits, 0);
   EXPECT_EQ(gLog.shutdowns, 0);
 
+  // A further copy keeps its own log and leaves the running copy's alone.
   tree.WriteStartupSettings();
   EXPECT_EQ(RunEngine("game --multiple"), 0);
   EXPECT_EQ(gLog.inits, 1);
+  EXPECT_EQ(ReadFile(tree.UserFolder() + "/logfile.txt"), "the running copy's log");
+  EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile-2.txt").find("hvInit returned FALSE"),
+            std::string::npos);
 }
 
 TEST_F(EngineMainTest, HostWindowThatIsNoWindowEndsWithMinusOne) {

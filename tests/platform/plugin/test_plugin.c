@@ -1,7 +1,11 @@
 /* A plug-in module for the tests: it remembers the last value of
  * "cmdline" and answers it for "plugin.cmdline"; it consumes writes of
  * "plugin.consume"; it asks for mute once "plugin.mute" was written non-zero.
- * TRELLIS_TEST_PLUGIN_SIZE, when set, is the table size it reports. */
+ * TRELLIS_TEST_PLUGIN_SIZE, when set, is the table size it reports.
+ *
+ * Copied as the test-harness library, its TestHook adds the option pair
+ * "harnessed=1" to the command line. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -42,3 +46,10 @@ TrellisPluginHandler* CreateHandler(void) {
 }
 
 void DestroyHandler(TrellisPluginHandler* handler) { (void)handler; }
+
+int TestHook(const char** commandLine) {
+  static char line[512];
+  snprintf(line, sizeof(line), "%s options=harnessed=1", *commandLine);
+  *commandLine = line;
+  return 1;
+}

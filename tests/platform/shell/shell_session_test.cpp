@@ -2,13 +2,18 @@
 // SDL events go in, the game's events and frame steps come out.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "core/settings/global_settings.h"
 #include "core/window/key_code.h"
 #include "platform/display/display_math.h"
+#include "platform/data/instance_lock.h"
+#include "platform/data/running_instance.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
 #include "core/base/command_line.h"
@@ -29,8 +34,23 @@ class ShellSessionTest : public TPlatformDataTest {
   }
 
   void TearDown() override {
+    shell->SetClock(nullptr);
+    shell->SetIdleWait(nullptr, nullptr);
+    shell->SetRightAlt(TRightAlt::kFromLayout);
     TPlatformDataTest::TearDown();
     SetProcessCommandLine("");
+  }
+
+  // Reads messages until the window reports this condition (the X server
+  // answers in its own time); false after two seconds.
+  bool WaitFor(const std::function<bool()>& condition) {
+    const uint64_t giveUp = SDL_GetTicks64() + 2000;
+    TShellMessage message;
+    while (!condition()) {
+      if (SDL_GetTicks64() > giveUp) return false;
+      if (!shell->PeekMessage(&message, true)) SDL_Delay(2);
+    }
+    return true;
   }
 
   void Open(int32_t width = 1024, int32_t height = 768, bool fullscreen = false,
@@ -50,9 +70,9 @@ class ShellSessionTest : public TPlatformDataTest {
     return shell->RunMessageLoop();
   }
 
+ public:
   void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
 
- public:
   SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
     SDL_Event event;
     SDL_zero(event);
@@ -440,6 +460,236 @@ TEST_F(ShellSessionTest, RestingPointerHovers) {
     }
   }
   EXPECT_TRUE(hovered);
+}
+
+TEST_F(ShellSessionTest, AltGrKeysArePlainKeysWithControl) {
+  struct TSeen {
+    std::string text;  // "kind:code/modifiers" of kinds 7, 8 and 9
+  };
+  auto typeAltGrE = [&] {
+    Push(Key(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT));
+    Push(Key(true, SDLK_e, SDL_SCANCODE_E, KMOD_RALT));
+    Push(Text("\xE2\x82\xAC"));
+    Push(Key(false, SDLK_e, SDL_SCANCODE_E, KMOD_RALT));
+    Push(Key(false, SDLK_RALT, SDL_SCANCODE_RALT, 0));
+  };
+  auto seen = [] {
+    std::vector<std::string> found;
+    for (const TInputEvent& event : TGameRecorder::Events()) {
+      if (event.kind == kInputKeyDown || event.kind == kInputKeyUp || event.kind == kInputChar) {
+        found.push_back(std::to_string(event.kind) + ":" + std::to_string(event.code) + "/" +
+                        std::to_string(event.modifiers));
+      }
+    }
+    return found;
+  };
+  Open();
+  // A layout with AltGr: Control (2) held, never Alt (4); the euro sign is
+  // typed, and no control character stands in for Control+E.
+  shell->SetRightAlt(TRightAlt::kAltGr);
+  Run(1, typeAltGrE, 3);
+  EXPECT_EQ(seen(), (std::vector<std::string>{"7:-119/10", "7:69/2", "9:8364/2", "8:69/2",
+                                              "8:-119/8"}));
+
+  // A layout whose right Alt is Alt: system keys with the Alt bit, no text.
+  TGameRecorder::Events().clear();
+  shell->SetRightAlt(TRightAlt::kAlt);
+  Run(1, typeAltGrE, 3);
+  EXPECT_EQ(seen(), (std::vector<std::string>{"7:-119/12", "7:69/4", "8:69/4", "8:-119/8"}));
+}
+
+TEST_F(ShellSessionTest, FocusAndMinimizeReachTheGameAsActivation) {
+  struct TCase {
+    uint8_t event;
+    bool activeBefore;
+    std::string expected;
+  };
+  const TCase cases[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, true, "12:0"},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, false, "12:1"},
+      {SDL_WINDOWEVENT_MINIMIZED, true, "12:0"},
+  };
+  Open();
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.expected);
+    // Other windows on the same X server move the real focus now and then:
+    // each case sets the state it starts from and looks for its own event.
+    Run(1, [&] {
+      data.active = test.activeBefore;
+      TGameRecorder::Events().clear();
+      services.calls.clear();
+      Push(WindowEvent(test.event));
+      if (test.event == SDL_WINDOWEVENT_MINIMIZED) Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    }, 3);
+    const std::vector<std::string> kinds = TGameRecorder::Kinds({kInputActivate});
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), test.expected), kinds.end());
+    const std::vector<std::string> sound = services.CallsStartingWith("Sound ");
+    ASSERT_FALSE(sound.empty());
+    EXPECT_EQ(sound.front(), test.activeBefore ? "Sound suspended" : "Sound resumed");
+  }
+}
+
+// The loop's clock and idle wait, faked: waiting moves the clock on.
+struct TFakeTime {
+  static uint64_t& Now() {
+    static uint64_t now = 0;
+    return now;
+  }
+  static uint64_t Clock() { return Now(); }
+};
+
+TEST_F(ShellSessionTest, MinimizedWindowDrawsNothingAndWaitsForTheNextTimer) {
+  struct TIdle {
+    ShellSessionTest* test = nullptr;
+    int waits = 0;
+    uint32_t longest = 0;
+    uint64_t restoreAt = 0;
+    std::string stepsWhileMinimized;
+    size_t stepsAtMinimize = 0;
+  } idle;
+  idle.test = this;
+  TFakeTime::Now() = 1000000;
+  shell->SetClock(TFakeTime::Clock);
+  shell->SetIdleWait(
+      [](uint32_t timeoutMs, void* context) {
+        TIdle& idle = *static_cast<TIdle*>(context);
+        if (idle.waits++ == 0) idle.stepsAtMinimize = TGameRecorder::Steps().size();
+        if (timeoutMs > idle.longest) idle.longest = timeoutMs;
+        TFakeTime::Now() += timeoutMs;
+        // Ten seconds later the window comes back.
+        if (idle.restoreAt != 0 && TFakeTime::Now() >= idle.restoreAt) {
+          idle.restoreAt = 0;
+          idle.stepsWhileMinimized = TGameRecorder::Steps().substr(idle.stepsAtMinimize);
+          idle.test->Push(idle.test->WindowEvent(SDL_WINDOWEVENT_RESTORED));
+        }
+      },
+      &idle);
+  int timersWhileMinimized = 0;
+  static int* timers = &timersWhileMinimized;
+  static TShell* theShell = shell;
+  shell->SetCallbackMsgProc(
+      [](TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+         bool* noFurther, void* context) -> intptr_t {
+        if (message == WM_TIMER && theShell->IsIconic()) ++*timers;
+        return OnWindowMessage(window, message, wParam, lParam, noFurther, context);
+      },
+      &data);
+  Open();  // starts the display's 250 ms timer on the fake clock
+
+  int updatesAfterRestore = 0;
+  TGameRecorder::OnUpdate() = [&](int update) {
+    if (update == 2) {
+      idle.restoreAt = TFakeTime::Now() + 10000;
+      Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    }
+    if (update > 2 && ++updatesAfterRestore == 3) shell->PostQuitMessage(0);
+  };
+  EXPECT_EQ(shell->RunMessageLoop(), 0);
+
+  // Ten seconds minimized: no frame, one wait per message of the 250 ms
+  // timer (how many fall into the span depends on the timer's phase).
+  EXPECT_EQ(idle.stepsWhileMinimized, "");
+  EXPECT_GE(timersWhileMinimized, 39);
+  EXPECT_LE(timersWhileMinimized, 40);
+  EXPECT_GE(idle.waits, timersWhileMinimized);
+  EXPECT_LE(idle.waits, timersWhileMinimized + 1);
+  EXPECT_LE(idle.longest, kIdleWaitMs);
+  EXPECT_FALSE(shell->IsIconic());
+  EXPECT_EQ(updatesAfterRestore, 3);
+}
+
+TEST_F(ShellSessionTest, HiddenWindowDrawsNothingUntilShown) {
+  Open();
+  SDL_HideWindow(shell->GetWindow());
+  ASSERT_TRUE(WaitFor([&] { return shell->IsIconic(); }));
+  TGameRecorder::Steps().clear();
+  SDL_ShowWindow(shell->GetWindow());
+  ASSERT_TRUE(WaitFor([&] { return !shell->IsIconic(); }));
+  EXPECT_EQ(TGameRecorder::Steps(), "");
+  EXPECT_EQ(Run(0, nullptr, 2), 0);
+  EXPECT_EQ(TGameRecorder::Steps().substr(0, 4), "UDUD");
+}
+
+TEST_F(ShellSessionTest, WindowComesBackToItsPlaceAfterFullScreen) {
+  Open(640, 480);
+  SDL_Window* window = shell->GetWindow();
+  auto at = [&](int x, int y) {
+    return [=] {
+      int actualX = -1;
+      int actualY = -1;
+      SDL_GetWindowPosition(window, &actualX, &actualY);
+      return actualX == x && actualY == y;
+    };
+  };
+  SDL_SetWindowPosition(window, 100, 80);
+  ASSERT_TRUE(WaitFor(at(100, 80)));
+  ASSERT_TRUE(data.SetFullscreen(true));
+  ASSERT_FALSE(shell->IsWindowed());
+  ASSERT_TRUE(data.SetFullscreen(false));
+  EXPECT_TRUE(WaitFor(at(100, 80)));
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+}
+
+TEST_F(ShellSessionTest, DeviceMadeAfterARefusalEndsWithExitCodeZero) {
+  static int offers = 0;
+  offers = 0;
+  ASSERT_TRUE(shell->CreateWindow("refusal"));
+  shell->SetCallbackDeviceAcceptable(
+      [](const TDeviceCaps&, TDeviceFormat, TDeviceFormat, bool, void*) { return ++offers > 1; }, nullptr);
+  TDeviceSettings request;
+  request.windowed = true;
+  request.backBufferWidth = 320;
+  request.backBufferHeight = 240;
+  EXPECT_FALSE(shell->CreateDeviceFromSettings(request));
+  EXPECT_EQ(shell->GetExitCode(), kShellExitNoDevice);
+  EXPECT_TRUE(shell->CreateDeviceFromSettings(request));
+  EXPECT_EQ(shell->GetExitCode(), 0);
+  shell->PostQuitMessage(0);
+  EXPECT_EQ(shell->RunMessageLoop(), 0);
+  EXPECT_EQ(shell->GetExitCode(), 0);
+}
+
+TEST_F(ShellSessionTest, SecondCopyBringsTheRecordedWindowToTheFront) {
+  const std::string lockPath = ::testing::TempDir() + "shell-session-" +
+                               std::to_string(getpid()) + ".lock";
+  ASSERT_EQ(data.instanceLock.Acquire(lockPath.c_str()), TInstanceLock::TResult::kAcquired);
+  data.instanceLockPath = lockPath.c_str();
+  Open();
+  const uint64_t window = TInstanceLock::ReadRecordedWindow(lockPath.c_str());
+  EXPECT_NE(window, 0u);
+  EXPECT_EQ(window, shell->GetNativeWindowId());
+
+  SDL_HideWindow(shell->GetWindow());
+  ASSERT_TRUE(WaitFor([&] { return shell->IsIconic(); }));
+  EXPECT_TRUE(BringWindowToFront(window));
+  EXPECT_TRUE(WaitFor([&] { return !shell->IsIconic(); }));
+  EXPECT_FALSE(BringWindowToFront(0));
+  data.instanceLock.Release();
+  unlink(lockPath.c_str());
+}
+
+TEST(VideoDriverTest, DriversThatShowNothingOnlyWhenAskedFor) {
+  struct TCase {
+    const char* current;
+    const char* requested;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {"x11", nullptr, false},          {"wayland", "", false},
+      {"offscreen", nullptr, true},     {"offscreen", "", true},
+      {"offscreen", "x11", true},       {"offscreen", "offscreen", false},
+      {"offscreen", "OFFSCREEN", false}, {"dummy", "x11,dummy", false},
+      {"dummy", "dummyx", true},        {nullptr, nullptr, false},
+  };
+  for (const TCase& test : cases) {
+    EXPECT_EQ(IsRefusedVideoDriver(test.current, test.requested), test.refused)
+        << (test.current != nullptr ? test.current : "(none)") << " / "
+        << (test.requested != nullptr ? test.requested : "(unset)");
+  }
 }
 
 }  // namespace
