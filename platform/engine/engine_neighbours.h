@@ -4,9 +4,9 @@
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: a window manager with no windows, an empty
-// string table, no sound and no online services. The text hooks are the
-// real glyph rasteriser's for every set.
+// standin_neighbours.h are used: a window manager with no windows, no sound
+// and no online services. The string table and the text hooks are the real
+// ones for every set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -22,6 +22,7 @@ struct lua_State;
 namespace TL50 {
 
 class TGameStateHandler;
+class TStringTable;
 
 // The window manager: the root of the window tree and the owner of the
 // window script.
@@ -57,6 +58,9 @@ class IEngineStringTable {
   virtual bool Load(const TString& name) = 0;
   // Merges the file's strings into the table.
   virtual bool LoadFile(const TString& name) = 0;
+  // The table the game looks its texts up in; null for a table that only
+  // stands in.
+  virtual TStringTable* GetTable() = 0;
 };
 
 // The sound manager and its thread.
@@ -78,7 +82,8 @@ class TEngineNeighbours {
 
   // ---- Services the platform data holds for the life of the process ----
   virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
-  virtual std::unique_ptr<IEngineStringTable> CreateStringTable() = 0;
+  // The string table (engine_string_table.cpp).
+  virtual std::unique_ptr<IEngineStringTable> CreateStringTable();
   // Null when the process has no sound.
   virtual std::unique_ptr<IEngineSoundManager> CreateSoundManager() = 0;
 

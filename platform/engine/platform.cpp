@@ -13,6 +13,7 @@
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
 #include "core/text/mini_vec_draw.h"
+#include "core/text/text_graphic.h"
 #include "platform/display/engine_display.h"
 #include "platform/engine/computer_id.h"
 #include "platform/engine/default_cursor_image.h"
@@ -131,10 +132,15 @@ void TPlatform::Publish() {
     return manager != nullptr && manager->GetScreenRect(rect);
   };
   THvMiniVecDraw::SetWindowHooks(std::move(textHooks));
+  TTextDisplayHooks displayHooks;
+  displayHooks.displayOffset = [data] { return data->GetDisplayOffset(); };
+  displayHooks.viewportScale = [data](float* scale) { return data->GetViewportScale(scale); };
+  SetTextDisplayHooks(std::move(displayHooks));
 }
 
 void TPlatform::Unpublish() {
   THvMiniVecDraw::SetWindowHooks(TTextWindowHooks());
+  SetTextDisplayHooks(TTextDisplayHooks());
   SetTaskPlatformTimer(nullptr);
   SetSettingChangedHook(TSettingChangedHook());
   SetGameStateHost(nullptr);

@@ -30,12 +30,6 @@ class TStandInWindowManager : public IEngineWindowManager {
   bool mHasScreen = false;
 };
 
-class TStandInStringTable : public IEngineStringTable {
- public:
-  bool Load(const TString&) override { return false; }
-  bool LoadFile(const TString&) override { return false; }
-};
-
 void LogNoPortal(const char* operation) {
   WriteLogLine(TString::Format("%s: no games-portal bridge in this build", operation));
 }
@@ -47,10 +41,6 @@ TEngineNeighbours* gInstalled = nullptr;
 
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
   return std::make_unique<TStandInWindowManager>();
-}
-
-std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
-  return std::make_unique<TStandInStringTable>();
 }
 
 void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }

@@ -1,8 +1,8 @@
 // The stand-ins for the window system, text, sound and online layers, used
 // until those layers install their own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, a string table that
-// loads nothing, no sound manager, no portal bridges or reporting.
+// A window manager with no windows and no script, no sound manager, no
+// portal bridges or reporting.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -12,7 +12,6 @@ namespace TL50 {
 class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
-  std::unique_ptr<IEngineStringTable> CreateStringTable() override;
   std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
   void EnableOggSounds() override {}
   void EnableSpeexSounds() override {}

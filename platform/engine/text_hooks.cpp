@@ -1,5 +1,7 @@
 // The engine's text hooks: the glyph rasteriser made by the display set-up,
-// calibrated again after each device reset and destroyed at shut-down.
+// calibrated again after each device reset and destroyed at shut-down with
+// the fonts of the text layout.
+#include "core/text/font_cache.h"
 #include "core/text/mini_vec_draw.h"
 #include "platform/engine/engine_neighbours.h"
 
@@ -16,6 +18,10 @@ void TEngineNeighbours::CalibrateText() {
   }
 }
 
-void TEngineNeighbours::DestroyTextRasteriser() { THvMiniVecDraw::DestroyInstance(); }
+void TEngineNeighbours::DestroyTextRasteriser() {
+  // The fonts go first: the rasteriser's cache is keyed by their outlines.
+  TFontCache::ReleaseAll();
+  THvMiniVecDraw::DestroyInstance();
+}
 
 }  // namespace TL50

@@ -99,6 +99,7 @@ class TRecordingNeighbours : public TEngineNeighbours {
       mOwner->Record(std::string("LoadFile ") + name.CStr());
       return true;
     }
+    TStringTable* GetTable() override { return nullptr; }
 
    private:
     TRecordingNeighbours* mOwner;
