@@ -38,6 +38,11 @@ THvMiniVecDraw* THvMiniVecDraw::GetInstance() {
 
 THvMiniVecDraw* THvMiniVecDraw::FindInstance() { return gInstance; }
 
+THvMiniVecDraw* THvMiniVecDraw::GetUncalibratedInstance() {
+  if (gInstance == nullptr) gInstance = new THvMiniVecDraw(false);
+  return gInstance;
+}
+
 void THvMiniVecDraw::DestroyInstance() {
   delete gInstance;
   gInstance = nullptr;

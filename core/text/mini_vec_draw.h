@@ -56,6 +56,9 @@ class THvMiniVecDraw {
   // The process's rasteriser, or null while there is none.
   static THvMiniVecDraw* FindInstance();
   static void DestroyInstance();
+  // Makes the process's rasteriser without calibrating it, when there is
+  // none yet: for tools, tests and fuzzing that draw into memory only.
+  static THvMiniVecDraw* GetUncalibratedInstance();
   // Outlines were freed (a font was deleted): every rasteriser forgets its
   // cached glyphs at its next run, since their keys are outline addresses.
   static void NoteOutlinesFreed();

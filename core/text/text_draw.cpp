@@ -73,6 +73,19 @@ void TTextGraphic::Draw(float x, float y, int32_t heightLimit, float scale, floa
     x += float(viewport.left);
     y += float(viewport.top);
   }
+  DrawLines(x, y, heightLimit, scale, alpha, target);
+}
+
+void TTextGraphic::DrawIntoPixels(float x, float y, int32_t heightLimit, float scale, float alpha,
+                                  const TGlyphPixels& pixels) {
+  if (!(scale > 0.0f) || !std::isfinite(scale) || !std::isfinite(x) || !std::isfinite(y)) return;
+  mPixels = &pixels;
+  DrawLines(x, y, heightLimit, scale, alpha, TTextureHandle());
+  mPixels = nullptr;
+}
+
+void TTextGraphic::DrawLines(float x, float y, int32_t heightLimit, float scale, float alpha,
+                             const TTextureHandle& target) {
   THvMiniVecDraw* raster = THvMiniVecDraw::GetInstance();
   raster->SetRotation(mCos, mSin);
   raster->SetReplaceMode(mReplace);
@@ -148,7 +161,11 @@ void TTextGraphic::DrawRun(const TTextRun& run, const std::vector<uint32_t>& cod
 
   for (int32_t pass = outline > 0.0f ? 0 : 1; pass < 2; ++pass) {
     const bool outlinePass = pass == 0;
-    raster->BeginRun(startX, startY, target);
+    if (mPixels != nullptr) {
+      raster->BeginRun(startX, startY, *mPixels);
+    } else {
+      raster->BeginRun(startX, startY, target);
+    }
     raster->SetItalic(run.italic);
     if (outlinePass) {
       raster->SetColour(255, run.outlineColour, alpha);

@@ -21,6 +21,7 @@
 #include "core/base/color.h"
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
+#include "core/text/mini_vec_draw.h"
 #include "core/text/text_markup.h"
 #include "core/texture/texture.h"
 
@@ -96,6 +97,10 @@ class TTextGraphic {
   // the screen. Nothing at a scale that is not positive and finite.
   virtual void Draw(float x, float y, int32_t heightLimit, float scale, float alpha,
                     const TTextureHandle& target);
+  // The same into pixels in memory (tests, tools, fuzzing), without the
+  // screen's offsets.
+  void DrawIntoPixels(float x, float y, int32_t heightLimit, float scale, float alpha,
+                      const TGlyphPixels& pixels);
 
   // ---- Layout inputs; each lays the text out again when it changes ----
   void SetText(const TString& text);
@@ -148,6 +153,8 @@ class TTextGraphic {
 
  private:
   void Layout();
+  void DrawLines(float x, float y, int32_t heightLimit, float scale, float alpha,
+                 const TTextureHandle& target);
   // A run whose line starts at lineX, baseline (box pixels, before the
   // rotation) in a graphic drawn at (x, y); pen is the distance along the
   // line in pixels.
@@ -180,6 +187,8 @@ class TTextGraphic {
   bool mOffsetInPixels = true;
   // The text as code points, kept from the last layout for drawing.
   std::vector<uint32_t> mCodes;
+  // Set while drawing into pixels in memory.
+  const TGlyphPixels* mPixels = nullptr;
 };
 
 }  // namespace TL50
