@@ -6,6 +6,7 @@
 
 #include "core/file/file_api.h"
 #include "core/script/script_code.h"
+#include "core/texture/animated_texture.h"
 
 namespace TL50 {
 
@@ -19,6 +20,8 @@ struct TAssetKindTable {
     creators.emplace_back("lua", [](const TString& fileName) -> TAssetHandle {
       return LoadScriptCode(fileName, nullptr);
     });
+    creators.emplace_back("xml", &CreateAnimationAsset);
+    creators.emplace_back("anm", &CreateAnimationAsset);
   }
 };
 

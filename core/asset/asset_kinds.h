@@ -6,8 +6,9 @@
 //   "xml", "anm"                animated textures (GetAnimatedTexture)
 //   "ogg", "spx"                sounds            (LoadSound)
 //   "p3d", "dae"                model containers  (GetContainerFile)
-// "lua" (compiled scripts, LoadScriptCode) is known from the start. An
-// extension without a maker (".mesh" among them) yields no asset.
+// "lua" (compiled scripts, LoadScriptCode), "xml" and "anm" are known from
+// the start. An extension without a maker (".mesh" among them) yields no
+// asset.
 #pragma once
 
 #include <functional>

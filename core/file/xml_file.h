@@ -2,6 +2,8 @@
 // and the asset map work for them as for any file.
 #pragma once
 
+#include <cstdint>
+
 #include "core/base/tstring.h"
 
 class TiXmlDocument;
@@ -10,8 +12,13 @@ namespace TL50 {
 
 class TFile;
 
-// Parses the whole file as UTF-8. False when the file is missing or the
-// text is not well-formed.
+// The deepest nesting of elements a document may have. The parser recurses
+// once per level, so deeper documents are refused before parsing.
+constexpr int32_t kMaxXmlDepth = 1000;
+
+// Parses the whole file as UTF-8. False when the file is missing, the text
+// is not well-formed or its elements nest deeper than kMaxXmlDepth (logged,
+// and the document reports an error).
 bool LoadXmlDocument(TiXmlDocument& document, const TString& name);
 // The same from the current position of an open file to its end.
 bool LoadXmlDocument(TiXmlDocument& document, TFile& file);

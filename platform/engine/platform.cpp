@@ -4,12 +4,14 @@
 #include <chrono>
 #include <thread>
 
+#include "core/anim/keyframe_script.h"
 #include "core/asset/loader.h"
 #include "core/base/debug_log.h"
 #include "core/base/guid.h"
 #include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/render/renderer.h"
+#include "core/script/script_state_info.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
 #include "core/text/mini_vec_draw.h"
@@ -136,9 +138,15 @@ void TPlatform::Publish() {
   displayHooks.displayOffset = [data] { return data->GetDisplayOffset(); };
   displayHooks.viewportScale = [data](float* scale) { return data->GetViewportScale(scale); };
   SetTextDisplayHooks(std::move(displayHooks));
+  // Lua keyframes run in the window script.
+  SetKeyFrameScriptSource([data]() -> TScript* {
+    lua_State* state = data->windowManager ? data->windowManager->GetWindowScriptState() : nullptr;
+    return state != nullptr ? FindScriptOfState(state) : nullptr;
+  });
 }
 
 void TPlatform::Unpublish() {
+  SetKeyFrameScriptSource(nullptr);
   THvMiniVecDraw::SetWindowHooks(TTextWindowHooks());
   SetTextDisplayHooks(TTextDisplayHooks());
   SetTaskPlatformTimer(nullptr);

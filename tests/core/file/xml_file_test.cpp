@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <string>
+
 #include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/file/pack_writer.h"
@@ -33,6 +35,33 @@ TEST(XmlFileTest, DocumentsGoThroughPrefixesAndPacks) {
   TiXmlDocument again;
   ASSERT_TRUE(LoadXmlDocument(again, "user:games/minigame.xml"));
   EXPECT_STREQ(again.RootElement()->Value(), "menu");
+}
+
+TEST(XmlFileTest, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
+  TFileTestTree tree;
+  auto nested = [](int depth, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a x='>'>";
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  };
+  // Self-closed elements, comments, character data and declarations do not
+  // count as levels.
+  const std::string fits = "<?xml version='1.0'?><!-- <a><a> -->" +
+                           nested(kMaxXmlDepth, "<b/><![CDATA[<a><a>]]><!DOCTYPE x>");
+  tree.Write("fits.xml", fits);
+  tree.Write("deep.xml", nested(kMaxXmlDepth + 1, ""));
+  // Deep enough to overflow the parser's stack, were it parsed.
+  std::string opens;
+  for (int i = 0; i < 200000; ++i) opens += "<a>";
+  tree.Write("very_deep.xml", opens);
+  TiXmlDocument document;
+  EXPECT_TRUE(LoadXmlDocument(document, "::fits.xml"));
+  EXPECT_FALSE(LoadXmlDocument(document, "::deep.xml"));
+  EXPECT_TRUE(document.Error());
+  EXPECT_FALSE(LoadXmlDocument(document, "::very_deep.xml"));
+  EXPECT_EQ(tree.CountLogLines("nests elements deeper than 1000 levels"), 2);
 }
 
 }  // namespace
