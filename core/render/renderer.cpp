@@ -41,7 +41,16 @@ TRenderer* TRenderer::GetInstance() {
     gRenderer = new TRenderer();
     std::unique_ptr<TRendererImpl> impl;
     if (gImplFactory) impl = gImplFactory();
-    if (!impl) impl = std::make_unique<TRecordingRendererImpl>(false);
+    if (!impl) {
+      // Stand-in until the device's renderer implementation exists: draws are
+      // recorded and never reach the screen.
+      static bool logged = false;
+      if (!logged) {
+        logged = true;
+        WriteLogLine("TRenderer: no renderer implementation for this device yet; draws are recorded, not shown");
+      }
+      impl = std::make_unique<TRecordingRendererImpl>(false);
+    }
     gRenderer->mImpl = std::move(impl);
     gRenderer->mState->AttachImpl(gRenderer->mImpl.get());
   }

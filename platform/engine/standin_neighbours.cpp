@@ -1,14 +1,30 @@
 #include "platform/engine/standin_neighbours.h"
 
+#include <atomic>
+
 #include "core/base/debug_log.h"
+#include "core/effect/silhouette.h"
 
 namespace TL50 {
 
 namespace {
 
+// One log line per missing layer, the first time something reaches it.
+void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
+  if (!logged.exchange(true)) WriteLogLine(text);
+}
+
+std::atomic<bool> gWindowsLogged{false};
+std::atomic<bool> gSoundLogged{false};
+std::atomic<bool> gOnlineLogged{false};
+
+void LogNoWindows() { LogMissingOnce(gWindowsLogged, "No window system in this build yet: no windows or window script"); }
+void LogNoSound() { LogMissingOnce(gSoundLogged, "No sound in this build yet: nothing is played"); }
+void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
+
 class TStandInWindowManager : public IEngineWindowManager {
  public:
-  void CreateWindowScript() override {}
+  void CreateWindowScript() override { LogNoWindows(); }
   lua_State* GetWindowScriptState() override { return nullptr; }
   void CloseAll() override {}
   bool IsMouseInputBlocked() override { return false; }
@@ -42,6 +58,20 @@ TEngineNeighbours* gInstalled = nullptr;
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
   return std::make_unique<TStandInWindowManager>();
 }
+
+std::unique_ptr<IEngineSoundManager> TStandInNeighbours::CreateSoundManager() {
+  LogNoSound();
+  return nullptr;
+}
+void TStandInNeighbours::EnableOggSounds() { LogNoSound(); }
+void TStandInNeighbours::EnableSpeexSounds() { LogNoSound(); }
+bool TStandInNeighbours::PostSettings(bool) {
+  LogNoOnline();
+  return false;
+}
+void TStandInNeighbours::PostMetrics() { LogNoOnline(); }
+
+void TStandInNeighbours::FreeSilhouetteBuffers() { ::TL50::FreeSilhouetteBuffers(); }
 
 void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }
 void TStandInNeighbours::StartVireoBridge() { LogNoPortal("StartVireoBridge"); }

@@ -2,7 +2,8 @@
 // until those layers install their own services (engine_neighbours.h).
 //
 // A window manager with no windows and no script, no sound manager, no
-// portal bridges or reporting.
+// portal bridges or reporting. Each family says so once in the log when
+// first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -12,17 +13,18 @@ namespace TL50 {
 class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
-  void EnableOggSounds() override {}
-  void EnableSpeexSounds() override {}
-  void FreeSilhouetteBuffers() override {}
+  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override;
+  void EnableOggSounds() override;
+  void EnableSpeexSounds() override;
+  // The 3D effects are part of the engine: their buffers are freed here.
+  void FreeSilhouetteBuffers() override;
   void StartOrcaBridge() override;
   void StartVireoBridge() override;
   void InstallPortalHandler() override;
   uint32_t GetHostPausedTime() override { return 0; }
   TGameStateHandler* CreateVanguardHandler() override { return nullptr; }
-  bool PostSettings(bool /*post*/) override { return false; }
-  void PostMetrics() override {}
+  bool PostSettings(bool post) override;
+  void PostMetrics() override;
 };
 
 }  // namespace TL50

@@ -7,6 +7,7 @@
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
+#include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
 
@@ -44,10 +45,12 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
       TPlatform::GetInstance()->Quit(0);
@@ -76,13 +79,15 @@ void DemoDraw() {
     device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
   }
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
 }
 
-void DemoUpdate(float /*elapsedSeconds*/) {
+void DemoUpdate(float elapsedSeconds) {
   RunPlatformTasks(0);
+  ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -91,6 +96,9 @@ void DemoUpdate(float /*elapsedSeconds*/) {
   }
 }
 
-void DemoShutdown() { WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
+void DemoShutdown() {
+  ParticleDemoStop();
+  WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
+}
 
 }  // namespace TrellisDemo

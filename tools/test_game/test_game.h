@@ -1,5 +1,6 @@
 // A tiny game on the engine: it opens the display the settings ask for and
-// fills it with one colour, which keys and clicks change. Closing the window
+// fills it with one colour, which keys and clicks change, and streams the
+// demo particle effect from the pointer (particle_demo.h). Closing the window
 // ends it.
 #pragma once
 
