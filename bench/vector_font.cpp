@@ -39,51 +39,83 @@ std::unique_ptr<TVectorFont> LoadFont() {
   return std::make_unique<TVectorFont>(std::move(image), bytes.size(), TRELLIS_BENCH_FONT);
 }
 
+// FreeType loading and rendering printable ASCII from the TrueType file.
+class TFreeTypePass {
+ public:
+  TFreeTypePass() {
+    FT_Init_FreeType(&mLibrary);
+    if (FT_New_Face(mLibrary, TRELLIS_BENCH_TTF, 0, &mFace) == 0) {
+      FT_Set_Pixel_Sizes(mFace, 0, kPixelsPerEm);
+    } else {
+      mFace = nullptr;
+    }
+  }
+  ~TFreeTypePass() {
+    if (mFace != nullptr) FT_Done_Face(mFace);
+    FT_Done_FreeType(mLibrary);
+  }
+  bool IsReady() const { return mFace != nullptr; }
+  // Returns the glyphs rendered.
+  int64_t Run() {
+    for (uint32_t code = 0x20; code <= 0x7E; ++code) {
+      FT_Load_Char(mFace, code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
+      benchmark::DoNotOptimize(mFace->glyph->bitmap.buffer);
+    }
+    return 0x7E - 0x20 + 1;
+  }
+
+ private:
+  FT_Library mLibrary = nullptr;
+  FT_Face mFace = nullptr;
+};
+
+// Our rasteriser drawing the converted font's printable ASCII into memory.
+class TRasterPass {
+ public:
+  TRasterPass() : mFont(LoadFont()), mRaster(false), mPixels(kCanvas * kCanvas * 4) {
+    mRaster.SetColour(1, TColor(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
+    mRaster.SetScale(kPixelsPerEm / 4.0f, kPixelsPerEm / 4.0f);
+    for (uint32_t code = 0x20; code <= 0x7E; ++code) mOutlines.push_back(mFont->GetOutline(mFont->FindGlyph(code)));
+  }
+  ~TRasterPass() { mRaster.EndRun(); }
+  // Returns the glyphs drawn; uncached, each is rasterised afresh.
+  int64_t Run(bool cached) {
+    if (!cached) mRaster.ClearSpanCache();
+    const TGlyphPixels target{mPixels.data(), kCanvas, kCanvas, kCanvas * 4};
+    for (const uint8_t* outline : mOutlines) {
+      mRaster.BeginRun(8.0f, 40.0f, target);
+      mRaster.DrawGlyph(outline, 0, 0);
+      mRaster.Flush();
+    }
+    return int64_t(mOutlines.size());
+  }
+  int64_t GetRasteriseCount() const { return mRaster.GetRasteriseCount(); }
+
+ private:
+  std::unique_ptr<TVectorFont> mFont;
+  THvMiniVecDraw mRaster;
+  std::vector<uint8_t> mPixels;
+  std::vector<const uint8_t*> mOutlines;
+};
+
 void BM_FreeTypeLoadAndRender(benchmark::State& state) {
-  FT_Library library;
-  FT_Init_FreeType(&library);
-  FT_Face face;
-  if (FT_New_Face(library, TRELLIS_BENCH_TTF, 0, &face) != 0) {
+  TFreeTypePass freeType;
+  if (!freeType.IsReady()) {
     state.SkipWithError("no TrueType font");
     return;
   }
-  FT_Set_Pixel_Sizes(face, 0, kPixelsPerEm);
   int64_t glyphs = 0;
-  for (auto _ : state) {
-    for (uint32_t code = 0x20; code <= 0x7E; ++code) {
-      FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
-      ++glyphs;
-    }
-  }
+  for (auto _ : state) glyphs += freeType.Run();
   state.counters["glyphs"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeLoadAndRender);
 
 void DrawAscii(benchmark::State& state, bool cached) {
-  auto font = LoadFont();
-  THvMiniVecDraw raster(false);
-  raster.SetColour(1, TColor(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
-  raster.SetScale(kPixelsPerEm / 4.0f, kPixelsPerEm / 4.0f);
-  std::vector<uint8_t> pixels(kCanvas * kCanvas * 4);
-  const TGlyphPixels target{pixels.data(), kCanvas, kCanvas, kCanvas * 4};
-  std::vector<const uint8_t*> outlines;
-  for (uint32_t code = 0x20; code <= 0x7E; ++code) outlines.push_back(font->GetOutline(font->FindGlyph(code)));
+  TRasterPass ours;
   int64_t glyphs = 0;
-  for (auto _ : state) {
-    if (!cached) raster.ClearSpanCache();
-    for (const uint8_t* outline : outlines) {
-      raster.BeginRun(8.0f, 40.0f, target);
-      raster.DrawGlyph(outline, 0, 0);
-      raster.Flush();
-      ++glyphs;
-    }
-  }
-  raster.EndRun();
+  for (auto _ : state) glyphs += ours.Run(cached);
   state.counters["glyphs"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
-  state.counters["rasterised"] = double(raster.GetRasteriseCount());
+  state.counters["rasterised"] = double(ours.GetRasteriseCount());
 }
 
 void BM_RasteriseUncached(benchmark::State& state) { DrawAscii(state, false); }
@@ -92,66 +124,27 @@ BENCHMARK(BM_RasteriseUncached);
 void BM_ReplayCached(benchmark::State& state) { DrawAscii(state, true); }
 BENCHMARK(BM_ReplayCached);
 
-class TFreeTypePass {
- public:
-  TFreeTypePass() {
-    FT_Init_FreeType(&mLibrary);
-    if (FT_New_Face(mLibrary, TRELLIS_BENCH_TTF, 0, &mFace) == 0) FT_Set_Pixel_Sizes(mFace, 0, kPixelsPerEm);
-  }
-  ~TFreeTypePass() {
-    if (mFace != nullptr) FT_Done_Face(mFace);
-    FT_Done_FreeType(mLibrary);
-  }
-  bool IsReady() const { return mFace != nullptr; }
-  void Run() {
-    for (uint32_t code = 0x20; code <= 0x7E; ++code) {
-      FT_Load_Char(mFace, code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-      benchmark::DoNotOptimize(mFace->glyph->bitmap.buffer);
-    }
-  }
-
- private:
-  FT_Library mLibrary = nullptr;
-  FT_Face mFace = nullptr;
-};
-
 void BM_AgainstFreeType(benchmark::State& state) {
   TFreeTypePass freeType;
   if (!freeType.IsReady()) {
     state.SkipWithError("no TrueType font");
     return;
   }
-  auto font = LoadFont();
-  THvMiniVecDraw raster(false);
-  raster.SetColour(1, TColor(1.0f, 1.0f, 1.0f, 1.0f), 1.0f);
-  raster.SetScale(kPixelsPerEm / 4.0f, kPixelsPerEm / 4.0f);
-  std::vector<uint8_t> pixels(kCanvas * kCanvas * 4);
-  const TGlyphPixels target{pixels.data(), kCanvas, kCanvas, kCanvas * 4};
-  std::vector<const uint8_t*> outlines;
-  for (uint32_t code = 0x20; code <= 0x7E; ++code) outlines.push_back(font->GetOutline(font->FindGlyph(code)));
-  auto ours = [&] {
-    for (const uint8_t* outline : outlines) {
-      raster.BeginRun(8.0f, 40.0f, target);
-      raster.DrawGlyph(outline, 0, 0);
-      raster.Flush();
-    }
-  };
+  TRasterPass ours;
   using TClock = std::chrono::steady_clock;
   TClock::duration freeTypeTime{}, uncachedTime{}, cachedTime{};
   for (auto _ : state) {
     const TClock::time_point start = TClock::now();
     freeType.Run();
     const TClock::time_point afterFreeType = TClock::now();
-    raster.ClearSpanCache();
-    ours();
+    ours.Run(false);
     const TClock::time_point afterUncached = TClock::now();
-    ours();
+    ours.Run(true);
     const TClock::time_point end = TClock::now();
     freeTypeTime += afterFreeType - start;
     uncachedTime += afterUncached - afterFreeType;
     cachedTime += end - afterUncached;
   }
-  raster.EndRun();
   state.counters["uncached_ratio"] = double(uncachedTime.count()) / double(freeTypeTime.count());
   state.counters["cached_ratio"] = double(cachedTime.count()) / double(freeTypeTime.count());
 }

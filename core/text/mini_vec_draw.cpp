@@ -115,13 +115,7 @@ void THvMiniVecDraw::SetItalic(bool on) { mItalic = on; }
 // ---- Runs -------------------------------------------------------------------------
 
 bool THvMiniVecDraw::BeginRun(float x, float y, const TTextureHandle& target) {
-  ForgetFreedOutlines();
-  x = SafePosition(x);
-  y = SafePosition(y);
-  mBaseX = int32_t(x);
-  mBaseY = int32_t(y);
-  mSubX = int32_t(4.0f * x) % 4;
-  mSubY = int32_t(4.0f * y) % 4;
+  StartRunAt(x, y);
   if (target != mTarget || mPixelsKey != nullptr) {
     EndRun();
     mTarget = target;
@@ -134,13 +128,7 @@ bool THvMiniVecDraw::BeginRun(float x, float y, const TTextureHandle& target) {
 }
 
 bool THvMiniVecDraw::BeginRun(float x, float y, const TGlyphPixels& pixels) {
-  ForgetFreedOutlines();
-  x = SafePosition(x);
-  y = SafePosition(y);
-  mBaseX = int32_t(x);
-  mBaseY = int32_t(y);
-  mSubX = int32_t(4.0f * x) % 4;
-  mSubY = int32_t(4.0f * y) % 4;
+  StartRunAt(x, y);
   if (mTarget != nullptr || pixels.bytes != mPixelsKey) {
     EndRun();
     mPixelsKey = pixels.bytes;
@@ -150,6 +138,16 @@ bool THvMiniVecDraw::BeginRun(float x, float y, const TGlyphPixels& pixels) {
     if (mLocked && mClearOnLock) ClearPixels();
   }
   return true;
+}
+
+void THvMiniVecDraw::StartRunAt(float x, float y) {
+  ForgetFreedOutlines();
+  x = SafePosition(x);
+  y = SafePosition(y);
+  mBaseX = int32_t(x);
+  mBaseY = int32_t(y);
+  mSubX = int32_t(4.0f * x) % 4;
+  mSubY = int32_t(4.0f * y) % 4;
 }
 
 void THvMiniVecDraw::ForgetFreedOutlines() {

@@ -169,6 +169,9 @@ class THvMiniVecDraw {
     v[1].color = colour;
   }
   void BlendIntoTarget(int32_t x0, int32_t x1, int32_t row, uint32_t colour);
+  // A run's pixel origin and quarter-pixel phase; cached spans of outlines
+  // freed since the last run are dropped first.
+  void StartRunAt(float x, float y);
   void ForgetFreedOutlines();
 
   // ---- Rasterising (mini_vec_raster.cpp) ----

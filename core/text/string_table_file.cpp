@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "core/base/debug_log.h"
+#include "core/base/tstring.h"
 #include "core/file/file_api.h"
 
 namespace TL50 {
@@ -72,21 +73,8 @@ bool FindCell(const std::string& text, size_t from, size_t end, size_t* cellStar
 }
 
 void AppendUtf8(std::string* out, uint32_t code) {
-  if (code < 0x80) {
-    out->push_back(char(code));
-  } else if (code < 0x800) {
-    out->push_back(char(0xC0 | (code >> 6)));
-    out->push_back(char(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out->push_back(char(0xE0 | (code >> 12)));
-    out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(char(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(char(0xF0 | (code >> 18)));
-    out->push_back(char(0x80 | ((code >> 12) & 0x3F)));
-    out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(char(0x80 | (code & 0x3F)));
-  }
+  char encoded[4];
+  out->append(encoded, size_t(Utf8EncodeChar(code, encoded)));
 }
 
 // A character reference's code ("#65" or "#x41" between "&" and ";"); false
@@ -112,7 +100,9 @@ bool ReadCharacterReference(const char* name, size_t length, uint32_t* code) {
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0x10FFFF) return false;
   }
-  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  // What has no UTF-8 form (a surrogate, a non-character) stays as written.
+  char encoded[4];
+  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF) || Utf8EncodeChar(value, encoded) == 0) return false;
   *code = value;
   return true;
 }

@@ -1,5 +1,7 @@
 // The text calibration: which line offsets make a one-pixel span cover
 // exactly its pixel on this driver.
+#include <atomic>
+
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
@@ -26,6 +28,11 @@ void THvMiniVecDraw::CalibrateText() {
   mEnabled = true;
   const TTextureHandle target = CreateCalibrationTarget();
   if (target == nullptr) {
+    // Spans reach the screen only once the driver's line offsets are known.
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) {
+      WriteLogLine("Text calibration: no render target could be made; text is not drawn to the screen");
+    }
     mEnabled = false;
     return;
   }

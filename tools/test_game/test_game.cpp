@@ -8,6 +8,7 @@
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
 #include "tools/test_game/particle_demo.h"
+#include "tools/test_game/text_demo.h"
 
 using namespace TL50;
 
@@ -45,11 +46,13 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  TextDemoStart();
   ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  TextDemoEvent(*event);
   ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
@@ -79,6 +82,7 @@ void DemoDraw() {
     device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
   }
   if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  TextDemoDraw();
   ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
@@ -87,6 +91,7 @@ void DemoDraw() {
 
 void DemoUpdate(float elapsedSeconds) {
   RunPlatformTasks(0);
+  TextDemoUpdate(elapsedSeconds);
   ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
@@ -98,6 +103,7 @@ void DemoUpdate(float elapsedSeconds) {
 
 void DemoShutdown() {
   ParticleDemoStop();
+  TextDemoStop();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
 
