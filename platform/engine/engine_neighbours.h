@@ -1,12 +1,12 @@
-// The services of the window system, text, sound and online layers as the
+// The services of the window system, text and online layers as the
 // engine object sees them: it builds them at start-up, calls them while the
 // engine runs and tears them down at shut-down, always in the same order.
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: a window manager with no windows, no sound
-// and no online services. The string table and the text hooks are the real
-// ones for every set.
+// standin_neighbours.h are used: a window manager with no windows and no
+// online services. The string table and the text hooks are the real ones
+// for every set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -63,19 +63,6 @@ class IEngineStringTable {
   virtual TStringTable* GetTable() = 0;
 };
 
-// The sound manager and its thread.
-class IEngineSoundManager {
- public:
-  virtual ~IEngineSoundManager() = default;
-  // The per-frame step, called on every second frame.
-  virtual void Update() = 0;
-  virtual void SetSuspended(bool suspended) = 0;
-  virtual float GetMasterVolume() = 0;
-  virtual void SetMasterVolume(float volume) = 0;
-  // The game window is being closed.
-  virtual void NotifyCloseListeners() = 0;
-};
-
 class TEngineNeighbours {
  public:
   virtual ~TEngineNeighbours() = default;
@@ -84,12 +71,6 @@ class TEngineNeighbours {
   virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
   // The string table (engine_string_table.cpp).
   virtual std::unique_ptr<IEngineStringTable> CreateStringTable();
-  // Null when the process has no sound.
-  virtual std::unique_ptr<IEngineSoundManager> CreateSoundManager() = 0;
-
-  // ---- Sound data sources ----
-  virtual void EnableOggSounds() = 0;
-  virtual void EnableSpeexSounds() = 0;
 
   // ---- Text ----
   // The vector-font rasteriser (text_hooks.cpp): made on first use, its

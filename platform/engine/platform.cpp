@@ -13,6 +13,10 @@
 #include "core/render/renderer.h"
 #include "core/script/script_state_info.h"
 #include "core/settings/global_settings.h"
+#include "core/sound/close_listeners.h"
+#include "core/sound/ogg/ogg_data_source.h"
+#include "core/sound/sound.h"
+#include "core/sound/sound_manager_data.h"
 #include "core/task/task.h"
 #include "core/text/mini_vec_draw.h"
 #include "core/text/text_graphic.h"
@@ -22,6 +26,7 @@
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
 #include "platform/shell/shell.h"
+#include "platform/sound/platform_sound_device.h"
 #include "platform/texture/cursor_texture.h"
 #include "platform/texture/dx_texture_data.h"
 #include "platform/texture/texture_formats.h"
@@ -86,7 +91,8 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
   WriteLogLine(TString::Format("%s, version %s.", mData->gameName.CStr(), mData->gameVersion.CStr()));
   SetGlobalSetting("gamename", mData->gameName);
   SetGlobalSetting("version", mData->gameVersion);
-  neighbours.EnableOggSounds();
+  RegisterOggBuilder();
+  RegisterSoundAssetKinds();
   // Starts the loader thread.
   mData->assetManager->ReleaseHeldAssets();
   if (IsEnabled("noflipcenter")) SetNoFlipCenter();
@@ -196,7 +202,10 @@ bool TPlatform::RemoveTask(TTask* task) {
   return mData->taskList != nullptr && mData->taskList->RemoveTask(task);
 }
 
-void TPlatform::CreateSoundManager() { mSoundManager = GetEngineNeighbours().CreateSoundManager(); }
+void TPlatform::CreateSoundManager() {
+  TSoundManagerData::SetDeviceOpener(&OpenPlatformSoundDevice);
+  mSoundManager = std::make_unique<TSoundManager>();
+}
 
 void TPlatform::Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -301,12 +310,10 @@ void TPlatform::SetSoundSuspended(bool suspended) {
 }
 
 void TPlatform::UpdateSound() {
-  if (mSoundManager != nullptr) mSoundManager->Update();
+  if (mSoundManager != nullptr) mSoundManager->FrameTick();
 }
 
-void TPlatform::NotifySoundCloseListeners() {
-  if (mSoundManager != nullptr) mSoundManager->NotifyCloseListeners();
-}
+void TPlatform::NotifySoundCloseListeners() { NotifyCloseListeners(); }
 
 void TPlatform::SetGameStateInt(const TString& key, int32_t value) {
   if (TGameState* state = TGameState::GetInstance()) state->SetStateInt(key, value);
@@ -323,7 +330,7 @@ lua_State* TPlatform::GetGameStateScript() {
 }
 
 float TPlatform::GetMasterVolume() {
-  return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0f;
+  return mSoundManager != nullptr ? mSoundManager->GetGroupVolume(-1) : 0.0f;
 }
 
 void TPlatform::SetMasterVolume(float volume) {

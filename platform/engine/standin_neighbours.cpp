@@ -15,11 +15,9 @@ void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
 }
 
 std::atomic<bool> gWindowsLogged{false};
-std::atomic<bool> gSoundLogged{false};
 std::atomic<bool> gOnlineLogged{false};
 
 void LogNoWindows() { LogMissingOnce(gWindowsLogged, "No window system in this build yet: no windows or window script"); }
-void LogNoSound() { LogMissingOnce(gSoundLogged, "No sound in this build yet: nothing is played"); }
 void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
 
 class TStandInWindowManager : public IEngineWindowManager {
@@ -59,12 +57,6 @@ std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() 
   return std::make_unique<TStandInWindowManager>();
 }
 
-std::unique_ptr<IEngineSoundManager> TStandInNeighbours::CreateSoundManager() {
-  LogNoSound();
-  return nullptr;
-}
-void TStandInNeighbours::EnableOggSounds() { LogNoSound(); }
-void TStandInNeighbours::EnableSpeexSounds() { LogNoSound(); }
 bool TStandInNeighbours::PostSettings(bool) {
   LogNoOnline();
   return false;

@@ -1,9 +1,8 @@
-// The stand-ins for the window system, text, sound and online layers, used
+// The stand-ins for the window system and online layers, used
 // until those layers install their own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, no sound manager, no
-// portal bridges or reporting. Each family says so once in the log when
-// first used.
+// A window manager with no windows and no script, no portal bridges or
+// reporting. Each family says so once in the log when first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -13,9 +12,6 @@ namespace TL50 {
 class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override;
-  void EnableOggSounds() override;
-  void EnableSpeexSounds() override;
   // The 3D effects are part of the engine: their buffers are freed here.
   void FreeSilhouetteBuffers() override;
   void StartOrcaBridge() override;

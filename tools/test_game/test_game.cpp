@@ -7,6 +7,7 @@
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
+#include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/particle_demo.h"
 #include "tools/test_game/text_demo.h"
 
@@ -46,6 +47,7 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  StartDemoSounds();
   TextDemoStart();
   ParticleDemoStart();
   return true;
@@ -59,11 +61,13 @@ bool DemoEvent(TInputEvent* event) {
       TPlatform::GetInstance()->Quit(0);
       break;
     case kInputKeyDown:
+      if (event->code == kDemoMuteKey) ToggleDemoMute();
       gColorIndex = (gColorIndex + 1) % int32_t(sizeof(kColors) / sizeof(kColors[0]));
       gColor = kColors[gColorIndex];
       break;
     case kInputLeftDown:
       gColor = ColorAt(event->point);
+      PlayDemoClick();
       break;
     default:
       break;
@@ -102,6 +106,7 @@ void DemoUpdate(float elapsedSeconds) {
 }
 
 void DemoShutdown() {
+  StopDemoSounds();
   ParticleDemoStop();
   TextDemoStop();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));

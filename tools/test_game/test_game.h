@@ -1,7 +1,7 @@
 // A tiny game on the engine: it opens the display the settings ask for and
-// fills it with one colour, which keys and clicks change, and streams the
-// demo particle effect from the pointer (particle_demo.h). Closing the window
-// ends it.
+// fills it with one colour, which keys and clicks change, with music and
+// clicks (demo_sounds.h), and streams the demo particle effect from the
+// pointer (particle_demo.h). Closing the window ends it.
 #pragma once
 
 #include <cstdint>
