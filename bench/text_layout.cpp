@@ -1,12 +1,13 @@
 // Text layout against a minimal yardstick in the same run: 2,000 characters
-// of plain prose laid out in DejaVu Sans (the built-in font) at 16 pixels,
+// of plain prose laid out in DejaVu Sans (the built-in font) at font size 16,
 // wrapped at 400 pixels.
 //   BM_LayoutPlain: TTextGraphic lays the prose out (the box width switches
 //     between 400 and 401 pixels so every iteration lays out afresh).
 //   BM_LayoutMarkup: the same prose with a bold, italic, coloured font or
 //     link tag every few words.
 //   BM_FreeTypeGreedyWrap: FreeType's unhinted advances of the same
-//     characters summed by a greedy word wrap.
+//     characters, at the glyph size the layout draws, summed by a greedy
+//     word wrap.
 //   BM_AgainstFreeType: plain layout, layout with markup and the yardstick
 //     back to back in every iteration, so a busy machine slows them alike;
 //     its counters are the two ratios (goal for plain prose: at most 3x).
@@ -17,17 +18,19 @@
 #include FT_ADVANCES_H
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/text/font_cache.h"
 #include "core/text/text_graphic.h"
+#include "core/text/vector_font.h"
 
 namespace {
 
 using namespace TL50;
 
-constexpr int kPixelsPerEm = 16;
+constexpr int kFontSize = 16;
 constexpr int kWrapWidth = 400;
 constexpr size_t kCharacters = 2000;
 
@@ -54,11 +57,20 @@ std::string Prose(bool markup) {
   return text;
 }
 
+// The layout's glyph scale: a font size fills 80% of the font's extent
+// (its top over 'W' and bottom under the descenders), and the font keeps
+// 16 units to the em.
+float LayoutPixelsPerEm() {
+  TVectorFont* font = TFontCache::GetInstance().GetFont(TFontCache::kBuiltInName);
+  const float extent = font != nullptr ? font->GetTop() + font->GetBottom() : 0.0f;
+  return extent > 0.0f ? 0.8f * float(kFontSize) * 16.0f / extent : float(kFontSize);
+}
+
 class TLayoutPass {
  public:
   explicit TLayoutPass(bool markup)
       : mGraphic(TTextGraphic::Create(TString(Prose(markup).c_str()), kWrapWidth, 100000, 0, TString(),
-                                      kPixelsPerEm, TColor(0.0f, 0.0f, 0.0f, 1.0f))) {}
+                                      kFontSize, TColor(0.0f, 0.0f, 0.0f, 1.0f))) {}
   // Returns the lines laid out.
   int64_t Run() {
     mWide = !mWide;
@@ -78,7 +90,7 @@ class TFreeTypeWrap {
   TFreeTypeWrap() : mText(Prose(false)) {
     FT_Init_FreeType(&mLibrary);
     if (FT_New_Face(mLibrary, TRELLIS_BENCH_TTF, 0, &mFace) == 0) {
-      FT_Set_Pixel_Sizes(mFace, 0, kPixelsPerEm);
+      FT_Set_Char_Size(mFace, 0, FT_F26Dot6(std::lround(LayoutPixelsPerEm() * 64.0f)), 72, 72);
     } else {
       mFace = nullptr;
     }
