@@ -31,8 +31,6 @@ int32_t gNextSystemId = 0;
 
 int DoNothing(lua_State*) { return 0; }
 
-TString UpdateFunctionName(int32_t systemId) { return TString::Format("Update%d", systemId); }
-
 }  // namespace
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
@@ -44,7 +42,10 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
     mOwnsRenderer = true;
   }
   AcquireParticleRandom();
-  if (mSharedState) mSystemId = gNextSystemId++;
+  if (mSharedState) {
+    mSystemId = gNextSystemId++;
+    mUpdateFunctionName = TString::Format("Update%d", mSystemId);
+  }
   Init();
 }
 
@@ -75,7 +76,7 @@ void TLuaParticleSystem::DropScriptState() {
   } else {
     lua_State* L = mScript->GetLuaState();
     lua_pushnil(L);
-    lua_setglobal(L, UpdateFunctionName(mSystemId).CStr());
+    lua_setglobal(L, mUpdateFunctionName.CStr());
     lua_gc(L, LUA_GCCOLLECT, 0);
   }
   mScript = nullptr;
@@ -211,33 +212,33 @@ bool TLuaParticleSystem::RunChunk(const char* bytes, size_t length, const char* 
   return true;
 }
 
-bool TLuaParticleSystem::Load(const TString& spec) {
+bool TLuaParticleSystem::Load(const TString& description) {
   TActiveParticleSystem active(mLink, this);
   lua_State* L = mScript->GetLuaState();
   mAccumulator = 0.0f;
   ResetUpdateFunction(L);
-  if (spec.Find(".lua") < 0) {
-    if (!RunChunk(spec.CStr(), size_t(spec.ByteLength()), spec.CStr())) return false;
+  if (description.Find(".lua") < 0) {
+    if (!RunChunk(description.CStr(), size_t(description.ByteLength()), description.CStr())) return false;
   } else {
-    if (!FileExists(spec)) {
-      WriteLogLine(TypedFormat("TLuaParticleSystem::Load: no effect file %s", spec));
+    if (!FileExists(description)) {
+      WriteLogLine(TypedFormat("TLuaParticleSystem::Load: no effect file %s", description));
       return false;
     }
-    const int32_t slash = spec.FindChar('/', kFindReverse);
-    mEffectDirectory = slash < 0 ? TString("") : spec.Substring(0, slash + 1);
+    const int32_t slash = description.FindChar('/', kFindReverse);
+    mEffectDirectory = slash < 0 ? TString("") : description.Substring(0, slash + 1);
     mScript->SetPackagePath(mEffectDirectory.Concat("?;fx/?"));
     TString errorText;
-    mCompiledScript = LoadScriptCode(spec, &errorText);
+    mCompiledScript = LoadScriptCode(description, &errorText);
     if (!mCompiledScript) {
-      WriteLogLine(TypedFormat("TLuaParticleSystem::Load: cannot compile %s: %s", spec, errorText));
+      WriteLogLine(TypedFormat("TLuaParticleSystem::Load: cannot compile %s: %s", description, errorText));
       return false;
     }
     const std::string& chunk = mCompiledScript->GetBytecode();
-    if (!RunChunk(chunk.data(), chunk.size(), spec.CStr())) return false;
+    if (!RunChunk(chunk.data(), chunk.size(), description.CStr())) return false;
   }
   if (mSharedState) {
     lua_getglobal(L, "Update");
-    lua_setglobal(L, UpdateFunctionName(mSystemId).CStr());
+    lua_setglobal(L, mUpdateFunctionName.CStr());
   }
   mDone = false;
   return true;
@@ -247,7 +248,7 @@ void TLuaParticleSystem::Update(uint32_t milliseconds) {
   {
     TActiveParticleSystem active(mLink, this);
     lua_State* L = mScript->GetLuaState();
-    lua_getglobal(L, mSharedState ? UpdateFunctionName(mSystemId).CStr() : "Update");
+    lua_getglobal(L, mUpdateFunctionName.CStr());
     if (lua_isnil(L, -1)) {
       lua_pop(L, 1);
     } else {

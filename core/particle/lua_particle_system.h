@@ -67,7 +67,7 @@ class TLuaParticleSystem {
   // source. False when the file is missing or either form does not compile;
   // an error while running it is reported and leaves the answer true. Clears
   // the done flag.
-  virtual bool Load(const TString& spec);
+  virtual bool Load(const TString& description);
   // Runs the effect's update function with the seconds, then the animation
   // program on every live particle.
   virtual void Update(uint32_t milliseconds);
@@ -150,6 +150,9 @@ class TLuaParticleSystem {
   TParticleStateLink* mLink = nullptr;
   bool mSharedState;
   int32_t mSystemId = 0;
+  // The global the update function is called through: "Update", or
+  // "Update<id>" in the shared state.
+  TString mUpdateFunctionName{"Update"};
   TScriptCodeHandle mCompiledScript;
   TString mEffectDirectory;
   std::unique_ptr<float[]> mStorage;

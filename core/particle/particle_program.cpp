@@ -387,24 +387,7 @@ bool TParticlePlan::Run(TParticleContext& context, TParticleArgs& args) const {
       }
       case kFade: {
         const TOperand* operands = mOperands.data() + op.operands;
-        const int32_t keys = op.argCount / 2;
-        float t = source(operands[0])[0];
-        if (t < 0.0f) t = 0.0f;
-        int32_t key = 0;
-        while (key + 1 < keys) {
-          const float duration = source(operands[2 * key + 2])[0];
-          if (!(t >= duration)) break;
-          t -= duration;
-          ++key;
-        }
-        const float* value = source(operands[2 * key + 1]);
-        if (key + 1 >= keys) {
-          for (int32_t k = 0; k < n; ++k) out[k] = value[k];
-        } else {
-          const float fraction = t / source(operands[2 * key + 2])[0];
-          const float* next = source(operands[2 * key + 3]);
-          for (int32_t k = 0; k < n; ++k) out[k] = value[k] + fraction * (next[k] - value[k]);
-        }
+        FadeValue(op.argCount, n, [&](int32_t i) { return source(operands[i]); }, out);
         break;
       }
       case kAlpha: {

@@ -26,10 +26,7 @@ void SeedNew(TRandom& random) {
 }  // namespace
 
 void AcquireParticleRandom() {
-  if (gHolders++ == 0 && !gRandom) {
-    gRandom = std::make_unique<TRandom>();
-    SeedNew(*gRandom);
-  }
+  if (gHolders++ == 0) GetParticleRandom();
 }
 
 void ReleaseParticleRandom() {

@@ -4,9 +4,9 @@
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: a window manager with no windows and no
-// online services. The string table and the text hooks are the real ones
-// for every set.
+// standin_neighbours.h are used: the window system of platform/window and
+// no online services. The string table and the text hooks are the real
+// ones for every set.
 //
 // Everything here is called on the main thread.
 #pragma once

@@ -25,6 +25,8 @@
 #include "platform/engine/default_cursor_image.h"
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/renderer/platform_renderer_display.h"
 #include "platform/shell/shell.h"
 #include "platform/sound/platform_sound_device.h"
 #include "platform/texture/cursor_texture.h"
@@ -107,6 +109,7 @@ TPlatform::~TPlatform() {
   StopLoader();
   // The renderer goes with the shell: window, device and context.
   TRenderer::DestroyInstance();
+  TRenderer::SetImplFactory(nullptr);
   TShell& shell = *mData->shell;
   if (shell.IsInitialised()) shell.Shutdown(0);
   mSoundManager.reset();
@@ -123,6 +126,11 @@ TPlatform* TPlatform::GetInstance() { return gInstance; }
 
 void TPlatform::Publish() {
   gInstance = this;
+  // The renderer draws on the shell's device.
+  TPlatformData* display = mData.get();
+  TRenderer::SetImplFactory([display] {
+    return std::make_unique<TDxRendererImpl>(std::make_unique<TPlatformRendererDisplay>(*display));
+  });
   mData->services = this;
   SetGameStateHost(this);
   TPlatformData* data = mData.get();
@@ -251,7 +259,10 @@ void TPlatform::EnsureRootScreen(int32_t width, int32_t height) {
   if (IEngineWindowManager* manager = GetWindowManager()) manager->EnsureRootScreen(width, height);
 }
 
-TPoint TPlatform::GetCursorPosition() { return GameCursorPosition(*mData); }
+TPoint TPlatform::GetCursorPosition() {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) return impl->GetCursorPosition();
+  return GameCursorPosition(*mData);
+}
 
 void TPlatform::ToggleStatsDisplay() { TRenderer::GetInstance()->ToggleStatsDisplay(); }
 
@@ -267,16 +278,30 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
   renderer->PushClipRect(rect);
 }
 
-// The renderer implementation installed today draws nothing on the shell's
-// device, so the device-side calls below have nothing to reach yet.
-void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
-void TPlatform::ResetAppliedRenderState() {}
-void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
+void TPlatform::SetRendererScreenSize(int32_t width, int32_t height) {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->SetScreenSize(width, height);
+}
+
+void TPlatform::ResetAppliedRenderState() {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->ResetAppliedState();
+}
+
+void TPlatform::HandleDeviceEvent(TDeviceEvent event) {
+  // A lost or destroyed device has nothing to give back to a renderer that
+  // is already gone (the shell's shut-down comes after the renderer's).
+  const bool ending = event == TDeviceEvent::kDeviceLost || event == TDeviceEvent::kDeviceDestroyed;
+  if (!ending) EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->HandleDeviceEvent(event);
+}
+
 bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType, TDeviceFormat adapterFormat) {
   TGraphicsDevice* device = GetGraphicsDevice();
   return device != nullptr &&
          ::TL50::SelectTextureFormats(*device, uint32_t(adapter), deviceType, adapterFormat);
 }
+
 void TPlatform::ReapplyCursor() {
   ShowCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
 }

@@ -1,8 +1,9 @@
-// The stand-ins for the window system and online layers, used
-// until those layers install their own services (engine_neighbours.h).
+// The engine's neighbours as far as they are built: the window system
+// (platform/window), and stand-ins for the online layer, used until it
+// installs its own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, no portal bridges or
-// reporting. Each family says so once in the log when first used.
+// No portal bridges or reporting; each family says so once in the log when
+// first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"

@@ -140,6 +140,32 @@ class FGetParticleParam : public TParticleFunction {
   int32_t mSize;
 };
 
+// fFade's value over its argCount arguments, arg(i) the floats of argument
+// i (t, x0, d1, x1, ...), each key value n floats, into out. Every float of a
+// key is read before the same float of out is written, so out may lie where
+// the arguments start.
+template <class TArgument>
+void FadeValue(int32_t argCount, int32_t n, TArgument arg, float* out) {
+  const int32_t keys = argCount / 2;  // x0 .. x(keys - 1)
+  float t = arg(0)[0];
+  if (t < 0.0f) t = 0.0f;
+  int32_t key = 0;
+  while (key + 1 < keys) {
+    const float duration = arg(2 * key + 2)[0];
+    if (!(t >= duration)) break;
+    t -= duration;
+    ++key;
+  }
+  const float* value = arg(2 * key + 1);
+  if (key + 1 >= keys) {
+    for (int32_t i = 0; i < n; ++i) out[i] = value[i];
+    return;
+  }
+  const float fraction = t / arg(2 * key + 2)[0];
+  const float* next = arg(2 * key + 3);
+  for (int32_t i = 0; i < n; ++i) out[i] = value[i] + fraction * (next[i] - value[i]);
+}
+
 // The float as an integer (truncated toward zero), or false when it is NaN
 // or out of the int32_t range.
 inline bool TruncateToInt(float value, int32_t* out) {

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "core/base/color.h"
-#include "core/particle/functions/arithmetic_ops.h"
 #include "core/particle/functions/particle_functions.h"
 #include "core/particle/particle_random.h"
 
@@ -18,7 +17,12 @@ uint8_t FTimeScale::GetResultDimension(int32_t argCount, const uint8_t* dims) co
   return DimOf(argCount, dims, 0);
 }
 bool FTimeScale::Evaluate(TParticleContext& context, TParticleArgs& args) {
-  return particle_ops::TimeScale(context, args);
+  if (args.count != 1) return false;
+  const int32_t n = args.Dim(0);
+  const float seconds = float(context.elapsed) / 1000.0f;
+  float* v = args.Arg(0);
+  for (int32_t i = 0; i < n; ++i) v[i] *= seconds;
+  return args.PushResult(v, n);
 }
 
 uint8_t FAge::GetResultDimension(int32_t, const uint8_t*) const { return 1; }
@@ -30,7 +34,13 @@ bool FAge::Evaluate(TParticleContext& context, TParticleArgs& args) {
 
 uint8_t FExpire::GetResultDimension(int32_t, const uint8_t*) const { return 1; }
 bool FExpire::Evaluate(TParticleContext& context, TParticleArgs& args) {
-  return particle_ops::Expire(context, args);
+  if (args.count != 1 || args.Dim(0) != 1) return false;
+  float result = 0.0f;
+  if (args.Arg(0)[0] != 0.0f) {
+    context.alive = false;
+    result = 1.0f;
+  }
+  return args.PushResult(&result, 1);
 }
 
 uint8_t FVec::GetResultDimension(int32_t, const uint8_t*) const { return 1; }
@@ -80,24 +90,9 @@ bool FFade::Evaluate(TParticleContext&, TParticleArgs& args) {
   for (int32_t k = 1; k < keys; ++k) {
     if (args.Dim(2 * k) != 1 || args.Dim(2 * k + 1) != n) return false;
   }
-  float t = args.Arg(0)[0];
-  if (t < 0.0f) t = 0.0f;
-  int32_t key = 0;
-  while (key + 1 < keys) {
-    const float duration = args.Arg(2 * key + 2)[0];
-    if (!(t >= duration)) break;
-    t -= duration;
-    ++key;
-  }
-  const float* value = args.Arg(2 * key + 1);
-  if (key + 1 >= keys) {
-    return args.PushResult(value, n);
-  }
-  const float fraction = t / args.Arg(2 * key + 2)[0];
-  const float* next = args.Arg(2 * key + 3);
   // The result overwrites t and x0 only after both keys are read.
   float result[255];
-  for (int32_t i = 0; i < n; ++i) result[i] = value[i] + fraction * (next[i] - value[i]);
+  FadeValue(count, n, [&](int32_t i) { return args.Arg(i); }, result);
   return args.PushResult(result, n);
 }
 

@@ -168,8 +168,8 @@ void T2dParticleRenderer::DrawQuads(int32_t quadCount) {
 void T2dParticleRenderer::Draw(const TVec3* offset, float opacity, TParticleList* live, int32_t capacity) {
   if (capacity <= 0 || !live || live->IsEmpty() || !mTexture) return;
   TRenderer* renderer = TRenderer::GetInstance();
-  EnsureCapacity(std::min(capacity, QuadsPerDraw(*renderer)));
-  const int32_t perDraw = std::min(SharedBuffers().quadCapacity, QuadsPerDraw(*renderer));
+  const int32_t perDraw = std::min(capacity, QuadsPerDraw(*renderer));
+  EnsureCapacity(perDraw);
 
   std::shared_ptr<T2dEffect> effect = renderer->GetDefaultEffect();
   effect->SetTexture(mTexture);
