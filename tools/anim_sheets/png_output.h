@@ -1,4 +1,4 @@
-// Writes an image as a PNG file.
+// Writes an image as a PNG file with the engine's image writer.
 #pragma once
 
 #include <string>
