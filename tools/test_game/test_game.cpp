@@ -7,6 +7,7 @@
 #include "core/task/task_list.h"
 #include "platform/engine/platform.h"
 #include "platform/device/device.h"
+#include "tools/test_game/demo_sprites.h"
 
 using namespace TL50;
 
@@ -44,6 +45,7 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  InitDemoSprites(width, height);
   return true;
 }
 
@@ -57,6 +59,7 @@ bool DemoEvent(TInputEvent* event) {
       gColor = kColors[gColorIndex];
       break;
     case kInputLeftDown:
+      if (ClickDemoSprites(event->point)) break;
       gColor = ColorAt(event->point);
       break;
     default:
@@ -91,6 +94,7 @@ void DemoUpdate(float /*elapsedSeconds*/) {
   }
 }
 
-void DemoShutdown() { WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
+void DemoShutdown() {
+  ReleaseDemoSprites(); WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
 
 }  // namespace TrellisDemo
