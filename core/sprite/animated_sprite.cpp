@@ -56,6 +56,11 @@ void TAnimatedSprite::Draw(const TDrawSpec& parentSpec, int32_t depth) {
   TSprite::Draw(parentSpec, depth);
 }
 
+void TAnimatedSprite::DrawTexture(const TDrawSpec& spec) {
+  ShowFrameOnTexture();
+  TSprite::DrawTexture(spec);
+}
+
 TRect TAnimatedSprite::GetRect(const TDrawSpec& parentSpec, int32_t depth) {
   TDrawSpec spec = parentSpec;
   if (mAnimatedTexture) {

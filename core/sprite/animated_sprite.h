@@ -42,6 +42,9 @@ class TAnimatedSprite : public TSprite {
   // Steps the animation, takes a texture a timeline switched to and shows
   // the frame the instance chose, then draws as a sprite.
   void Draw(const TDrawSpec& parentSpec, int32_t depth) override;
+  // Shows the sprite's frame first: children drawn behind it may share the
+  // texture and have shown theirs.
+  void DrawTexture(const TDrawSpec& spec) override;
   // Measured on the sprite's frame, centred on its registration point.
   TRect GetRect(const TDrawSpec& parentSpec, int32_t depth) override;
   bool HitTest(const TPoint& point, const TDrawSpec& parentSpec, int32_t alphaThreshold, int32_t depth) override;

@@ -95,6 +95,8 @@ void DemoUpdate(float /*elapsedSeconds*/) {
 }
 
 void DemoShutdown() {
-  ReleaseDemoSprites(); WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn)); }
+  ReleaseDemoSprites();
+  WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
+}
 
 }  // namespace TrellisDemo

@@ -91,6 +91,14 @@ TEST_F(AnimatedSpriteTest, SpritesSharingATextureShowTheirOwnFrames) {
   EXPECT_EQ(rect.right, 14);
   EXPECT_EQ(rect.bottom, 13);
   EXPECT_FALSE(two->GetDrawSpec().flags & kDrawExplicitCenter);
+
+  // A child drawn behind on the same texture leaves the parent its frame.
+  journal.clear();
+  TAnimatedSpriteHandle behind = Make(-1);
+  behind->SetFrame(4);
+  two->AddChild(behind);
+  two->Draw(TDrawSpec(), kSpriteWholeTree);
+  EXPECT_EQ(DrawnNames(journal), (Names{"f4", "f0"}));
 }
 
 TEST_F(AnimatedSpriteTest, FrameMinusOneHidesThePictureNotTheChildren) {
