@@ -1,7 +1,12 @@
 // Script call and thread-switch costs: a Lua call of a bound engine method
-// against a raw lua_CFunction doing the same work, and one park plus resume
-// of a script thread on its own machine stack.
+// against a raw lua_CFunction doing the same work, and the path a script
+// thread takes each pass: TScript::Resume of a script whose coroutine is
+// parked inside a bound engine call, with 1, 100 and 10,000 such scripts
+// parked on one state.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -27,14 +32,15 @@ int RawAdd(lua_State* L) {
   return 1;
 }
 
-// Calls the global "f" kCallsPerRun times per iteration from one Lua loop.
+// Calls the global "f" kCallsPerRun times per iteration from one Lua loop
+// that the script runs, as it runs every script function.
 void RunCallLoop(benchmark::State& state, TScript& script) {
   lua_State* L = script.GetOwnState();
   luaL_loadstring(L, "local f = f local s = 0 for i = 1, 1000 do s = f(i, 2) end return s");
   const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
   for (auto _ : state) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-    lua_call(L, 0, 1);
+    script.RunFunction(0, 1);
     benchmark::DoNotOptimize(lua_tonumber(L, -1));
     lua_pop(L, 1);
   }
@@ -58,6 +64,51 @@ void BM_RawFunctionCall(benchmark::State& state) {
 }
 BENCHMARK(BM_RawFunctionCall);
 
+// The engine function a script thread waits in, as the window script's
+// message wait does.
+class TWaiter {
+ public:
+  int Wait(lua_State* L) { return ScriptYield(L, 0); }
+};
+
+// state.range(0) scripts on one state, each with its coroutine parked in
+// "Wait"; the scripts to resume each pass are chosen by `next`.
+template <class Next>
+void ResumeParkedScripts(benchmark::State& state, Next next) {
+  const int count = static_cast<int>(state.range(0));
+  TScript owner;
+  TWaiter waiter;
+  RegisterScriptFunction(owner.GetOwnState(), "Wait", &waiter, &TWaiter::Wait);
+  std::vector<std::unique_ptr<TScript>> scripts;
+  scripts.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    scripts.push_back(std::make_unique<TScript>(owner.GetOwnState()));
+    scripts.back()->DoLuaString("return function() while true do Wait() end end");
+    if (!scripts.back()->IsYielded()) {
+      state.SkipWithError("a script thread did not park");
+      return;
+    }
+  }
+  int index = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scripts[index]->Resume(0));
+    index = next(index, count);
+  }
+  state.counters["threads"] = count;
+}
+
+void BM_ResumeOneOfManyParked(benchmark::State& state) {
+  ResumeParkedScripts(state, [](int, int) { return 0; });
+}
+BENCHMARK(BM_ResumeOneOfManyParked)->Arg(1)->Arg(100)->Arg(10000);
+
+void BM_ResumeEachOfManyParked(benchmark::State& state) {
+  ResumeParkedScripts(state, [](int index, int count) { return index + 1 == count ? 0 : index + 1; });
+}
+BENCHMARK(BM_ResumeEachOfManyParked)->Arg(1)->Arg(100)->Arg(10000);
+
+// The bare machine-stack switch, for comparison: one park and resume with
+// nothing of the script runtime around it.
 int Park(lua_State* L) { return ScriptYield(L, 0); }
 
 void BM_ThreadParkAndResume(benchmark::State& state) {
@@ -65,7 +116,7 @@ void BM_ThreadParkAndResume(benchmark::State& state) {
   lua_State* L = script.GetOwnState();
   lua_register(L, "Park", &Park);
   lua_State* thread = lua_newthread(L);
-  TCStackCoroutine coroutine(thread, kCStackMinimumSize);
+  TCStackCoroutine coroutine(thread, kCStackReserveSize);
   luaL_loadstring(thread, "while true do Park() end");
   coroutine.Resume(0);  // runs to the first park
   for (auto _ : state) {

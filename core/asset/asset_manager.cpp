@@ -105,7 +105,10 @@ void TAssetManager::ReleaseHeldAssets() {
 }
 
 void TAssetManager::RunMainThreadUploads() {
-  if (TLoader* loader = mLoader.load()) loader->RunMainThreadUploads();
+  TLoader* loader = mLoader.load();
+  if (!loader) return;
+  loader->ReleaseHeld();
+  loader->RunMainThreadUploads();
 }
 
 }  // namespace TL50

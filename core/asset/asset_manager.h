@@ -12,10 +12,11 @@
 //   - ReleaseHeldAssets at start-up (which starts the loader thread) and at
 //     the start of every input event: drops the loader's finished assets,
 //     then runs RunMainThreadUploads;
-//   - RunMainThreadUploads once per frame-move step: runs the device part
-//     (TAsset::FinishOnMainThread) of every asset whose Load has ended, so
-//     loads finish while no input arrives; a waiting TAsset::LoadNow runs it
-//     too on every poll;
+//   - RunMainThreadUploads once per frame-move step: drops the loader's
+//     finished assets and runs the device part (TAsset::FinishOnMainThread)
+//     of every asset whose Load has ended, so loads finish and dropped
+//     assets go while no input arrives (a cut-scene); a waiting
+//     TAsset::LoadNow does both on every poll;
 //   - ReleaseAll when the device is lost or destroyed, RestoreAll after a
 //     reset; the loader itself is paused and resumed through TLoader.
 #pragma once
@@ -80,7 +81,8 @@ class TAssetManager : public TAssetManagerBase {
   // Makes the loader (and starts its thread) when there is none, then
   // TLoader::ReleaseHeld and TLoader::RunMainThreadUploads.
   void ReleaseHeldAssets();
-  // TLoader::RunMainThreadUploads, when there is a loader.
+  // TLoader::ReleaseHeld and TLoader::RunMainThreadUploads, when there is a
+  // loader (the frame step's share).
   void RunMainThreadUploads();
 
   // The loader, or null before the first ReleaseHeldAssets or QueueLoad.

@@ -125,14 +125,15 @@ void TLoader::Request(const TAssetHandle& asset, bool wait) {
     return;
   }
   if (IsLoaderThread()) return;
-  TAssetHandle replaced;  // dropped after the lock is given back
   {
     TMutexLock lock(mQueueLock);
     mResetPending = false;
     if (mPriority != asset) {
-      replaced = std::move(mPriority);
-      mPriority = asset;
       mQueue.erase(std::remove(mQueue.begin(), mQueue.end(), asset), mQueue.end());
+      // An earlier waiter's asset loads right after this one: its wake-up is
+      // still counted.
+      if (mPriority) mQueue.push_front(std::move(mPriority));
+      mPriority = asset;
     }
     mWakeUp.Release();
   }

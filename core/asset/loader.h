@@ -5,8 +5,9 @@
 // A request either only queues the asset (first in, first out) or makes it
 // the priority asset, loaded next, and waits until its load has ended.
 // Finished assets are held by the loader until a thread other than the
-// loader empties the held list (the main thread, at every input event), so
-// an asset whose last handle that was is destroyed there.
+// loader empties the held list (the main thread, at every input event and
+// every frame step), so an asset whose last handle that was is destroyed
+// there.
 //
 // Device work never happens here: an asset that NeedsMainThreadFinish goes,
 // after a successful Load, to the list of main-thread finishes instead of
@@ -52,8 +53,10 @@ class TLoader : public TThread {
   // Without wait: appends the asset to the queue (duplicates allowed) and
   // wakes the thread. With wait, from the loader thread: nothing. With wait
   // from any other thread: makes the asset the priority asset (removing its
-  // copies from the queue), wakes the thread and polls every 5 ms, emptying
-  // the held list, until the asset's state is not 0. The renderer lock is
+  // copies from the queue; an earlier priority asset, which another thread
+  // may be waiting for, goes to the front of the queue), wakes the thread
+  // and polls every 5 ms, emptying the held list, until the asset's state is
+  // not 0. The renderer lock is
   // given up completely while waiting and taken back afterwards. The wait
   // gives up (the asset stays the priority asset, state 0) when there is no
   // graphics device, when loading is paused (logged) or when the loader

@@ -107,6 +107,7 @@ int32_t TEncryption::Decrypt(const void* data, int32_t length, void* out, int32_
   const std::vector<uint8_t> plain =
       cipherLength > 0 ? mBlowfish->DecryptBuffer(cipher, cipherLength, &valid)
                        : std::vector<uint8_t>();
+  mLastDecryptValid = valid;
   if (!valid) WriteLogLine("TEncryption::Decrypt: the cipher text is damaged or made with another key");
   const int32_t needed = int32_t(plain.size());
   if (needed == 0) {

@@ -38,6 +38,9 @@ class TEncryption {
   int32_t Decrypt(const void* data, int32_t length, void* out, int32_t capacity, bool base64);
 
   int32_t GetLastLength() const { return mLastLength; }
+  // Whether the last Decrypt met whole blocks with valid padding (an empty
+  // plain text included); false for damaged cipher text or another key.
+  bool WasLastDecryptValid() const { return mLastDecryptValid; }
 
   // The text with its NUL enciphered as Base64 text; empty when nothing came out.
   TString EncryptString(const TString& plain);
@@ -48,6 +51,7 @@ class TEncryption {
  private:
   std::unique_ptr<TBlowfish> mBlowfish;
   int32_t mLastLength = 0;
+  bool mLastDecryptValid = false;
 };
 
 }  // namespace TL50

@@ -66,7 +66,7 @@ int32_t TString::Find(const TString& needle, TFindFlags flags, int32_t start) co
   const int32_t last = length - needleChars;  // last position where the needle fits
   int32_t n = FirstPosition(*this, start, flags);
   if (n < 0) return -1;
-  TStringBuffer* buffer = ReadableBuffer();
+  TStringBuffer* buffer = mBuffer;
   for (; reverse ? n >= 0 : n <= last; n += reverse ? -1 : 1) {
     const char* text = buffer->text + buffer->ByteOffsetOf(n);
     const bool match = ignoreCase ? MatchesIgnoringCase(text, lowered)
@@ -96,7 +96,7 @@ int32_t TString::ScanCharset(const TString& set, int32_t start, bool skipMembers
   for (const char* p = set.CStr(); *p; p += Utf8CharSize(p)) members.push_back(Utf8DecodeChar(p));
   std::sort(members.begin(), members.end());
 
-  TStringBuffer* buffer = ReadableBuffer();
+  TStringBuffer* buffer = mBuffer;
   int32_t n = first;
   for (const char* p = buffer->text + buffer->ByteOffsetOf(first); *p; p += Utf8CharSize(p), ++n) {
     const uint32_t c = Utf8DecodeChar(p);

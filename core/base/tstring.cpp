@@ -49,6 +49,45 @@ TStringBuffer* CopyOfBuffer(TStringBuffer* source, unsigned capacity) {
   return buffer;
 }
 
+// Unique per process: the thread index above a count of the thread's own.
+uint64_t NewBufferStamp() {
+  thread_local uint64_t count = 0;
+  return (static_cast<uint64_t>(static_cast<uint32_t>(GetCurrentThreadIndex())) << 40) | ++count;
+}
+
+// Walks from the cursor (a character index and its byte offset) to the
+// character index and moves the cursor there.
+int32_t WalkToChar(const char* text, int32_t* cursorIndex, int32_t* cursorOffset, int32_t charIndex) {
+  int32_t index = 0;
+  int32_t offset = 0;
+  if (charIndex >= *cursorIndex) {
+    index = *cursorIndex;
+    offset = *cursorOffset;
+  } else if (charIndex > *cursorIndex / 2) {
+    index = *cursorIndex;
+    offset = *cursorOffset;
+    while (index > charIndex) {
+      const int32_t previous = Utf8StepBack(text, offset);
+      if (previous < 0) {  // malformed bytes: walk forward from the start instead
+        index = 0;
+        offset = 0;
+        break;
+      }
+      offset = previous;
+      --index;
+    }
+  }
+  while (index < charIndex) {
+    const int size = Utf8CharSize(text + offset);
+    if (size == 0) break;  // the end: the cursor keeps the real position
+    offset += size;
+    ++index;
+  }
+  *cursorIndex = index;
+  *cursorOffset = offset;
+  return offset;
+}
+
 bool PointsInto(const char* bytes, const TStringBuffer* buffer) {
   return buffer && bytes >= buffer->text && bytes < buffer->text + buffer->capacity;
 }
@@ -67,7 +106,8 @@ TStringBuffer::TStringBuffer(unsigned requested)
       cachedCharIndex(0),
       cachedByteOffset(0),
       creatingThread(GetCurrentThreadIndex()),
-      inlineText(false) {
+      inlineText(false),
+      stamp(NewBufferStamp()) {
   text = AllocText(capacity);
   text[0] = 0;
 }
@@ -96,7 +136,8 @@ TStringBuffer::TStringBuffer(unsigned size, char* inlineArea)
       cachedCharIndex(0),
       cachedByteOffset(0),
       creatingThread(GetCurrentThreadIndex()),
-      inlineText(true) {
+      inlineText(true),
+      stamp(NewBufferStamp()) {
   text[0] = 0;
 }
 
@@ -139,34 +180,28 @@ int32_t TStringBuffer::GetCharCount() {
 
 int32_t TStringBuffer::ByteOffsetOf(int32_t charIndex) {
   if (charIndex <= 0) return 0;
-  int32_t index = 0;
-  int32_t offset = 0;
-  if (charIndex >= cachedCharIndex) {
-    index = cachedCharIndex;
-    offset = cachedByteOffset;
-  } else if (charIndex > cachedCharIndex / 2) {
-    index = cachedCharIndex;
-    offset = cachedByteOffset;
-    while (index > charIndex) {
-      const int32_t previous = Utf8StepBack(text, offset);
-      if (previous < 0) {  // malformed bytes: walk forward from the start instead
-        index = 0;
-        offset = 0;
-        break;
-      }
-      offset = previous;
-      --index;
-    }
+  if (creatingThread == GetCurrentThreadIndex()) {
+    return WalkToChar(text, &cachedCharIndex, &cachedByteOffset, charIndex);
   }
-  while (index < charIndex) {
-    const int size = Utf8CharSize(text + offset);
-    if (size == 0) break;  // the end: the cache keeps the real position
-    offset += size;
-    ++index;
+  // Another thread: its own cursor, for the buffer it last walked.
+  thread_local struct {
+    const TStringBuffer* buffer = nullptr;
+    uint64_t stamp = 0;
+    int32_t index = 0;
+    int32_t offset = 0;
+  } cursor;
+  if (cursor.buffer != this || cursor.stamp != stamp) {
+    cursor.buffer = this;
+    cursor.stamp = stamp;
+    cursor.index = 0;
+    cursor.offset = 0;
   }
-  cachedCharIndex = index;
-  cachedByteOffset = offset;
-  return offset;
+  return WalkToChar(text, &cursor.index, &cursor.offset, charIndex);
+}
+
+void TStringBuffer::ClaimForWriting() {
+  creatingThread = GetCurrentThreadIndex();
+  stamp = NewBufferStamp();
 }
 
 // ---------------------------------------------------------------------------
@@ -244,7 +279,7 @@ void TString::AssignBytes(const char* bytes, unsigned count) {
                              std::memory_order_relaxed);
     mBuffer->cachedCharIndex = 0;
     mBuffer->cachedByteOffset = 0;
-    mBuffer->creatingThread = GetCurrentThreadIndex();
+    mBuffer->ClaimForWriting();
     return;
   }
   TStringBuffer* buffer = NewBufferFromBytes(bytes, count, 0);
@@ -257,6 +292,12 @@ void TString::AssignBytes(const char* bytes, unsigned count) {
 
 void TString::MakeWritable(unsigned capacity) {
   if (mBuffer && mBuffer->refCount.load(std::memory_order_acquire) == 1) {
+    // The index cache moves with the writer's changes from here on.
+    if (mBuffer->creatingThread != GetCurrentThreadIndex()) {
+      mBuffer->cachedCharIndex = 0;
+      mBuffer->cachedByteOffset = 0;
+    }
+    mBuffer->ClaimForWriting();
     if (capacity > mBuffer->capacity) Reallocate(capacity);
     return;
   }
@@ -289,24 +330,6 @@ void TString::Reallocate(unsigned capacity) {
   mBuffer->capacity = capacity;
   mBuffer->cachedCharIndex = 0;
   mBuffer->cachedByteOffset = 0;
-}
-
-void TString::MakePrivateForThread() const {
-  TStringBuffer* shared = mBuffer;
-  mBuffer = CopyOfBuffer(shared, 0);
-  if (shared->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared;
-}
-
-// The index cache of a buffer is written without a lock. A buffer shared with
-// a string of another thread is only used for index lookups by the thread
-// that made it; any other thread first takes a private copy.
-TStringBuffer* TString::ReadableBuffer() const {
-  TStringBuffer* buffer = mBuffer;
-  if (buffer && buffer->refCount.load(std::memory_order_acquire) > 1 &&
-      buffer->creatingThread != GetCurrentThreadIndex()) {
-    MakePrivateForThread();
-  }
-  return mBuffer;
 }
 
 // ---------------------------------------------------------------------------
@@ -342,7 +365,7 @@ const char* TString::TextAt(int32_t index) const {
   if (IsEmpty()) return nullptr;
   index = ResolveIndex(index);
   if (index == 0) return mBuffer->text;
-  TStringBuffer* buffer = ReadableBuffer();
+  TStringBuffer* buffer = mBuffer;
   const char* text = buffer->text + buffer->ByteOffsetOf(index);
   return *text ? text : nullptr;
 }
@@ -416,7 +439,7 @@ TString TString::Substring(int32_t start, int32_t count) const {
   if (start >= length) return TString();
   if (count == -1 || count > length - start) count = length - start;
   if (count <= 0) return TString();
-  TStringBuffer* buffer = ReadableBuffer();
+  TStringBuffer* buffer = mBuffer;
   const int32_t from = buffer->ByteOffsetOf(start);
   const int32_t to = buffer->ByteOffsetOf(start + count);
   TString result(NewBufferFromBytes(buffer->text + from, static_cast<unsigned>(to - from),
@@ -494,7 +517,7 @@ void TString::Insert(int32_t index, const TString& text) {
 void TString::Erase(int32_t start, int32_t count) {
   if (IsEmpty() || count == 0) return;
   start = ResolveIndex(start);
-  TStringBuffer* buffer = ReadableBuffer();
+  TStringBuffer* buffer = mBuffer;
   const int32_t length = buffer->GetByteLength();
   const int32_t to = count < 0 ? length
                                : buffer->ByteOffsetOf(static_cast<int32_t>(

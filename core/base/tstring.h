@@ -57,10 +57,16 @@ struct TStringBuffer {
   std::atomic<int32_t> charCount;  // -1 while unknown
   std::atomic<int32_t> byteLength; // -1 while unknown
   uint32_t capacity;
-  int32_t cachedCharIndex;         // last index lookup (0 when none)
+  // The last index lookup (0 when none), made and read by the creating
+  // thread only: any other thread keeps a cursor of its own, so threads
+  // reading one string at once never see each other's half-written pair.
+  int32_t cachedCharIndex;
   int32_t cachedByteOffset;
-  int32_t creatingThread;          // GetCurrentThreadIndex of the maker
+  int32_t creatingThread;          // GetCurrentThreadIndex of the maker (or of the last writer)
   bool inlineText;                 // text lives in the buffer's own block
+  // New for every buffer and every change of its text in place: another
+  // thread's cursor is valid only for the stamp it was made for.
+  uint64_t stamp;
 
   explicit TStringBuffer(unsigned capacity);
   explicit TStringBuffer(const char* text);
@@ -77,6 +83,8 @@ struct TStringBuffer {
   static void operator delete(void* block);
 
   int32_t ByteOffsetOf(int32_t charIndex);
+  // The writer of the text from now on: the creating thread, a new stamp.
+  void ClaimForWriting();
   int32_t GetByteLength();
   int32_t GetCharCount();
 
@@ -163,9 +171,7 @@ class TString {
   void Release();
   void MakePrivate();                         // copy-on-write
   void MakeWritable(unsigned capacity);       // private, holding at least capacity bytes
-  TStringBuffer* ReadableBuffer() const;      // the buffer, safe for index lookups here
   void AppendRaw(const char* bytes, unsigned count, int32_t charCount);
-  void MakePrivateForThread() const;          // before moving a shared index cache
   void Reallocate(unsigned capacity);
   int32_t ScanCharset(const TString& set, int32_t start, bool skipMembers) const;
 

@@ -94,7 +94,7 @@ void BuildAssetMap() {
 TString ResolvePath(const TString& givenName, bool mustExist) {
   TAssetMapState& state = State();
   TMutexLock lock(state.mapMutex);
-  TString name = WithForwardSlashes(givenName);
+  const TString& name = givenName;
   TString key = Lower(name);
 
   TAssetNameMap::const_iterator found = state.map.find(key);
@@ -120,7 +120,8 @@ TString ResolvePath(const TString& givenName, bool mustExist) {
     return path;
   }
 
-  if (HasPrefix(key, "assets/")) return ResolvePath(name.Substring(7), false);
+  // Only this prefix takes a backslash: keys hold "/" between folders.
+  if (HasPrefix(key, "assets/") || HasPrefix(key, "assets\\")) return ResolvePath(name.Substring(7), false);
   return TString("");
 }
 
@@ -194,13 +195,11 @@ bool IsAssetNameAllowed(const TString& name) {
   return state.filter.find(name) == state.filter.end();
 }
 
-void ScanAssetFolder(const TString& folderPath, const TString& prefix) {
-  TAssetMapState& state = State();
-  TMutexLock lock(state.mapMutex);
-  bool nested = prefix.IsNotEmpty();
-  // Packs belong to the assets tree; the data folders hold none.
-  if (!nested) MountFlatFileFolder(folderPath, state.map);
+namespace {
 
+// Enters the files of one folder tree; see ScanAssetFolder.
+void ScanFolderTree(TAssetMapState& state, const TString& folderPath, const TString& prefix) {
+  bool nested = prefix.IsNotEmpty();
   TString keyPrefix = prefix == "." ? TString("") : Lower(prefix);
   TString base;
   if (!nested) {
@@ -224,11 +223,23 @@ void ScanAssetFolder(const TString& folderPath, const TString& prefix) {
     TString path = folderPath.Concat("/").Concat(name);
     if (isFolder) {
       if (lowerName == ".svn" || lowerName == ".cvs") continue;
-      ScanAssetFolder(path, nested ? keyPrefix.Concat(lowerName).Concat("/") : TString(""));
+      ScanFolderTree(state, path, nested ? keyPrefix.Concat(lowerName).Concat("/") : TString(""));
     } else {
       state.map[key] = path;
     }
   }
+}
+
+}  // namespace
+
+void ScanAssetFolder(const TString& folderPath, const TString& prefix) {
+  TAssetMapState& state = State();
+  TMutexLock lock(state.mapMutex);
+  // The packs of the assets folder itself, before any loose file, so loose
+  // files override pack entries whatever order the folder lists them in.
+  // Packs in subfolders and in the data folders are not mounted.
+  if (prefix.IsEmpty()) MountFlatFileFolder(folderPath, state.map);
+  ScanFolderTree(state, folderPath, prefix);
 }
 
 }  // namespace TL50

@@ -57,7 +57,9 @@ bool ParseAssetFilter(const TString& text, bool add);
 bool IsAssetNameAllowed(const TString& name);
 
 // Enters one folder tree under the key prefix (empty for the assets tree,
-// whose packs are mounted first; "." for keys without a prefix).
+// "." for keys without a prefix). With an empty prefix the packs of the
+// folder itself are mounted first, and only those: packs in its subfolders
+// are files like any other.
 void ScanAssetFolder(const TString& folderPath, const TString& prefix);
 
 }  // namespace TL50

@@ -67,7 +67,7 @@ char* FileGetLine(TFile* file, char* buffer, int32_t capacity) {
     }
   }
   buffer[stored] = 0;
-  if (stored == 0 && FileEof(file)) return nullptr;
+  if (stored == 0) return nullptr;
   return buffer + stored;
 }
 

@@ -30,8 +30,9 @@ int FileError(TFile* file);
 
 // Reads one line into the buffer: up to capacity - 1 bytes, stopping after
 // a LF; a CR LF pair is stored as one LF. The text is terminated. Returns
-// the position of the terminator in the buffer, or null when nothing was
-// read because the file is at its end. A last line without a line end is
+// the position of the terminator in the buffer, or null when no byte was
+// read (at the end of the file, and when reading fails without reaching
+// it, so a reading loop always ends). A last line without a line end is
 // returned like any other.
 char* FileGetLine(TFile* file, char* buffer, int32_t capacity);
 

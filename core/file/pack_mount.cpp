@@ -70,6 +70,13 @@ void MountFlatFile(TAssetNameMap& map, const TString& packPath) {
       ++outside;
       continue;
     }
+    // A ":" would let the entry stand in for a prefixed name ("user:..."),
+    // so the preferences or a save would go into the pack's place.
+    if (entry.name.FindChar(':') >= 0) {
+      WriteLogLine(TString::Format("MountFlatFile: the entry \"%s\" of %s is left out: names must not contain \":\"",
+                                   entry.name.CStr(), packPath.CStr()));
+      continue;
+    }
     TString key = entry.name;
     key.MakeLower();
     map[key] = MakePackLocator(static_cast<int32_t>(index), entry.offset, entry.size);

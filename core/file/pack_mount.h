@@ -13,7 +13,8 @@ namespace TL50 {
 TString MakePackLocator(int32_t packIndex, int32_t offset, int32_t size);
 
 // Mounts one pack: every entry whose data lie within the file is entered
-// under its name in lower case, replacing earlier values. The pack keeps
+// under its name in lower case, replacing earlier values; names with ":"
+// are left out (logged). The pack keeps
 // its index when the same path was mounted before (a remount). A file that
 // cannot be read or lacks the magic adds nothing; a pack that cannot be
 // mapped keeps its entries, which then fail to open.

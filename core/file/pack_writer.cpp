@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "core/file/dir_enumerator.h"
@@ -76,7 +77,34 @@ bool CollectPackSources(const std::string& folder, std::vector<TPackSource>* sou
   return true;
 }
 
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
+// Keys are the names in lower case: two names that differ only in case
+// would be one key, and one entry would hide the other.
+bool FindCaseTwins(const std::vector<TPackSource>& sources, std::string* error) {
+  std::map<std::string, const std::string*> keys;
+  for (const TPackSource& source : sources) {
+    auto inserted = keys.emplace(LowerAscii(source.name), &source.name);
+    if (!inserted.second) {
+      *error = "the names " + *inserted.first->second + " and " + source.name +
+               " differ only in case; in a pack one would hide the other";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool WritePackFile(const std::string& packPath, const std::vector<TPackSource>& sources, std::string* error) {
+  if (FindCaseTwins(sources, error)) return false;
   std::string header(kPackMagic, 4);
   PutInt32(&header, static_cast<uint32_t>(sources.size()));
   uint64_t directorySize = 0;

@@ -20,7 +20,8 @@ struct TPackSource {
 bool CollectPackSources(const std::string& folder, std::vector<TPackSource>* sources, std::string* error);
 
 // Writes the pack. False with a message for a name longer than 255 bytes,
-// a pack past 2 GiB, or a file that cannot be read or written.
+// two names that differ only in case (one would hide the other), a pack
+// past 2 GiB, or a file that cannot be read or written.
 bool WritePackFile(const std::string& packPath, const std::vector<TPackSource>& sources, std::string* error);
 
 }  // namespace TL50

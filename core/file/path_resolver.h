@@ -1,14 +1,15 @@
 // Turns any file name into a disk path or a body locator.
 //
-// Names compare without ASCII case and use "/" between folders (a
-// backslash is taken as "/"). Name forms:
+// Names compare without ASCII case and use "/" between folders; a
+// backslash is a character like any other, except right after the
+// "assets" prefix. Name forms:
 //   a name held in the asset map  the stored location (a disk path, a pack
 //                                 entry "@..." or a memory block "&...")
 //   "::" path                     the path as it is, from the working
 //                                 folder, when it can be read
 //   "user:", "common:",           the data folder (folders.h), "/", the rest
 //   "desktop:" name
-//   "assets/" name                the rest, looked up again
+//   "assets/" or "assets\" name   the rest, looked up again
 //   anything else                 nothing
 #pragma once
 

@@ -31,7 +31,15 @@ TPrefsDB::TPrefsDB(bool writable)
   if (mEncryptionKeyText.IsEmpty()) {
     WriteLogLine("ERROR: No encryption key set before TPrefsDB construction!");
   }
-  const TString path = ResolvePath(kDatabaseName, false);
+  TString path = ResolvePath(kDatabaseName, false);
+  // Only a file on disk will do: a pack entry or a memory block registered
+  // under the name cannot hold the database.
+  if (path.IsNotEmpty() && (path.CharAt(0) == '@' || path.CharAt(0) == '&')) {
+    WriteLogLine(TString::Format("TPrefsDB: \"%s\" names %s, which is no file on disk; preferences live in "
+                                 "memory for this run",
+                                 kDatabaseName, path.CStr()));
+    path = TString();
+  }
   mStorage = std::make_unique<TPrefsStorage>(path, mWritable, mCipher.get());
 }
 

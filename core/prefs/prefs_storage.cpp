@@ -72,7 +72,7 @@ TString TextBeforeNul(const std::vector<uint8_t>& bytes) {
 TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* cipher)
     : mWritable(writable), mCipher(cipher) {
   if (mWritable && path.IsEmpty()) {
-    WriteLogLine("TPrefsStorage: no user data folder; preferences live in memory for this run");
+    WriteLogLine("TPrefsStorage: no file for the preferences; they live in memory for this run");
     mWritable = false;
   }
   if (mWritable) {
@@ -93,12 +93,15 @@ TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* ci
   }
 
   mInstallKey = ReadInstallKey();
-  WriteLastKey();
-  if (FindOrAddInstall()) LoadUsers();
+  CheckLastKey();
+  FindInstall();
+  LoadUsers();
+  // A new installation's row reaches the file at once.
+  if (mInstallId < 0) Commit();
 }
 
 TPrefsStorage::~TPrefsStorage() {
-  Commit();
+  if (!Commit()) WriteLogLine("TPrefsStorage: the changes that could not be written are lost");
   CloseDatabase();
 }
 
@@ -169,7 +172,13 @@ TPrefsStorage::TOpenResult TPrefsStorage::PrepareSchema() {
   if (!count.Prepare(mDb, kCountSchemaTables)) return TOpenResult::kNotADatabase;
   const int64_t tables = count.Step() ? count.ColumnInt(0) : 0;
   count.Finalize();
-  if (tables < kSchemaTableCount && !(BeginWrite() && RunSql(mDb, kSchema))) return TOpenResult::kFailed;
+  if (tables < kSchemaTableCount) {
+    const bool created = RunSql(mDb, "BEGIN IMMEDIATE") && RunSql(mDb, kSchema) && RunSql(mDb, "COMMIT");
+    if (!created) {
+      if (!sqlite3_get_autocommit(mDb)) RunSql(mDb, "ROLLBACK");
+      return TOpenResult::kFailed;
+    }
+  }
 
   // A database of another shape fails here and is treated as not ours.
   const bool prepared =
@@ -248,10 +257,9 @@ TString TPrefsStorage::ReadInstallKey() {
   return key;
 }
 
-void TPrefsStorage::WriteLastKey() {
-  const char* text = mInstallKey.CStr() != nullptr ? mInstallKey.CStr() : "";
+void TPrefsStorage::CheckLastKey() {
+  const char* text = mInstallKey.CStr();
   const int32_t length = mInstallKey.ByteLength() + 1;  // with its NUL
-
   mSelectMeta.BindText(1, kLastKeyName);
   bool same = false;
   if (mSelectMeta.Step()) {
@@ -259,58 +267,106 @@ void TPrefsStorage::WriteLastKey() {
     same = stored.size() == size_t(length) && std::memcmp(stored.data(), text, stored.size()) == 0;
   }
   mSelectMeta.Reset();
-  if (same || !BeginWrite()) return;
-  mUpsertMeta.BindText(1, kLastKeyName);
-  mUpsertMeta.BindBytes(2, text, length);
-  mUpsertMeta.Run();
+  mLastKeyPending = !same;
 }
 
-bool TPrefsStorage::FindOrAddInstall() {
+void TPrefsStorage::FindInstall() {
+  mInstallId = -1;
   mSelectInstall.BindText(1, mInstallKey);
   if (mSelectInstall.Step()) mInstallId = mSelectInstall.ColumnInt(0);
   mSelectInstall.Reset();
-  if (mInstallId >= 0) return true;
-
-  if (!BeginWrite()) return false;
-  mInsertInstall.BindText(1, mInstallKey);
-  if (!mInsertInstall.Run()) return false;
-  mInstallId = sqlite3_last_insert_rowid(mDb);
-  Commit();
-  return true;
 }
 
 void TPrefsStorage::LoadUsers() {
   mUserIds.clear();
+  if (mInstallId < 0) return;
   mSelectUsers.BindInt(1, mInstallId);
   while (mSelectUsers.Step()) mUserIds.push_back(mSelectUsers.ColumnInt(0));
 }
 
-bool TPrefsStorage::AddUser() {
-  if (!BeginWrite()) return false;
-  mInsertUser.BindInt(1, mInstallId);
-  if (!mInsertUser.Run()) return false;
-  mUserIds.push_back(sqlite3_last_insert_rowid(mDb));
+// ---------------------------------------------------------------------------
+// Commits.
+
+int32_t TPrefsStorage::GetPendingCount() const {
+  int32_t count = int32_t(mPendingValues.size() + mRemovedUserIds.size());
+  for (int64_t id : mUserIds) count += id < 0 ? 1 : 0;
+  if (mInstallId < 0) ++count;
+  if (mLastKeyPending) ++count;
+  return count;
+}
+
+bool TPrefsStorage::Commit() {
+  if (!mWritable || mDb == nullptr) return true;
+  const int32_t pending = GetPendingCount();
+  if (pending == 0) return true;
+  if (!RunSql(mDb, "BEGIN IMMEDIATE")) {
+    WriteLogLine(TString::Format("TPrefsStorage::Commit: another program holds the preferences file (%s); "
+                                 "%d changes wait for the next commit",
+                                 sqlite3_errmsg(mDb), pending));
+    return false;
+  }
+  int64_t installId = mInstallId;
+  std::map<int64_t, int64_t> newIds;
+  if (!WriteChanges(&installId, &newIds) || !RunSql(mDb, "COMMIT")) {
+    const TString reason = sqlite3_errmsg(mDb);
+    if (!sqlite3_get_autocommit(mDb)) RunSql(mDb, "ROLLBACK");
+    WriteLogLine(TString::Format("TPrefsStorage::Commit: the changes could not be written (%s); "
+                                 "%d changes wait for the next commit",
+                                 reason.CStr(), pending));
+    return false;
+  }
+  mInstallId = installId;
+  for (int64_t& id : mUserIds) {
+    if (id < 0) id = newIds[id];
+  }
+  mPendingValues.clear();
+  mRemovedUserIds.clear();
+  mLastKeyPending = false;
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// Transactions.
-
-bool TPrefsStorage::BeginWrite() {
-  if (mDb == nullptr) return false;
-  if (!mWritable || !sqlite3_get_autocommit(mDb)) return true;
-  return RunSql(mDb, "BEGIN IMMEDIATE");
-}
-
-void TPrefsStorage::Commit() {
-  if (!mWritable || mDb == nullptr || sqlite3_get_autocommit(mDb)) return;
-  if (RunSql(mDb, "COMMIT")) return;
-  if (sqlite3_get_autocommit(mDb)) {
-    // The database rolled the transaction back: what it holds now is the
-    // truth, the user list included.
-    WriteLogLine("TPrefsStorage::Commit: the changes since the last commit are lost");
-    LoadUsers();
+// Inside the commit's transaction: everything kept in memory, in an order
+// that gives new rows their ids before values refer to them.
+bool TPrefsStorage::WriteChanges(int64_t* installId, std::map<int64_t, int64_t>* newIds) {
+  if (*installId < 0) {
+    // Another run of the same installation may have made the row meanwhile.
+    mSelectInstall.BindText(1, mInstallKey);
+    if (mSelectInstall.Step()) *installId = mSelectInstall.ColumnInt(0);
+    mSelectInstall.Reset();
+    if (*installId < 0) {
+      mInsertInstall.BindText(1, mInstallKey);
+      if (!mInsertInstall.Run()) return false;
+      *installId = sqlite3_last_insert_rowid(mDb);
+    }
   }
+  if (mLastKeyPending) {
+    mUpsertMeta.BindText(1, kLastKeyName);
+    mUpsertMeta.BindBytes(2, mInstallKey.CStr(), mInstallKey.ByteLength() + 1);
+    if (!mUpsertMeta.Run()) return false;
+  }
+  for (int64_t id : mUserIds) {
+    if (id >= 0) continue;
+    mInsertUser.BindInt(1, *installId);
+    if (!mInsertUser.Run()) return false;
+    (*newIds)[id] = sqlite3_last_insert_rowid(mDb);
+  }
+  for (int64_t id : mRemovedUserIds) {
+    mDeleteUserValues.BindInt(1, id);
+    if (!mDeleteUserValues.Run()) return false;
+    mDeleteUser.BindInt(1, id);
+    if (!mDeleteUser.Run()) return false;
+  }
+  for (const auto& entry : mPendingValues) {
+    const int64_t owner = entry.first.owner;
+    const std::vector<uint8_t> stored = Encipher(entry.second.CStr(), entry.second.ByteLength());
+    if (stored.empty()) return false;
+    TSqlStatement& upsert = owner == kGlobalOwner ? mUpsertGlobal : mUpsertUserValue;
+    upsert.BindInt(1, owner == kGlobalOwner ? *installId : owner < 0 ? (*newIds)[owner] : owner);
+    upsert.BindBytes(2, entry.first.key.data(), int32_t(entry.first.key.size()));
+    upsert.BindBytes(3, stored.data(), int32_t(stored.size()));
+    if (!upsert.Run()) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -319,15 +375,13 @@ void TPrefsStorage::Commit() {
 bool TPrefsStorage::Decipher(const std::vector<uint8_t>& cipherBytes, TString& plain) {
   const int32_t length = int32_t(cipherBytes.size());
   if (length == 0 || length % 8 != 0) return false;
-  const int32_t needed = mCipher->Decrypt(cipherBytes.data(), length, nullptr, 0, false);
-  std::vector<uint8_t> bytes(size_t(needed) + 1, 0);
-  if (needed > 0 && mCipher->Decrypt(cipherBytes.data(), length, bytes.data(), needed, false) != 0) {
+  // The plain text is never longer than the cipher text: one call does.
+  std::vector<uint8_t> bytes(size_t(length), 0);
+  if (mCipher->Decrypt(cipherBytes.data(), length, bytes.data(), length, false) != 0 ||
+      !mCipher->WasLastDecryptValid()) {
     return false;
   }
-  // Only a value that enciphers back to the same bytes was padded correctly;
-  // anything else is damage or another key.
-  if (Encipher(bytes.data(), needed) != cipherBytes) return false;
-  plain = TString(reinterpret_cast<const char*>(bytes.data()), unsigned(needed));
+  plain = TString(reinterpret_cast<const char*>(bytes.data()), unsigned(mCipher->GetLastLength()));
   return true;
 }
 
@@ -339,8 +393,22 @@ std::vector<uint8_t> TPrefsStorage::Encipher(const void* text, int32_t length) {
   return bytes;
 }
 
-bool TPrefsStorage::FindValue(TSqlStatement& select, int64_t owner, const TString& key, TString& value) {
-  select.BindInt(1, owner);
+namespace {
+
+std::string KeyBytes(const TString& key) { return std::string(key.CStr(), size_t(key.ByteLength())); }
+
+}  // namespace
+
+bool TPrefsStorage::FindValue(int64_t owner, const TString& key, TString& value) {
+  const auto pending = mPendingValues.find(TValueKey{owner, KeyBytes(key)});
+  if (pending != mPendingValues.end()) {
+    value = pending->second;
+    return true;
+  }
+  const int64_t id = owner == kGlobalOwner ? mInstallId : owner;
+  if (id < 0) return false;  // not in the file yet
+  TSqlStatement& select = owner == kGlobalOwner ? mSelectGlobal : mSelectUserValue;
+  select.BindInt(1, id);
   select.BindBytes(2, key);
   if (!select.Step()) return false;
   const std::vector<uint8_t> stored = select.ColumnBytes(0);
@@ -351,24 +419,17 @@ bool TPrefsStorage::FindValue(TSqlStatement& select, int64_t owner, const TStrin
   return false;
 }
 
-bool TPrefsStorage::StoreValue(TSqlStatement& upsert, int64_t owner, const TString& key,
-                               const TString& value) {
-  const std::vector<uint8_t> stored =
-      Encipher(value.CStr() != nullptr ? value.CStr() : "", value.ByteLength());
-  if (stored.empty() || !BeginWrite()) return false;
-  upsert.BindInt(1, owner);
-  upsert.BindBytes(2, key);
-  upsert.BindBytes(3, stored.data(), int32_t(stored.size()));
-  return upsert.Run();
+void TPrefsStorage::StoreValue(int64_t owner, const TString& key, const TString& value) {
+  mPendingValues[TValueKey{owner, KeyBytes(key)}] = value.IsNull() ? TString("") : value;
 }
 
 bool TPrefsStorage::FindGlobalValue(const TString& key, TString& value) {
-  return mInstallId >= 0 && FindValue(mSelectGlobal, mInstallId, key, value);
+  return FindValue(kGlobalOwner, key, value);
 }
 
 bool TPrefsStorage::FindUserValue(int32_t user, const TString& key, TString& value) {
   if (user < 0 || user >= GetUserCount()) return false;
-  return FindValue(mSelectUserValue, mUserIds[size_t(user)], key, value);
+  return FindValue(mUserIds[size_t(user)], key, value);
 }
 
 TString TPrefsStorage::GetGlobalValue(const TString& key, const TString& defaultValue) {
@@ -382,7 +443,7 @@ TString TPrefsStorage::GetUserValue(int32_t user, const TString& key, const TStr
 }
 
 void TPrefsStorage::SetGlobalValue(const TString& key, const TString& value) {
-  if (mInstallId >= 0) StoreValue(mUpsertGlobal, mInstallId, key, value);
+  StoreValue(kGlobalOwner, key, value);
 }
 
 bool TPrefsStorage::SetUserValue(int32_t user, const TString& key, const TString& value) {
@@ -391,20 +452,20 @@ bool TPrefsStorage::SetUserValue(int32_t user, const TString& key, const TString
                                  key.CStr()));
     return false;
   }
-  if (mInstallId < 0) return false;
-  while (user >= GetUserCount()) {
-    if (!AddUser()) return false;
-  }
-  return StoreValue(mUpsertUserValue, mUserIds[size_t(user)], key, value);
+  while (user >= GetUserCount()) mUserIds.push_back(mNextNewUserId--);
+  StoreValue(mUserIds[size_t(user)], key, value);
+  return true;
 }
 
 void TPrefsStorage::RemoveUser(int32_t user) {
-  if (user < 0 || user >= GetUserCount() || !BeginWrite()) return;
+  if (user < 0 || user >= GetUserCount()) return;
   const int64_t id = mUserIds[size_t(user)];
-  mDeleteUserValues.BindInt(1, id);
-  mDeleteUser.BindInt(1, id);
-  if (!mDeleteUserValues.Run() || !mDeleteUser.Run()) return;
   mUserIds.erase(mUserIds.begin() + user);
+  auto first = mPendingValues.lower_bound(TValueKey{id, std::string()});
+  auto last = first;
+  while (last != mPendingValues.end() && last->first.owner == id) ++last;
+  mPendingValues.erase(first, last);
+  if (id > 0) mRemovedUserIds.push_back(id);
   Commit();
 }
 

@@ -8,13 +8,20 @@
 //   users(id, install_id)                the installation's users; a user's number
 //                                        is its place among them in id order
 //   user_value(user_id, key, value)      each user's values
-// Every value is the cipher's byte form of the value text. A transaction
-// opens at the first write and ends at Commit; a storage that is not
+// Every value is the cipher's byte form of the value text.
+//
+// Changes (values, new and removed users, this installation's row and the
+// last run's key) are kept in memory and read from there until Commit
+// writes them in one transaction. When another program holds the file's
+// lock, or the write fails, they stay in memory for the next commit
+// (logged); nothing is lost while the program runs. A storage that is not
 // writable works on a private copy in memory and never touches the file.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/base/tstring.h"
@@ -50,8 +57,11 @@ class TPrefsStorage {
   void RemoveUser(int32_t user);
   int32_t GetUserCount() const { return int32_t(mUserIds.size()); }
 
-  // Ends the open transaction (a writable storage only).
-  void Commit();
+  // Writes the changes kept in memory (a writable storage only); false
+  // when they could not be written and wait for the next commit.
+  bool Commit();
+  // The number of changes waiting for a commit.
+  int32_t GetPendingCount() const;
 
   // This installation's key: the Base64 cipher text of "install.txt" or of
   // the "installkey" setting, or the last run's key for an empty
@@ -67,15 +77,24 @@ class TPrefsStorage {
   void SetFileAside(const TString& path);
   void CloseDatabase();
 
-  void Prepare();
-  bool BeginWrite();
-  void WriteLastKey();
-  bool FindOrAddInstall();
-  void LoadUsers();
-  bool AddUser();
+  // A value's place: this installation's globals (owner 0) or a user's
+  // values (owner: the user's id).
+  struct TValueKey {
+    int64_t owner;
+    std::string key;
+    bool operator<(const TValueKey& other) const {
+      return owner != other.owner ? owner < other.owner : key < other.key;
+    }
+  };
+  static constexpr int64_t kGlobalOwner = 0;
 
-  bool FindValue(TSqlStatement& select, int64_t owner, const TString& key, TString& value);
-  bool StoreValue(TSqlStatement& upsert, int64_t owner, const TString& key, const TString& value);
+  void CheckLastKey();
+  void FindInstall();
+  void LoadUsers();
+  bool WriteChanges(int64_t* installId, std::map<int64_t, int64_t>* newIds);
+
+  bool FindValue(int64_t owner, const TString& key, TString& value);
+  void StoreValue(int64_t owner, const TString& key, const TString& value);
   bool Decipher(const std::vector<uint8_t>& cipherBytes, TString& plain);
   std::vector<uint8_t> Encipher(const void* bytes, int32_t length);
 
@@ -83,8 +102,16 @@ class TPrefsStorage {
   TEncryption* mCipher;
   sqlite3* mDb = nullptr;
   TString mInstallKey;
-  int64_t mInstallId = -1;
-  std::vector<int64_t> mUserIds;  // in user-number order
+  int64_t mInstallId = -1;        // -1 while this installation has no row in the file
+  // Users in number order: ids of rows in the file, or (negative) of users
+  // made since the last commit.
+  std::vector<int64_t> mUserIds;
+  int64_t mNextNewUserId = -1;
+
+  // Waiting for the next commit.
+  std::map<TValueKey, TString> mPendingValues;
+  std::vector<int64_t> mRemovedUserIds;
+  bool mLastKeyPending = false;
 
   TSqlStatement mSelectMeta;
   TSqlStatement mUpsertMeta;

@@ -3,20 +3,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
 #include <boost/context/detail/fcontext.hpp>
 
 #include "core/base/debug_log.h"
 #include "core/script/lua_traceback.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELLIS_FIBER_ANNOTATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELLIS_FIBER_ANNOTATIONS 1
-#endif
-#endif
-
-#if defined(TRELLIS_FIBER_ANNOTATIONS)
+#if defined(TRELLIS_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -30,6 +28,11 @@ thread_local TCStackCoroutine* gRunning = nullptr;
 
 // The error value that unwinds a coroutine being destroyed.
 char gCloseSentinel;
+
+// The top of a pooled stack, where every coroutine's first frames live,
+// stays committed; the system takes back the rest.
+constexpr size_t kKeptTop = 64 * 1024;
+constexpr size_t kPoolLimit = 16;
 
 // Makes every further instruction of a closing coroutine raise the close
 // error again, so Lua code that catches it cannot go on.
@@ -48,7 +51,7 @@ int TracebackHandler(lua_State* L) {
 }
 
 void StartSwitch(void** fakeStack, const void* bottom, size_t size) {
-#if defined(TRELLIS_FIBER_ANNOTATIONS)
+#if defined(TRELLIS_ADDRESS_SANITIZER)
   __sanitizer_start_switch_fiber(fakeStack, bottom, size);
 #else
   (void)fakeStack, (void)bottom, (void)size;
@@ -56,7 +59,7 @@ void StartSwitch(void** fakeStack, const void* bottom, size_t size) {
 }
 
 void FinishSwitch(void* fakeStack, const void** bottomOld, size_t* sizeOld) {
-#if defined(TRELLIS_FIBER_ANNOTATIONS)
+#if defined(TRELLIS_ADDRESS_SANITIZER)
   __sanitizer_finish_switch_fiber(fakeStack, bottomOld, sizeOld);
 #else
   (void)fakeStack, (void)bottomOld, (void)sizeOld;
@@ -68,7 +71,66 @@ size_t PageSize() {
   return size;
 }
 
-int CoroutineYield(lua_State* L) { return ScriptYield(L, lua_gettop(L)); }
+// Freed stacks of the standard size, ready for the next coroutine. They
+// live for the whole process, like the threads that may still give back.
+std::mutex& PoolMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::vector<char*>& Pool() {
+  static std::vector<char*>* pool = new std::vector<char*>;
+  return *pool;
+}
+
+// The lowest usable byte of a stack of `usable` bytes above its guard, or
+// null (logged) when the system gives none.
+char* TakeStack(size_t usable) {
+  if (usable == kCStackReserveSize) {
+    std::lock_guard<std::mutex> lock(PoolMutex());
+    if (!Pool().empty()) {
+      char* stack = Pool().back();
+      Pool().pop_back();
+      return stack;
+    }
+  }
+  const size_t total = kCStackGuardSize + usable;
+  void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) {
+    WriteLogLine(TString::Format("TCStackCoroutine: no address space for a script thread's stack (%s); "
+                                 "the thread does not start",
+                                 std::strerror(errno)));
+    return nullptr;
+  }
+  // The guard: an overflow faults here instead of writing into whatever
+  // lies below.
+  if (mprotect(mapping, kCStackGuardSize, PROT_NONE) != 0) {
+    WriteLogLine(TString::Format("TCStackCoroutine: the guard below a script thread's stack cannot be set "
+                                 "up (%s); the thread does not start",
+                                 std::strerror(errno)));
+    munmap(mapping, total);
+    return nullptr;
+  }
+  return static_cast<char*>(mapping) + kCStackGuardSize;
+}
+
+void GiveBackStack(char* stack, size_t usable) {
+  if (usable == kCStackReserveSize) {
+    madvise(stack, usable - kKeptTop, MADV_DONTNEED);
+#if defined(TRELLIS_ADDRESS_SANITIZER)
+    // The entry frame never returns: its shadow must not trouble the next
+    // coroutine's frames.
+    __asan_unpoison_memory_region(stack + usable - kKeptTop, kKeptTop);
+#endif
+    std::lock_guard<std::mutex> lock(PoolMutex());
+    if (Pool().size() < kPoolLimit) {
+      Pool().push_back(stack);
+      return;
+    }
+  }
+  munmap(stack - kCStackGuardSize, kCStackGuardSize + usable);
+}
 
 }  // namespace
 
@@ -86,22 +148,11 @@ struct TCStackCoroutineEntry {
   }
 };
 
-TCStackCoroutine::TCStackCoroutine(lua_State* L, size_t stackSize) : mState(L) {
+TCStackCoroutine::TCStackCoroutine(lua_State* L, size_t stackSize, bool traceback)
+    : mState(L), mTraceback(traceback) {
   const size_t page = PageSize();
-  if (stackSize < kCStackMinimumSize) stackSize = kCStackMinimumSize;
+  if (stackSize < kCStackReserveSize) stackSize = kCStackReserveSize;
   mStackSize = (stackSize + page - 1) / page * page;
-  mMappingSize = mStackSize + page;
-  void* mapping = mmap(nullptr, mMappingSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (mapping == MAP_FAILED) {
-    WriteLogLine("TCStackCoroutine: no memory for a script thread's stack");
-    mMappingSize = 0;
-    mPhase = kFinished;
-    mStatus = LUA_ERRMEM;
-    return;
-  }
-  mMapping = static_cast<char*>(mapping);
-  mprotect(mMapping, page, PROT_NONE);  // the guard page: overflow faults instead of corrupting
 }
 
 TCStackCoroutine::~TCStackCoroutine() {
@@ -116,7 +167,13 @@ TCStackCoroutine::~TCStackCoroutine() {
     Resume(0);
     lua_sethook(mState, nullptr, 0, 0);
   }
-  if (mMapping) munmap(mMapping, mMappingSize);
+  ReleaseStack();
+}
+
+void TCStackCoroutine::ReleaseStack() {
+  if (!mStack) return;
+  GiveBackStack(mStack, mStackSize);
+  mStack = nullptr;
 }
 
 TCStackCoroutine* TCStackCoroutine::GetRunning() { return gRunning; }
@@ -126,10 +183,20 @@ int TCStackCoroutine::Resume(int argCount) {
     lua_pop(mState, argCount);
     lua_pushstring(mState, mPhase == kActive ? "cannot resume non-suspended coroutine"
                                              : "cannot resume dead coroutine");
+    mTransfer = 1;
     return mStatus == LUA_ERRMEM ? LUA_ERRMEM : LUA_ERRRUN;
   }
   if (mPhase == kNew) {
-    mContext = ctx::make_fcontext(mMapping + mMappingSize, mStackSize, &TCStackCoroutineEntry::Run);
+    mStack = TakeStack(mStackSize);
+    if (!mStack) {
+      lua_settop(mState, lua_gettop(mState) - argCount - 1);  // the function and its arguments
+      lua_pushliteral(mState, "not enough memory for a script thread's stack");
+      mPhase = kFinished;
+      mStatus = LUA_ERRMEM;
+      mTransfer = 1;
+      return mStatus;
+    }
+    mContext = ctx::make_fcontext(mStack + mStackSize, mStackSize, &TCStackCoroutineEntry::Run);
   }
   mTransfer = argCount;
   mPhase = kActive;
@@ -137,12 +204,14 @@ int TCStackCoroutine::Resume(int argCount) {
   gRunning = this;
   SwitchIn();
   gRunning = mPreviousRunning;
-  return mPhase == kParked ? LUA_YIELD : mStatus;
+  if (mPhase == kParked) return LUA_YIELD;
+  ReleaseStack();
+  return mStatus;
 }
 
 void TCStackCoroutine::SwitchIn() {
   void* fakeStack = nullptr;
-  StartSwitch(&fakeStack, mMapping + PageSize(), mStackSize);
+  StartSwitch(&fakeStack, mStack, mStackSize);
   ctx::transfer_t back = ctx::jump_fcontext(mContext, this);
   FinishSwitch(fakeStack, nullptr, nullptr);
   mContext = back.fctx;
@@ -151,20 +220,24 @@ void TCStackCoroutine::SwitchIn() {
 void TCStackCoroutine::Body() {
   lua_State* L = mState;
   const int argCount = mTransfer;
-  const int handlerIndex = lua_gettop(L) - argCount;
-  lua_pushcfunction(L, &TracebackHandler);
-  lua_insert(L, handlerIndex);
+  const int functionIndex = lua_gettop(L) - argCount;
+  int handlerIndex = 0;
+  if (mTraceback) {
+    handlerIndex = functionIndex;
+    lua_pushcfunction(L, &TracebackHandler);
+    lua_insert(L, handlerIndex);
+  }
   int status;
   try {
     status = lua_pcall(L, argCount, LUA_MULTRET, handlerIndex);
   } catch (...) {  // lua_pcall catches everything; this only keeps the stack's floor sealed
-    lua_settop(L, handlerIndex);
+    lua_settop(L, functionIndex - 1 + (mTraceback ? 1 : 0));
     lua_pushliteral(L, "script thread ended by an unexpected exception");
     status = LUA_ERRRUN;
   }
-  lua_remove(L, handlerIndex);
+  if (mTraceback) lua_remove(L, handlerIndex);
   mStatus = status;
-  mTransfer = lua_gettop(L) - (handlerIndex - 1);
+  mTransfer = lua_gettop(L) - (functionIndex - 1);
 }
 
 int TCStackCoroutine::Park(int resultCount) {
@@ -195,15 +268,6 @@ int ScriptYield(lua_State* L, int resultCount) {
   TCStackCoroutine* running = TCStackCoroutine::GetRunning();
   if (running && running->GetState() == L) return running->Park(resultCount);
   return lua_yield(L, resultCount);
-}
-
-void InstallCoroutineYield(lua_State* L) {
-  lua_getglobal(L, "coroutine");
-  if (lua_istable(L, -1)) {
-    lua_pushcfunction(L, &CoroutineYield);
-    lua_setfield(L, -2, "yield");
-  }
-  lua_pop(L, 1);
 }
 
 }  // namespace TL50

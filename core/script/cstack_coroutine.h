@@ -5,8 +5,16 @@
 //
 // A coroutine's function is called in protected mode on its own stack, so no
 // error leaves that stack. Parking switches back to whoever resumed it; no
-// code runs on a parked coroutine's stack until it is resumed. Stacks are
-// mapped with a guard page below them.
+// code runs on a parked coroutine's stack until it is resumed.
+//
+// Stacks: each reserves kCStackReserveSize bytes of address space, which the
+// system commits page by page as the stack grows, so a parked coroutine costs
+// a few KB; below it lies an inaccessible guard of kCStackGuardSize bytes, so
+// an overflow faults instead of running into a neighbour. The reserve holds
+// the deepest chain Lua allows (its limit on nested C calls) with a margin.
+// A stack is taken at the first Resume and given back as soon as the
+// coroutine has finished; given-back stacks are kept in a small pool for the
+// next coroutines. Main thread only (any one thread per coroutine).
 #pragma once
 
 #include <cstddef>
@@ -16,17 +24,32 @@
 
 namespace TL50 {
 
-// The smallest machine stack a coroutine gets.
-constexpr size_t kCStackMinimumSize = 256 * 1024;
+// The address sanitizer pads frames with red zones.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELLIS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELLIS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TRELLIS_ADDRESS_SANITIZER)
+constexpr size_t kCStackReserveSize = 8 * 1024 * 1024;
+#else
+constexpr size_t kCStackReserveSize = 4 * 1024 * 1024;
+#endif
+constexpr size_t kCStackGuardSize = 64 * 1024;
 
 class TCStackCoroutine {
  public:
   // L: a new thread (lua_newthread) whose function will be pushed before the
-  // first Resume. The stack is at least kCStackMinimumSize bytes.
-  TCStackCoroutine(lua_State* L, size_t stackSize);
+  // first Resume. The stack reserves at least kCStackReserveSize bytes.
+  // With traceback, an error that ends the coroutine comes back as text
+  // with the call stack where it happened; without, as the value raised.
+  TCStackCoroutine(lua_State* L, size_t stackSize, bool traceback = true);
   // A parked coroutine is unwound first (its C++ frames run their
-  // destructors); then the stack is freed. Must not be called while the
-  // coroutine runs.
+  // destructors); then the stack goes back to the pool. Must not be called
+  // while the coroutine runs.
   ~TCStackCoroutine();
   TCStackCoroutine(const TCStackCoroutine&) = delete;
   TCStackCoroutine& operator=(const TCStackCoroutine&) = delete;
@@ -34,9 +57,11 @@ class TCStackCoroutine {
   // As lua_resume: the first time the function and its arguments lie on the
   // thread's stack, later the values handed to the parked code. Returns
   // LUA_YIELD (the parked code's values on the stack), 0 (finished; its
-  // results on the stack) or an error code (the message with a traceback on
-  // the stack).
+  // results on the stack) or an error code (the error on the stack). A
+  // coroutine that gets no stack fails with LUA_ERRMEM (logged).
   int Resume(int argCount);
+  // The number of values the last Resume left on the thread's stack.
+  int GetTransferCount() const { return mTransfer; }
 
   // Called on the coroutine's own stack: hands resultCount values to the
   // resumer and waits. Returns the number of values it is resumed with, which
@@ -44,10 +69,16 @@ class TCStackCoroutine {
   int Park(int resultCount);
 
   lua_State* GetState() const { return mState; }
+  bool IsNew() const { return mPhase == kNew; }
   bool IsParked() const { return mPhase == kParked; }
   // Entered and not parked: running, or resuming another coroutine.
   bool IsActive() const { return mPhase == kActive; }
   bool IsFinished() const { return mPhase == kFinished; }
+
+  // Whatever the owner wants to find from the running coroutine (the script
+  // runtime keeps its TScript here).
+  void SetOwner(void* owner) { mOwner = owner; }
+  void* GetOwner() const { return mOwner; }
 
   // The innermost coroutine running now, or null on the main stack.
   static TCStackCoroutine* GetRunning();
@@ -58,21 +89,23 @@ class TCStackCoroutine {
   friend struct TCStackCoroutineEntry;
   void Body();
   void SwitchIn();
+  void ReleaseStack();
   [[noreturn]] void RaiseClose();
 
   lua_State* mState;
   TPhase mPhase = kNew;
+  bool mTraceback;
   bool mClosing = false;
   int mTransfer = 0;      // values handed over by the last switch
   int mStatus = 0;        // the result of a finished coroutine
-  char* mMapping = nullptr;
-  size_t mMappingSize = 0;
-  size_t mStackSize = 0;  // usable bytes above the guard page
+  size_t mStackSize;      // usable bytes above the guard
+  char* mStack = nullptr; // the lowest usable byte; null while there is no stack
   void* mContext = nullptr;   // the coroutine's saved context
   void* mResumer = nullptr;   // the resumer's saved context while it runs
   const void* mResumerStackBottom = nullptr;
   size_t mResumerStackSize = 0;
   TCStackCoroutine* mPreviousRunning = nullptr;
+  void* mOwner = nullptr;
 };
 
 // For engine functions and Lua's coroutine.yield: parks L when it is the
@@ -84,9 +117,5 @@ int ScriptYield(lua_State* L, int resultCount);
 // Whether the value at the index is the error that unwinds a parked
 // coroutine being destroyed (error handlers pass it on silently).
 bool IsCoroutineCloseError(lua_State* L, int index);
-
-// Replaces coroutine.yield in L's globals by one that parks C-stack
-// coroutines.
-void InstallCoroutineYield(lua_State* L);
 
 }  // namespace TL50

@@ -28,26 +28,58 @@ int LogPanic(lua_State* L) {
 
 }  // namespace
 
-// Counts the nesting of runs into the script; the outermost run frees the
-// argument wrappers of engine calls that have returned, when it starts and
-// when it ends.
-class TScript::TRunScope {
- public:
-  explicit TRunScope(TScript* script) : mScript(script) {
-    if (mScript->mRunDepth++ == 0) mScript->DeleteOwnedObjects();
-  }
-  ~TRunScope() {
-    if (--mScript->mRunDepth == 0) mScript->DeleteOwnedObjects();
-  }
-  TRunScope(const TRunScope&) = delete;
-  TRunScope& operator=(const TRunScope&) = delete;
+// ---------------------------------------------------------------------------
+// Runs in progress.
 
- private:
-  TScript* mScript;
-};
+TScriptRun::TScriptRun(TScript* script)
+    : mScript(script), mInfo(script->mInfo), mStack(TCStackCoroutine::GetRunning()) {
+  const bool first = script->mRuns == nullptr;
+  mNextOfScript = script->mRuns;
+  if (mNextOfScript) mNextOfScript->mPreviousOfScript = this;
+  script->mRuns = this;
+  mNextOfState = mInfo->runs;
+  if (mNextOfState) mNextOfState->mPreviousOfState = this;
+  mInfo->runs = this;
+  if (first && !mInfo->owningScripts.empty()) script->DeleteOwnedObjects();
+}
+
+TScriptRun::~TScriptRun() {
+  if (mScript) {
+    if (mPreviousOfScript) {
+      mPreviousOfScript->mNextOfScript = mNextOfScript;
+    } else {
+      mScript->mRuns = mNextOfScript;
+    }
+    if (mNextOfScript) mNextOfScript->mPreviousOfScript = mPreviousOfScript;
+    if (!mScript->mRuns && !mInfo->owningScripts.empty()) mScript->DeleteOwnedObjects();
+  }
+  TScriptStateInfo* info = mInfo;
+  if (mPreviousOfState) {
+    mPreviousOfState->mNextOfState = mNextOfState;
+  } else {
+    info->runs = mNextOfState;
+  }
+  if (mNextOfState) mNextOfState->mPreviousOfState = mPreviousOfState;
+  if (!info->deferred.empty()) {
+    for (const TScriptRun* run = info->runs; run; run = run->mNextOfState) {
+      if (run->IsExecuting()) return;
+    }
+    TScript::EndDeferredScripts(info);  // may free the info
+  }
+}
+
+bool TScriptRun::IsExecuting() const { return !mStack || mStack->IsActive(); }
+
+// Every live frame on one machine stack encloses the code running on it.
+const TScriptRun* TScript::GetEnclosingRun() const {
+  return mRuns && mRuns->mStack == TCStackCoroutine::GetRunning() ? mRuns : nullptr;
+}
+
+// ---------------------------------------------------------------------------
 
 TScript::TScript(lua_State* state) : mState(state) {
   Stop();
+  bool setUp = false;
   if (!mState) {
     mState = NewScriptState(&mInfo);
     mOwnsInfo = true;
@@ -55,37 +87,130 @@ TScript::TScript(lua_State* state) : mState(state) {
     lua_atpanic(mState, &LogPanic);
     lua_pushlightuserdata(mState, this);
     lua_setglobal(mState, kScriptGlobal);
+    setUp = true;
   } else {
+    // A state no script has set up yet is this script's; any other keeps
+    // its globals and its owner.
     mInfo = AttachScriptStateInfo(mState, &mOwnsInfo);
     if (mOwnsInfo) mInfo->owner = this;
+    setUp = mOwnsInfo;
   }
   mMainState = mInfo->mainState;
-  mInfo->scripts.push_back(this);
-  InitState();
-  SetPackagePath(DefaultScriptPackagePath);
+  Register();
+  if (setUp) {
+    InitState();
+    SetPackagePath(DefaultScriptPackagePath);
+  }
 }
 
-TScript::~TScript() {
-  const bool childRunning = mChild && mChild->IsExecuting();
-  if (childRunning) {
-    // Destroyed from inside its own coroutine: the state must outlive the
-    // code still running on it.
-    WriteLogLine("TScript: destroyed while its coroutine runs; its Lua state is left open");
-    mChild = nullptr;
+TScript::TScript(lua_State* thread, TThreadOf of) : mState(thread) {
+  Stop();
+  mInfo = AttachScriptStateInfo(of.parent, &mOwnsInfo);
+  if (mOwnsInfo) {
+    // A parent no script has set up: the thread keeps the block and gives it
+    // back when it goes.
+    mInfo->owner = this;
   }
-  DeleteChild();
-  DeleteAllOwnedObjects();
-  auto& scripts = mInfo->scripts;
-  scripts.erase(std::remove(scripts.begin(), scripts.end(), this), scripts.end());
-  if (mInfo->lastFound == this) mInfo->lastFound = nullptr;
+  mMainState = mInfo->mainState;
+  if (mState) Register();
+}
+
+void TScript::Register() { mRegistered = mInfo->scripts.emplace(mState, this).second; }
+
+void TScript::Unregister() {
+  if (mRegistered) mInfo->scripts.erase(mState);
+  mRegistered = false;
+  auto& owning = mInfo->owningScripts;
+  owning.erase(std::remove(owning.begin(), owning.end(), this), owning.end());
   if (mInfo->owner == this) mInfo->owner = nullptr;
-  if (!mState || childRunning) {
-    if (mOwnsInfo && !childRunning) DetachScriptStateInfo(mMainState, mInfo);
+}
+
+namespace {
+
+int CollectGarbage(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+// A full collection in protected mode: a finalizer that fails is logged.
+void CollectProtected(lua_State* L, const char* who) {
+  if (lua_cpcall(L, &CollectGarbage, nullptr) != 0) {
+    WriteLogLine(TString::Format("%s: a finalizer failed while the state was collected: ", who)
+                     .Concat(LuaErrorText(L, -1)));
+    lua_pop(L, 1);
+  }
+}
+
+}  // namespace
+
+TScript::~TScript() {
+  // Runs of this script in progress no longer touch it.
+  for (TScriptRun* run = mRuns; run; run = run->mNextOfScript) run->mScript = nullptr;
+  const bool busy = HasExecutingRun() || IsChildChainBusy();
+  mRuns = nullptr;
+  TLuaThread* child = mChild;
+  mChild = nullptr;
+  std::vector<TLuaObjectWrapper*> owned = TakeOwnedObjects();
+  Unregister();
+  const bool closesState = mOwnsInfo && mState && mState == mMainState;
+  bool stateBusy = false;
+  if (closesState) {
+    for (const TScriptRun* run = mInfo->runs; run && !stateBusy; run = run->mNextOfState) {
+      stateBusy = run->IsExecuting();
+    }
+  }
+  if (busy || stateBusy) {
+    // Code of this script or of its state runs now, below this call: what
+    // it stands on goes once it has returned.
+    TDeferredScriptEnd end;
+    end.child = child;
+    end.owned = std::move(owned);
+    if (closesState) {
+      end.closeState = mState;
+      mInfo->orphaned = true;
+    }
+    mInfo->deferred.push_back(std::move(end));
     return;
   }
-  lua_gc(mState, LUA_GCCOLLECT, 0);
-  lua_close(mState);
-  if (mOwnsInfo) DeleteScriptStateInfo(mInfo);
+  delete child;
+  for (TLuaObjectWrapper* object : owned) delete object;
+  if (closesState) {
+    CollectProtected(mState, "TScript");
+    lua_close(mState);
+    DeleteScriptStateInfo(mInfo);
+  } else if (mOwnsInfo) {
+    DetachScriptStateInfo(mMainState, mInfo);
+  }
+}
+
+void TScript::EndDeferredScripts(TScriptStateInfo* info) {
+  while (!info->deferred.empty()) {
+    std::vector<TDeferredScriptEnd> ends;
+    ends.swap(info->deferred);
+    for (TDeferredScriptEnd& end : ends) {
+      delete end.child;
+      for (TLuaObjectWrapper* object : end.owned) delete object;
+      if (end.closeState) {
+        CollectProtected(end.closeState, "TScript");
+        lua_close(end.closeState);
+      }
+    }
+  }
+  if (info->orphaned) DeleteScriptStateInfo(info);
+}
+
+bool TScript::HasExecutingRun() const {
+  for (const TScriptRun* run = mRuns; run; run = run->mNextOfScript) {
+    if (run->IsExecuting()) return true;
+  }
+  return false;
+}
+
+bool TScript::IsChildChainBusy() const {
+  for (const TScript* child = mChild; child; child = child->mChild) {
+    if (child->HasExecutingRun() || child->IsExecuting()) return true;
+  }
+  return false;
 }
 
 void TScript::InitState() {
@@ -103,14 +228,14 @@ lua_State* TScript::GetLuaState() const { return Innermost()->mState; }
 
 int32_t TScript::GetOwnStateStatus() const {
   if (mCoroutine) return mCoroutine->IsParked() ? LUA_YIELD : 0;
-  return lua_status(mState);
+  return mState ? lua_status(mState) : 0;
 }
 
 bool TScript::IsYielded() const { return Innermost()->GetOwnStateStatus() == LUA_YIELD; }
 
 bool TScript::IsExecuting() const {
   if (mCoroutine) return mCoroutine->IsActive();
-  if (mState == mMainState || lua_status(mState) != 0) return false;
+  if (!mState || mState == mMainState || lua_status(mState) != 0) return false;
   lua_Debug ar;
   return lua_getstack(mState, 0, &ar) != 0;
 }
@@ -119,17 +244,13 @@ bool TScript::IsExecuting() const {
 // shares its globals and is never parked, runs it instead.
 lua_State* TScript::WorkState(lua_State* L) const {
   if (L == mMainState) return L;
-  TScript* owner = FindScriptOfState(L);
-  const int32_t status = owner && owner->mState == L ? owner->GetOwnStateStatus() : lua_status(L);
+  const auto found = mInfo->scripts.find(L);
+  const int32_t status = found != mInfo->scripts.end() ? found->second->GetOwnStateStatus() : lua_status(L);
   return status == LUA_YIELD ? mMainState : L;
 }
 
 bool TScript::IsLiveState(lua_State* L) const {
-  if (L == mMainState) return true;
-  for (TScript* script : mInfo->scripts) {
-    if (script->mState == L) return true;
-  }
-  return false;
+  return L == mMainState || mInfo->scripts.find(L) != mInfo->scripts.end();
 }
 
 void TScript::SetPackagePath(const TString& path) {
@@ -149,8 +270,8 @@ void TScript::SetPackagePath(const TString& path) {
 // Calls the function under argCount arguments on L with "_ALERT" as message
 // handler, on L or (when L is suspended) on the main thread. The results, or
 // the error value, end up on L, or on the current state when L has gone
-// meanwhile.
-int32_t TScript::CallProtected(lua_State* L, int32_t argCount, int32_t resultCount) {
+// meanwhile (nowhere when the script has gone too).
+int32_t TScript::CallProtected(const TScriptRun& run, lua_State* L, int32_t argCount, int32_t resultCount) {
   lua_State* W = WorkState(L);
   if (W != L) {
     lua_checkstack(W, argCount + 2);
@@ -162,8 +283,12 @@ int32_t TScript::CallProtected(lua_State* L, int32_t argCount, int32_t resultCou
   const int32_t status = lua_pcall(W, argCount, resultCount, handlerIndex);
   lua_remove(W, handlerIndex);
   if (W != L) {
-    lua_State* destination = IsLiveState(L) ? L : GetLuaState();
     const int count = lua_gettop(W) - (handlerIndex - 1);
+    if (!run.Alive()) {
+      lua_pop(W, count);
+      return status;
+    }
+    lua_State* destination = IsLiveState(L) ? L : GetLuaState();
     lua_checkstack(destination, count);
     lua_xmove(W, destination, count);
   }
@@ -171,7 +296,7 @@ int32_t TScript::CallProtected(lua_State* L, int32_t argCount, int32_t resultCou
 }
 
 int32_t TScript::RunFunction(int32_t argCount, int32_t resultCount) {
-  TRunScope scope(this);
+  TScriptRun run(this);
   lua_State* L = GetLuaState();
   if (IsYielded() && resultCount <= 1) {
     // The call cannot run inside the suspended coroutine now: wrap it in a
@@ -192,7 +317,8 @@ int32_t TScript::RunFunction(int32_t argCount, int32_t resultCount) {
     }
     lua_pushvalue(M, -1);  // a copy stays on the main thread
     lua_xmove(M, L, 1);
-    if (InjectFunction()) {
+    const bool taken = InjectFunction();
+    if (taken || !run.Alive()) {
       lua_pop(M, 1);
       return 0;
     }
@@ -200,7 +326,7 @@ int32_t TScript::RunFunction(int32_t argCount, int32_t resultCount) {
     lua_xmove(M, L, 1);
     argCount = 0;
   }
-  const int32_t status = CallProtected(L, argCount, resultCount);
+  const int32_t status = CallProtected(run, L, argCount, resultCount);
   if (status != 0) {
     if (resultCount > 1) {
       WriteLogLine(TString::Format("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
@@ -208,6 +334,7 @@ int32_t TScript::RunFunction(int32_t argCount, int32_t resultCount) {
     }
     return status;
   }
+  if (!run.Alive()) return 0;
   if (!IsLiveState(L)) L = GetLuaState();
   if (IsYielded() || resultCount != 1 || !lua_isfunction(L, -1)) return 0;
   StartCoroutine(L);
@@ -226,26 +353,35 @@ void TScript::StartCoroutine(lua_State* L) {
   DeleteChild();
   if (IsThread()) return;
   mChild = StartThread(IsJitDisabled() ? -1 : kScriptThreadCStackSize);
+  if (!mChild) {
+    lua_pop(L, 1);
+    Stop();
+    return;
+  }
   lua_xmove(L, mChild->mState, 1);
   Resume(0);
 }
 
 int32_t TScript::Resume(int32_t argCount) {
-  TRunScope scope(this);
-  if (mChild) {
-    TLuaThread* child = mChild;
-    if (child->IsExecuting()) {
-      // Reached from inside the coroutine itself: there is nothing to resume.
-      lua_pop(child->mState, argCount);
-      return LUA_YIELD;
-    }
-    const int32_t status = child->Resume(argCount);
-    if (status != LUA_YIELD && mChild == child) DeleteChild();
-    return status;
+  TScriptRun run(this);
+  if (!mChild) return ResumeOwnThread(argCount);
+  TLuaThread* child = mChild;
+  if (child->IsExecuting()) {
+    // Reached from inside the coroutine itself: there is nothing to resume.
+    lua_pop(child->mState, argCount);
+    return LUA_YIELD;
   }
-  if (mState == mMainState) {
+  // The child needs no run of its own: only this script deletes it, and not
+  // while it runs.
+  const int32_t status = child->ResumeOwnThread(argCount);
+  if (run.Alive() && status != LUA_YIELD && mChild == child) DeleteChild();
+  return status;
+}
+
+int32_t TScript::ResumeOwnThread(int32_t argCount) {
+  if (!mState || mState == mMainState) {
     // A main thread is never a coroutine.
-    lua_pop(mState, argCount);
+    if (mState) lua_pop(mState, argCount);
     return LUA_ERRRUN;
   }
   const int32_t status = mCoroutine ? mCoroutine->Resume(argCount) : lua_resume(mState, argCount);
@@ -256,16 +392,9 @@ int32_t TScript::Resume(int32_t argCount) {
   return status;
 }
 
-// An error that ended a coroutine reaches "_ALERT" with its traceback (a
-// machine-stack coroutine adds it where the error happened; a plain one
-// keeps its dead stack for us to walk).
-void TScript::ReportThreadError(int32_t) {
-  TString text = mCoroutine ? LuaErrorText(mState, -1) : LuaTraceback(mState, LuaErrorText(mState, -1).CStr(), 0);
-  CallErrorHook(kAlertGlobal, text);
-}
+namespace {
 
-void TScript::CallErrorHook(const char* hook, const TString& text) {
-  lua_State* M = mMainState;
+void CallErrorHook(lua_State* M, const char* hook, const TString& text) {
   lua_getglobal(M, hook);
   if (lua_isnil(M, -1)) {
     lua_pop(M, 1);
@@ -278,9 +407,22 @@ void TScript::CallErrorHook(const char* hook, const TString& text) {
   }
 }
 
+}  // namespace
+
+// An error that ended a coroutine reaches "_ALERT" with its traceback (a
+// machine-stack coroutine adds it where the error happened; a plain one
+// keeps its dead stack for us to walk).
+void TScript::ReportThreadError(int32_t) {
+  TString text = mCoroutine ? LuaErrorText(mState, -1) : LuaTraceback(mState, LuaErrorText(mState, -1).CStr(), 0);
+  CallErrorHook(mMainState, kAlertGlobal, text);
+}
+
 bool TScript::Animate() {
+  TScriptRun run(this);
   if (mChild && mChild->IsExecuting()) return true;  // a pass run from inside the coroutine
-  if (Resume(0) != LUA_YIELD) {
+  const int32_t status = Resume(0);
+  if (!run.Alive()) return true;
+  if (status != LUA_YIELD) {
     Stop();
     DeleteChild();
   }
@@ -307,7 +449,12 @@ void TScript::DeleteChild() {
   delete child;
 }
 
-TLuaThread* TScript::StartThread(int32_t cStackSize) { return new TLuaThread(mState, cStackSize); }
+TLuaThread* TScript::StartThread(int32_t cStackSize) {
+  auto* thread = new TLuaThread(mState, cStackSize);
+  if (thread->GetOwnState()) return thread;
+  delete thread;
+  return nullptr;
+}
 
 bool TScript::DoLuaString(const TString& code, int32_t length, int32_t resultCount) {
   return RunString(code, length, resultCount, code.CStr());
@@ -318,7 +465,8 @@ bool TScript::DoLuaString(const TString& code, int32_t length, const char* chunk
 }
 
 bool TScript::RunString(const TString& code, int32_t length, int32_t resultCount, const char* chunkName) {
-  TRunScope scope(this);
+  TScriptRun run(this);
+  lua_State* const M = mMainState;
   lua_State* L = GetLuaState();
   const int top = lua_gettop(L);
   const int32_t available = code.ByteLength();
@@ -331,6 +479,11 @@ bool TScript::RunString(const TString& code, int32_t length, int32_t resultCount
   } else {
     if (W != L) lua_xmove(W, L, 1);
     if (RunFunction(0, resultCount != 0 ? resultCount : 1) != 0) failedWhen = "running";
+    if (!run.Alive()) {
+      // Deleted by the code it ran: its results go with it.
+      if (L == M) lua_settop(L, top);
+      return !failedWhen;
+    }
     errorState = IsLiveState(L) ? L : GetLuaState();
   }
   if (!failedWhen) {
@@ -342,13 +495,15 @@ bool TScript::RunString(const TString& code, int32_t length, int32_t resultCount
     const TString message =
         TypedFormat(TString("Lua Error: %s\n\twhen %s"), LuaErrorText(errorState, -1), TString(failedWhen));
     WriteLogLine(TypedFormat(TString("DoLuaString %s %s"), code, message));
-    CallErrorHook("LuaErrorMessage", message);
+    CallErrorHook(M, "LuaErrorMessage", message);
   }
-  lua_pop(errorState, 1);  // the error value does not pile up on the stack
+  if (run.Alive()) lua_pop(errorState, 1);  // the error value does not pile up on the stack
   return false;
 }
 
 bool TScript::RunScript(const TString& fileName) {
+  TScriptRun run(this);
+  lua_State* const M = mMainState;
   lua_State* L = GetLuaState();
   const int top = lua_gettop(L);
   if (fileName.IsEmpty() || !FileExists(fileName)) return false;
@@ -372,22 +527,37 @@ bool TScript::RunScript(const TString& fileName) {
   }
   if (W != L) lua_xmove(W, L, 1);
   const int32_t result = RunFunction(0, 1);
-  const bool live = IsLiveState(L);
-  if (result == 0) {
-    if (live && L == GetLuaState()) lua_settop(L, top);
-    return true;
+  if (!run.Alive()) {
+    if (L == M) lua_settop(L, top);
+  } else {
+    const bool live = IsLiveState(L);
+    if (result == 0) {
+      if (live && L == GetLuaState()) lua_settop(L, top);
+    } else if (live) {
+      lua_settop(L, top);
+    }
   }
+  if (result == 0) return true;
   WriteLogLine(TString::Format("Failed to run script %s: %d", fileName.CStr(), result));
-  if (live) lua_settop(L, top);
   return false;
 }
 
 void TScript::AddOwnedObject(TLuaObjectWrapper* object) {
+  if (mOwned.empty()) mInfo->owningScripts.push_back(this);
   mOwned.push_back({object, mActiveCalls.empty() ? 0u : mActiveCalls.back()});
 }
 
 void TScript::DeleteOwnedObjects() {
-  for (TScript* script : mInfo->scripts) script->DeleteFinishedOwnedObjects();
+  // Only scripts holding wrappers are visited; deleting a wrapper touches
+  // nothing but the registry.
+  std::vector<TScript*>& owning = mInfo->owningScripts;
+  size_t kept = 0;
+  for (size_t i = 0; i < owning.size(); ++i) {
+    TScript* script = owning[i];
+    script->DeleteFinishedOwnedObjects();
+    if (!script->mOwned.empty()) owning[kept++] = script;
+  }
+  owning.resize(kept);
 }
 
 void TScript::DeleteFinishedOwnedObjects() {
@@ -407,10 +577,11 @@ void TScript::DeleteFinishedOwnedObjects() {
   for (TLuaObjectWrapper* object : finished) delete object;
 }
 
-void TScript::DeleteAllOwnedObjects() {
-  std::vector<TOwnedObject> owned;
-  owned.swap(mOwned);
-  for (const TOwnedObject& entry : owned) delete entry.object;
+std::vector<TLuaObjectWrapper*> TScript::TakeOwnedObjects() {
+  std::vector<TLuaObjectWrapper*> objects;
+  for (const TOwnedObject& entry : mOwned) objects.push_back(entry.object);
+  mOwned.clear();
+  return objects;
 }
 
 // A call parked on a coroutine's machine stack can end after calls that
@@ -498,22 +669,59 @@ TLuaTable* TScript::GetGlobalTable(const TString& name) {
 
 namespace {
 
-// The new thread is left on the parent's stack for the thread reference.
-lua_State* NewThreadOf(lua_State* parent) { return lua_newthread(parent); }
+struct TNewThread {
+  lua_State* thread = nullptr;
+  TLuaObjectWrapper* reference = nullptr;
+};
+
+// In protected mode: making the thread may run a collection step, whose
+// finalizers may fail.
+int NewThread(lua_State* L) {
+  auto* made = static_cast<TNewThread*>(lua_touserdata(L, 1));
+  made->thread = lua_newthread(L);
+  made->reference = new TLuaObjectWrapper(L);
+  return 0;
+}
+
+// A collection step that fails takes one failing finalizer with it; the
+// next attempt goes on from there.
+constexpr int kThreadAttempts = 4;
 
 }  // namespace
 
-TLuaThread::TLuaThread(lua_State* parent, int32_t cStackSize) : TScript(NewThreadOf(parent)) {
-  mThreadReference = new TLuaObjectWrapper(parent);
-  if (cStackSize >= 0) mCoroutine = new TCStackCoroutine(mState, static_cast<size_t>(cStackSize));
+TLuaThread::TMade TLuaThread::MakeThread(lua_State* parent) {
+  TNewThread made;
+  for (int attempt = 0; attempt < kThreadAttempts && !made.thread; ++attempt) {
+    const int status = lua_cpcall(parent, &NewThread, &made);
+    if (status == 0) break;
+    WriteLogLine(TString("TLuaThread: Lua error while making a thread: ").Concat(LuaErrorText(parent, -1)));
+    lua_pop(parent, 1);
+    if (made.reference) {
+      delete made.reference;
+      made.reference = nullptr;
+    }
+    made.thread = nullptr;
+    if (status == LUA_ERRMEM) break;
+  }
+  return {parent, made.thread, made.reference};
+}
+
+TLuaThread::TLuaThread(lua_State* parent, int32_t cStackSize) : TLuaThread(MakeThread(parent), cStackSize) {}
+
+TLuaThread::TLuaThread(const TMade& made, int32_t cStackSize)
+    : TScript(made.thread, TThreadOf{made.parent}), mThreadReference(made.reference) {
+  if (mState && cStackSize >= 0) {
+    mCoroutine = new TCStackCoroutine(mState, static_cast<size_t>(cStackSize));
+    mCoroutine->SetOwner(this);
+  }
 }
 
 TLuaThread::~TLuaThread() {
-  DeleteAllOwnedObjects();
   delete mCoroutine;  // a parked coroutine unwinds here, while its thread is still held
   mCoroutine = nullptr;
+  for (TLuaObjectWrapper* object : TakeOwnedObjects()) delete object;
   delete mThreadReference;
-  mState = nullptr;
+  mThreadReference = nullptr;
 }
 
 }  // namespace TL50

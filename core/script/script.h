@@ -8,10 +8,19 @@
 // pcall, chunks run by dofile and Lua callbacks run by engine code; with the
 // setting "nojit" children are plain Lua coroutines, which cannot.
 //
-// Every state gets the base, package, table and string libraries, the
-// functions "_ALERT" (logs "Lua error: %s"), "DebugOut" and "toparams", and
-// the Lua functions DumpTable and GetClosure. Script files are read through
-// the engine's file API (dofile, loadfile and require included).
+// Every state a script makes (or adopts before any script set it up) gets
+// the base, package, table and string libraries, the functions "_ALERT"
+// (logs "Lua error: %s"), "DebugOut" and "toparams", the Lua functions
+// DumpTable and GetClosure and the default package path, once: coroutines
+// and further scripts on the state keep its globals as they are (a
+// redirected "_ALERT", package.preload, a game's package.path). Script files
+// are read through the engine's file API (dofile, loadfile and require
+// included).
+//
+// Deleting a script while code of it runs (a window whose script closes the
+// window, from inside that script) is safe: the script's frames in progress
+// no longer touch it, and its coroutine, argument wrappers and state are
+// deleted once no code of the state runs any more.
 #pragma once
 
 #include <cstdint>
@@ -29,21 +38,27 @@ class TCStackCoroutine;
 class TLuaObjectWrapper;
 class TLuaTable;
 class TLuaThread;
+class TScriptRun;
 struct TScriptStateInfo;
 
 extern const char DefaultScriptPackagePath[];
 
 // The C stack a script's coroutine asks for (the coroutine layer rounds it
-// up to its minimum).
+// up to its reserve, cstack_coroutine.h).
 constexpr int32_t kScriptThreadCStackSize = 50000;
 
 class TScript : public TAnimTask {
  public:
-  // Null: makes a new state (the global "_SCRIPT" points at this script).
-  // A state given is adopted. Either way the state is set up and the package
-  // path set to the default. The task starts stopped.
+  // Null: makes a new state (the global "_SCRIPT" points at this script),
+  // sets it up and sets the package path to the default. A state given is
+  // adopted: set up the same way when no script has set it up yet (the
+  // script then closes it), else used with its globals as they are. The
+  // task starts stopped.
   explicit TScript(lua_State* state = nullptr);
-  // Deletes the child and the owned objects, collects and closes the state.
+  // Deletes the child and the owned objects; a script that made or set up
+  // its state collects it (errors of finalizers are logged) and closes it.
+  // While code of the script or of its state runs, that happens once it has
+  // returned.
   ~TScript() override;
 
   // The task body: resumes the child; stops the task once it no longer
@@ -96,7 +111,7 @@ class TScript : public TAnimTask {
   bool RunScript(const TString& fileName);
 
   // A new thread on this script's own state; cStackSize below 0 gives a
-  // plain Lua coroutine.
+  // plain Lua coroutine. Null (logged) when Lua cannot make the thread.
   TLuaThread* StartThread(int32_t cStackSize);
 
   // Wrappers made for an engine call's arguments (AdoptScriptObject): each
@@ -137,12 +152,23 @@ class TScript : public TAnimTask {
   }
   int32_t GetNativeCallDepth() const { return mNativeDepth; }
 
+  // The latest run of this script when it is on the machine stack running
+  // now, and so encloses the caller; else null.
+  const TScriptRun* GetEnclosingRun() const;
+
   // The Lua status of the own state (LUA_YIELD while a thread is parked).
   int32_t GetOwnStateStatus() const;
   // For a thread: running now (entered and not suspended).
   bool IsExecuting() const;
 
  protected:
+  // For TLuaThread: a thread (null when it could not be made) of the parent
+  // state, whose globals are used as they are.
+  struct TThreadOf {
+    lua_State* parent;
+  };
+  TScript(lua_State* thread, TThreadOf of);
+
   void InitState();
   TLuaThread* GetChild() const { return mChild; }
 
@@ -154,40 +180,77 @@ class TScript : public TAnimTask {
     TLuaObjectWrapper* object;
     uint32_t call;  // the engine call that made it; 0 = none
   };
-  class TRunScope;
 
+  void Register();
+  void Unregister();
+  bool HasExecutingRun() const;
+  bool IsChildChainBusy() const;
   const TScript* Innermost() const;
   lua_State* WorkState(lua_State* L) const;
   bool IsLiveState(lua_State* L) const;
-  int32_t CallProtected(lua_State* L, int32_t argCount, int32_t resultCount);
+  int32_t CallProtected(const TScriptRun& run, lua_State* L, int32_t argCount, int32_t resultCount);
   void StartCoroutine(lua_State* L);
   bool RunString(const TString& code, int32_t length, int32_t resultCount, const char* chunkName);
   void DeleteChild();
+  int32_t ResumeOwnThread(int32_t argCount);
   void ReportThreadError(int32_t status);
-  void CallErrorHook(const char* hook, const TString& text);
   void DeleteFinishedOwnedObjects();
-  void DeleteAllOwnedObjects();
+  std::vector<TLuaObjectWrapper*> TakeOwnedObjects();
   void EndNativeCallOutOfOrder(uint32_t serial);
+  static void EndDeferredScripts(TScriptStateInfo* info);
 
   lua_State* mMainState = nullptr;
   TScriptStateInfo* mInfo = nullptr;
-  bool mOwnsInfo = false;
+  bool mOwnsInfo = false;    // made or set up the state: closes it
+  bool mRegistered = false;  // the state's script map names this script
   TLuaThread* mChild = nullptr;
   std::vector<TOwnedObject> mOwned;
   TString mPackagePath;
   int32_t mNativeDepth = 0;
   std::vector<uint32_t> mActiveCalls;  // serials of the calls in progress, innermost last
   uint32_t mCallSerial = 0;
-  int32_t mRunDepth = 0;
+  TScriptRun* mRuns = nullptr;  // this script's runs in progress
 
   friend class TLuaThread;
+  friend class TScriptRun;
+};
+
+// A run of a script in progress: every operation of TScript that runs code
+// keeps one for its duration (so may a derived script's). The first run of
+// a script, and the last to end, delete the argument wrappers of engine
+// calls that have returned. When the script is deleted while the run is in
+// progress, Alive turns false and the code holding the run must not touch
+// the script any more; when the last run of a state that is executing ends,
+// what deleted scripts left behind is deleted.
+class TScriptRun {
+ public:
+  explicit TScriptRun(TScript* script);
+  ~TScriptRun();
+  TScriptRun(const TScriptRun&) = delete;
+  TScriptRun& operator=(const TScriptRun&) = delete;
+
+  bool Alive() const { return mScript != nullptr; }
+  // On the main stack or on a machine stack that runs now (not parked).
+  bool IsExecuting() const;
+
+ private:
+  friend class TScript;
+  TScript* mScript;
+  TScriptStateInfo* mInfo;
+  TCStackCoroutine* mStack;  // the coroutine whose stack holds the run; null for the main stack
+  TScriptRun* mPreviousOfScript = nullptr;
+  TScriptRun* mNextOfScript = nullptr;
+  TScriptRun* mPreviousOfState = nullptr;
+  TScriptRun* mNextOfState = nullptr;
 };
 
 // A coroutine of a parent script's state, run as a script of its own.
 class TLuaThread : public TScript {
  public:
   // cStackSize below 0: a plain Lua coroutine; else one on a machine stack of
-  // its own of at least that many bytes.
+  // its own of at least that many bytes. The thread is made in protected
+  // mode; when Lua cannot make it (logged), GetOwnState is null and the
+  // thread does nothing.
   TLuaThread(lua_State* parent, int32_t cStackSize);
   // Unwinds a parked coroutine, then drops the thread; the parent's state
   // stays open.
@@ -195,6 +258,14 @@ class TLuaThread : public TScript {
   bool IsThread() const override { return true; }
 
  private:
+  struct TMade {
+    lua_State* parent;
+    lua_State* thread;
+    TLuaObjectWrapper* reference;
+  };
+  static TMade MakeThread(lua_State* parent);
+  TLuaThread(const TMade& made, int32_t cStackSize);
+
   TLuaObjectWrapper* mThreadReference;
 };
 

@@ -59,11 +59,14 @@ TScriptBinding* NewScriptBinding(lua_State* L, void* object, const TScriptLivene
 }
 
 TNativeCallScope::TNativeCallScope(lua_State* L) : mScript(FindScriptOfState(L)) {
-  if (mScript) mSerial = mScript->BeginNativeCall();
+  if (!mScript) return;
+  mEnclosing = mScript->GetEnclosingRun();
+  if (!mEnclosing) mRun.emplace(mScript);
+  mSerial = mScript->BeginNativeCall();
 }
 
 TNativeCallScope::~TNativeCallScope() {
-  if (mScript) mScript->EndNativeCall(mSerial);
+  if (mScript && (mEnclosing ? mEnclosing->Alive() : mRun->Alive())) mScript->EndNativeCall(mSerial);
 }
 
 int32_t LuaNativeCallDepth(lua_State* L) {

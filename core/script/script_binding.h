@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -29,12 +30,12 @@
 #include <lua.hpp>
 
 #include "core/base/tstring.h"
+#include "core/script/script.h"
 
 namespace TL50 {
 
 class TLuaTable;
 class TMessage;
-class TScript;
 
 // ---------------------------------------------------------------------------
 // Liveness of bound objects.
@@ -80,7 +81,10 @@ inline TScriptBinding* LuaBindingUpvalue(lua_State* L) {
 }
 
 // Counts an engine call in progress on L's script for its whole duration
-// (also while the script thread is parked inside it).
+// (also while the script thread is parked inside it). The call belongs to a
+// run of the script, the enclosing one or its own: the engine function may
+// delete the script, and the argument wrappers it made go when that run
+// ends.
 class TNativeCallScope {
  public:
   explicit TNativeCallScope(lua_State* L);
@@ -90,6 +94,8 @@ class TNativeCallScope {
 
  private:
   TScript* mScript;
+  const TScriptRun* mEnclosing = nullptr;
+  std::optional<TScriptRun> mRun;
   uint32_t mSerial = 0;
 };
 
@@ -276,9 +282,10 @@ int ScriptFunctionThunk(lua_State* L) {
   return ScriptCallAdapter(function, L, 1);
 }
 
-// Pushes a closure calling member on object. upvalueCount further upvalues
-// pushed by the caller come first; the binding is the closure's last upvalue
-// (callers pass 0, so it is the only one, where the dispatcher looks).
+// Pushes a closure calling member on object. The binding is upvalue 1,
+// where the dispatcher reads it; upvalueCount further values the caller
+// pushed before become upvalues 2 and on, in the order they were pushed (a
+// raw function reads them with lua_upvalueindex).
 template <class T, class M>
 void PushMemberClosure(lua_State* L, T* object, M member, int upvalueCount = 0) {
   static_assert(std::is_member_function_pointer_v<M>, "PushMemberClosure binds member functions");
@@ -286,6 +293,7 @@ void PushMemberClosure(lua_State* L, T* object, M member, int upvalueCount = 0) 
   TScriptBinding* binding = NewScriptBinding(L, const_cast<std::remove_const_t<T>*>(object),
                                              binding_detail::LivenessOf(object, 0));
   std::memcpy(binding->function, &member, sizeof(M));
+  if (upvalueCount > 0) lua_insert(L, -(upvalueCount + 1));
   lua_pushcclosure(L, &ScriptThunk<T, M>, upvalueCount + 1);
 }
 
@@ -295,6 +303,7 @@ void PushFunctionClosure(lua_State* L, F function, int upvalueCount = 0) {
                 "PushFunctionClosure binds free functions");
   TScriptBinding* binding = NewScriptBinding(L, nullptr, nullptr);
   std::memcpy(binding->function, &function, sizeof(F));
+  if (upvalueCount > 0) lua_insert(L, -(upvalueCount + 1));
   lua_pushcclosure(L, &ScriptFunctionThunk<F>, upvalueCount + 1);
 }
 

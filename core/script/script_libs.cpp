@@ -8,6 +8,7 @@
 #include "core/script/lua_traceback.h"
 #include "core/script/script_binding.h"
 #include "core/script/script_builtins.h"
+#include "core/script/script_coroutines.h"
 #include "core/script/script_file_loader.h"
 #include "core/settings/global_settings.h"
 
@@ -38,7 +39,7 @@ void OpenScriptLibs(lua_State* L) {
   OpenLibrary(L, &luaopen_table, LUA_TABLIBNAME);
   OpenLibrary(L, &luaopen_string, LUA_STRLIBNAME);
   if (IsJitDisabled()) DisableLuaJit(L);
-  InstallCoroutineYield(L);
+  InstallScriptCoroutines(L, !IsJitDisabled());
   InstallScriptFileLoaders(L);
 }
 

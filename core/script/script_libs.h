@@ -9,13 +9,14 @@
 namespace TL50 {
 
 // Opens the base, package, table and string libraries (each by calling its
-// opener with its name), makes coroutine.yield park machine-stack
-// coroutines and routes dofile, loadfile and require through the engine's
-// file API (the searchers of native libraries and package.loadlib are gone).
+// opener with its name), puts in the script coroutine library
+// (script_coroutines.h) and routes dofile, loadfile and require through the
+// engine's file API (the searchers of native libraries and package.loadlib
+// are gone).
 void OpenScriptLibs(lua_State* L);
 
-// The setting "nojit", read the first time it is needed: script coroutines
-// are then plain Lua coroutines. The interpreter has no JIT, so that is all
+// The setting "nojit", read the first time it is needed: script threads and
+// the coroutines scripts make are then plain Lua coroutines. The interpreter has no JIT, so that is all
 // the setting changes.
 bool IsJitDisabled();
 // Makes the next IsJitDisabled read the setting again (tests).

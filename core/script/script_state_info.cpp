@@ -1,8 +1,8 @@
 #include "core/script/script_state_info.h"
 
-#include <algorithm>
 #include <cstdlib>
 
+#include "core/script/cstack_coroutine.h"
 #include "core/script/script.h"
 
 namespace TL50 {
@@ -64,14 +64,14 @@ TScriptStateInfo* GetScriptStateInfo(lua_State* L) {
 TScript* FindScriptOfState(lua_State* L) {
   TScriptStateInfo* info = GetScriptStateInfo(L);
   if (!info) return nullptr;
-  if (info->lastFound && info->lastFound->GetOwnState() == L) return info->lastFound;
-  for (TScript* script : info->scripts) {
-    if (script->GetOwnState() == L) {
-      info->lastFound = script;
-      return script;
-    }
+  // A bound call from a script thread: the thread running now is L.
+  TCStackCoroutine* running = TCStackCoroutine::GetRunning();
+  if (running && running->GetState() == L && running->GetOwner()) {
+    return static_cast<TScript*>(running->GetOwner());
   }
-  return info->owner;
+  if (L == info->mainState && info->owner) return info->owner;
+  const auto found = info->scripts.find(L);
+  return found != info->scripts.end() ? found->second : info->owner;
 }
 
 lua_State* GetMainLuaState(lua_State* L) {

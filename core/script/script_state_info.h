@@ -1,27 +1,52 @@
 // What the scripting runtime keeps about one Lua state (a main thread and all
 // the coroutines that share its globals): the main thread, the script that
-// set the state up and every TScript acting on one of its threads.
+// set the state up, the scripts acting on its threads, the runs in progress
+// and what scripts deleted during a run have left to be done.
 //
 // It is reached from any thread of the state through the state's allocator,
-// so that bound engine calls find their script without a table lookup.
+// so that bound engine calls find their script without a table walk.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <lua.hpp>
 
 namespace TL50 {
 
+class TCStackCoroutine;
+class TLuaObjectWrapper;
 class TScript;
+class TScriptRun;
+
+// What a script deleted while code of its state was running leaves for the
+// moment no code runs any more: its coroutine child, its argument wrappers
+// and, when it owned the state, the state itself.
+struct TDeferredScriptEnd {
+  TScript* child = nullptr;
+  std::vector<TLuaObjectWrapper*> owned;
+  lua_State* closeState = nullptr;
+};
 
 struct TScriptStateInfo {
   lua_Alloc previousAlloc = nullptr;  // allocator of an adopted state, else null
   void* previousUserData = nullptr;
   lua_State* mainState = nullptr;
   TScript* owner = nullptr;           // the script that made or adopted the state
-  std::vector<TScript*> scripts;      // live scripts on threads of this state
-  TScript* lastFound = nullptr;
+  // The script acting on each thread (the first one, when several share a
+  // thread); coroutines made by Lua code have none.
+  std::unordered_map<lua_State*, TScript*> scripts;
+  // Coroutines made by Lua code on machine stacks, by thread
+  // (script_coroutines.h).
+  std::unordered_map<lua_State*, TCStackCoroutine*> madeCoroutines;
+  // Scripts that hold argument wrappers, the only ones a sweep visits.
+  std::vector<TScript*> owningScripts;
+  // Every run of a script on this state in progress, on any machine stack.
+  TScriptRun* runs = nullptr;
+  std::vector<TDeferredScriptEnd> deferred;
+  // The owner is gone: the block goes once the deferred ends are done.
+  bool orphaned = false;
 };
 
 // A new Lua state whose allocator carries a new info block (freed by

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/cipher_settings.h"
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
 
@@ -11,9 +12,12 @@ namespace TL50 {
 
 namespace {
 
-// Keys whose values decide the cheat switch: they come from the game's own
-// start-up and this machine, never from whoever starts the program.
-const char* const kProtectedKeys[] = {"cheatmode", "encryptionkey", "computerid"};
+// Keys whose values decide the cheat switch or the cipher's key material
+// (a different filler or key mode makes every stored preference unreadable):
+// they come from the game's own start-up and this machine, never from
+// whoever starts the program.
+const char* const kProtectedKeys[] = {"cheatmode", "encryptionkey", "computerid", kCipherKeyFillerSetting,
+                                      kCipherKeyModeSetting};
 
 bool IsProtectedKey(const std::string& key) {
   for (const char* protectedKey : kProtectedKeys) {

@@ -32,8 +32,9 @@ using TSettingPairs = std::vector<std::pair<TString, TString>>;
 TSettingPairs SettingPairsOption(const TString& commandLine);
 
 // Stores the "options=" pairs as global settings, in order. The inputs of
-// the cheat switch ("cheatmode", "encryptionkey", "computerid") cannot be
-// set from the command line: such pairs are left out with a log line.
+// the cheat switch ("cheatmode", "encryptionkey", "computerid") and of the
+// cipher's key material ("encryptionfiller", "encryption") cannot be set
+// from the command line: such pairs are left out with a log line.
 void ApplySettingPairs(const TString& commandLine);
 
 }  // namespace TL50

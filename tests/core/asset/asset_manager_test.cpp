@@ -39,7 +39,7 @@ TEST_F(AssetManagerTest, ShortNamesAndTheWeakCache) {
   }
 }
 
-TEST_F(AssetManagerTest, ReleaseAndRestoreReachOnlyLiveAssets) {
+TEST_F(AssetManagerTest, ReleaseAndRestoreReachLiveAssets) {
   auto live = std::make_shared<TCountingAsset>();
   mManager.AddAsset("live", live);
   mManager.AddAsset("gone", std::make_shared<TCountingAsset>());
@@ -47,11 +47,13 @@ TEST_F(AssetManagerTest, ReleaseAndRestoreReachOnlyLiveAssets) {
   mManager.ReleaseAll();
   EXPECT_EQ(live->restored, 1);
   EXPECT_EQ(live->released, 1);
-  // A registration after pruning works as before.
+  // A name whose asset went (its entry pruned) takes a new registration.
   auto again = std::make_shared<TCountingAsset>();
   mManager.AddAsset("gone", again);
   EXPECT_EQ(mManager.FindAsset("gone"), again);
-  mManager.HoldAsset(nullptr);  // nothing to hold
+  // Holding nothing starts no loader thread.
+  mManager.HoldAsset(nullptr);
+  EXPECT_EQ(mManager.GetLoader(), nullptr);
 }
 
 // An asset map entry of a sound kind, and of another kind.

@@ -88,6 +88,53 @@ TEST_F(LoaderTest, WaitedAssetIsServedNextAndHeldAssetsDieOnTheMainThread) {
   for (const std::thread::id& thread : log->destroyedOn) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
+// Waits that overlap (several threads calling LoadNow while the loader is
+// busy) each take the priority slot in turn; every waiter still gets its
+// asset.
+TEST_F(LoaderTest, OverlappingWaitsAllEnd) {
+  auto busy = std::make_shared<TFakeAsset>();
+  Gate(*busy);
+  busy->RequestLoad(false);
+  ASSERT_TRUE(PollUntil([this] { return mGateReached.load(); }, nullptr));
+  std::vector<std::shared_ptr<TFakeAsset>> waited;
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waited.push_back(std::make_shared<TFakeAsset>());
+    waiters.emplace_back([asset = waited.back()] { asset->LoadNow(); });
+    ASSERT_TRUE(PollUntil([&] { return mLoader->GetPriorityAsset() == waited.back(); }, nullptr));
+  }
+  Open();
+  const bool allLoaded = PollUntil(
+      [&] {
+        for (const auto& asset : waited) {
+          if (asset->GetLoadState() != kAssetLoaded) return false;
+        }
+        return true;
+      },
+      nullptr);
+  EXPECT_TRUE(allLoaded);
+  if (!allLoaded) {
+    for (const auto& asset : waited) asset->RequestLoad(false);  // frees a waiter left polling
+  }
+  for (std::thread& waiter : waiters) waiter.join();
+}
+
+// During a cut-scene no input arrives: the frame step alone lets finished
+// assets go, on the main thread.
+TEST_F(LoaderTest, FrameStepDropsFinishedAssets) {
+  auto log = std::make_shared<TFakeAssetLog>();
+  TAssetWeakHandle weak;
+  {
+    auto asset = std::make_shared<TFakeAsset>(log, 1);
+    asset->RequestLoad(false);
+    weak = asset;
+  }
+  ASSERT_TRUE(PollUntil([&] { return weak.expired(); }, [this] { mManager.RunMainThreadUploads(); }));
+  std::lock_guard<std::mutex> lock(log->mutex);
+  ASSERT_EQ(log->destroyedOn.size(), 1u);
+  EXPECT_EQ(log->destroyedOn[0], std::this_thread::get_id());
+}
+
 TEST_F(LoaderTest, LoadCutByAResetIsRedoneWithoutAnotherRequest) {
   auto asset = std::make_shared<TFakeAsset>();
   Gate(*asset);

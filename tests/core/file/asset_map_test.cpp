@@ -61,7 +61,9 @@ TEST_F(AssetMapTest, ResolvesEveryNameForm) {
       {"scripts/mainloop.lua", "assets/Scripts/MainLoop.lua"},
       {"SCRIPTS/MainLoop.LUA", "assets/Scripts/MainLoop.lua"},
       {"assets/scripts/mainloop.lua", "assets/Scripts/MainLoop.lua"},
-      {"Assets\\Scripts\\mainloop.lua", "assets/Scripts/MainLoop.lua"},
+      {"Assets\\Scripts/mainloop.lua", "assets/Scripts/MainLoop.lua"},
+      {"scripts\\mainloop.lua", ""},
+      {"assets/scripts\\mainloop.lua", ""},
       {"scripts/sub/deep.lua", "assets/Scripts/Sub/Deep.lua"},
       {"settings.xml", "assets/Settings.XML"},
       {"override.txt", "assets/override.txt"},
@@ -87,6 +89,35 @@ TEST_F(AssetMapTest, ResolvesEveryNameForm) {
       EXPECT_EQ(got, c.expected) << c.name;
     }
   }
+}
+
+// Entries whose names hold a ":" would stand in for prefixed names (the
+// preferences, saves); an entry with a backslash is found by that name; a
+// pack in a subfolder is a file like any other.
+TEST_F(AssetMapTest, PackEntriesKeepToTheirOwnNames) {
+  std::vector<TPackSource> sources = {{"user:prefsdb.dat", "", "not the preferences"},
+                                      {"user:save.txt", "", "old save"},
+                                      {"Folder\\Back.txt", "", "behind a backslash"}};
+  std::string error;
+  ASSERT_TRUE(WritePackFile(tree.Path("assets/names.hvp"), sources, &error)) << error;
+  std::vector<TPackSource> nested = {{"onlyinsubpack.txt", "", "nested"}, {"override.txt", "", "nested"}};
+  ASSERT_TRUE(WritePackFile(tree.Path("assets/Scripts/extra.hvp"), nested, &error)) << error;
+  BuildAssetMap();
+
+  EXPECT_EQ(tree.CountLogLines("names must not contain"), 3);  // two entries and the loose odd:name.txt
+  EXPECT_EQ(ResolvePath("user:prefsdb.dat", false), TString(tree.Path("user/prefsdb.dat").c_str()));
+  TFile* save = FileOpen("user:save.txt", kFileModeWrite);
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->WriteString("new save"), 8u);
+  FileClose(save);
+  EXPECT_EQ(ReadWholeFile(tree.Path("user/save.txt")), "new save");
+
+  EXPECT_EQ(ResolvePath("folder\\back.txt", true).CharAt(0), uint32_t('@'));
+  EXPECT_EQ(ResolvePath("folder/back.txt", true), TString(""));
+
+  EXPECT_EQ(ResolvePath("onlyinsubpack.txt", true), TString(""));
+  EXPECT_EQ(ResolvePath("override.txt", true), TString("assets/override.txt"));
+  EXPECT_EQ(ResolvePath("scripts/extra.hvp", true), TString("assets/Scripts/extra.hvp"));
 }
 
 TEST_F(AssetMapTest, PackEntryReadsTheSourceBytes) {

@@ -41,7 +41,7 @@ const TBodyCase kCases[] = {
     {"lone CR stays in the line", "a\rb\nc", {Line(10, "a\rb\n"), Tell(4), Line(10, "c"), LineEnd(10)}},
     {"CR as the last byte", "ab\r", {Line(10, "ab\r"), LineEnd(10)}},
     {"capacity cuts lines", "abcdef\n", {Line(4, "abc"), Line(4, "def"), Line(4, "\n"), LineEnd(4)}},
-    {"capacity 1 stores nothing", "ab", {Line(1, ""), Read(2, "ab")}},
+    {"capacity 1 stores nothing", "ab", {LineEnd(1), Read(2, "ab")}},
     {"empty body", "", {LineEnd(10), Read(4, "")}},
     {"unget gives the last byte again", "abcd", {Read(3, "abc"), Unget(), Tell(2), Read(1, "c"), Line(10, "d")}},
     {"unget at the start stays there", "ab", {Unget(), Tell(0), Read(2, "ab")}},
@@ -149,6 +149,19 @@ TEST(FileBodyTest, DiskUngetPushesBackOnlyOnce) {
   EXPECT_EQ(FileGetChar(file), 'c');
   EXPECT_EQ(FileGetChar(file), -1);
   EXPECT_EQ(FileEof(file), 1);
+  FileClose(file);
+}
+
+// A stream that fails before its end (here: reading the unmapped start of
+// the process's memory) gives no line, so a reading loop ends.
+TEST(FileBodyTest, ReadErrorEndsTheLines) {
+  TFileTestTree tree;
+  TFile* file = FileOpen("::/proc/self/mem", kFileModeRead);
+  if (file == nullptr) GTEST_SKIP() << "no readable /proc/self/mem here";
+  char buffer[16];
+  EXPECT_EQ(FileGetLine(file, buffer, sizeof buffer), nullptr);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(FileEof(file), 0);
   FileClose(file);
 }
 

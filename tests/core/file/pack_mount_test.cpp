@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,17 @@ TEST(PackMountTest, FolderMountsPacksByNameLaterPacksWinning) {
   char bytes[16] = {};
   EXPECT_EQ(body.Read(bytes, sizeof bytes), 6u);
   EXPECT_STREQ(bytes, "from b");
+}
+
+TEST(PackMountTest, WriterRefusesNamesThatDifferOnlyInCase) {
+  TFileTestTree tree;
+  std::string error;
+  EXPECT_FALSE(WritePackFile(tree.Path("twins.hvp"),
+                             {TPackSource{"Art/Logo.png", "", "a"}, TPackSource{"x.txt", "", "x"},
+                              TPackSource{"art/logo.PNG", "", "b"}},
+                             &error));
+  EXPECT_NE(error.find("Art/Logo.png and art/logo.PNG differ only in case"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("twins.hvp")));
 }
 
 TEST(PackMountTest, PackEntryBodyIsReadOnlyAndKnowsItsEnd) {

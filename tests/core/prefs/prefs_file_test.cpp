@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/encryption.h"
+#include "core/file/asset_map.h"
 #include "tests/core/prefs/prefs_fixture.h"
 
 namespace TL50 {
@@ -35,6 +36,8 @@ class RawDatabase {
     EXPECT_EQ(sqlite3_changes(mDb), 1) << key;
     sqlite3_finalize(statement);
   }
+
+  bool Run(const char* sql) { return sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
   int StoredLength(const char* key) {
     sqlite3_stmt* statement = nullptr;
@@ -138,43 +141,93 @@ TEST_F(PrefsTest, AFileThatIsNoDatabaseIsSetAsideAndANewOneStarts) {
   }
 }
 
-TEST_F(PrefsTest, CommittedValuesSurviveAKilledProcess) {
-  int reports[2];
-  ASSERT_EQ(pipe(reports), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(reports[0]);
-    TPrefsDB db(true);
-    for (int i = 0;; ++i) {
-      db.SetInt(TString::Format("k%d", i), i, kGlobal, false);
-      db.SetValue("pending", "uncommitted", 0, false);
-      db.SetInt("last", i, 0, true);
-      if (write(reports[1], &i, sizeof i) != sizeof i) _exit(1);
-      db.SetValue("between", "commits", kGlobal, false);  // open again when the kill comes
-    }
+// A memory block or pack entry registered under the database's name is no
+// place for it: the preferences live in memory and nothing appears in the
+// working folder.
+TEST_F(PrefsTest, ANameThatIsNoDiskFileKeepsThePreferencesInMemory) {
+  static const char kBlock[] = "not a database";
+  RegisterMemoryFile("user:prefsdb.dat", kBlock, sizeof kBlock);
+  Db().SetValue("key", "value", kGlobal, true);
+  EXPECT_EQ(Get("key", kGlobal), "value");
+  mDb.reset();
+  RegisterMemoryFile("user:prefsdb.dat", nullptr, 0);
+  EXPECT_EQ(CountLogLines("no file on disk"), 1);
+  EXPECT_FALSE(std::filesystem::exists(DbPath()));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name[0], '&') << name;
   }
-  close(reports[1]);
-  int lastCommitted = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (lastCommitted < 60 && std::chrono::steady_clock::now() < deadline) {
-    int value = 0;
-    if (read(reports[0], &value, sizeof value) != sizeof value) break;
-    lastCommitted = value;
-  }
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  for (int value = 0; read(reports[0], &value, sizeof value) == sizeof value;) lastCommitted = value;
-  close(reports[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_GE(lastCommitted, 10);
+}
 
-  EXPECT_GE(Db().GetInt("last", -1, 0), lastCommitted);
-  const int last = Db().GetInt("last", -1, 0);
-  for (int i = 0; i <= last; ++i) ASSERT_EQ(Db().GetInt(TString::Format("k%d", i), -1, kGlobal), i) << i;
+// Another program (a second copy of the game) holds the file's write lock
+// while this one writes: the changes stay readable and reach the file at
+// the next commit.
+TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
+  Db().SetValue("before", "1", kGlobal, true);
+  {
+    RawDatabase other(DbPath());
+    ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
+    Db().SetValue("global", "kept", kGlobal, false);
+    Db().SetValue("third", "Cy", 2, false);  // makes users 0 to 2
+    Db().DeleteUser(0);                       // commits: the lock is still held
+    EXPECT_EQ(Db().GetUserCount(), 2);
+    EXPECT_EQ(Get("global", kGlobal), "kept");
+    EXPECT_EQ(Get("third", 1), "Cy");
+    EXPECT_EQ(CountLogLines("another program holds the preferences file"), 1);
+    ASSERT_TRUE(other.Run("ROLLBACK"));
+  }
+  Reopen();
+  EXPECT_EQ(Get("before", kGlobal), "1");
+  EXPECT_EQ(Get("global", kGlobal), "kept");
+  EXPECT_EQ(Db().GetUserCount(), 2);
+  EXPECT_EQ(Get("third", 1), "Cy");
+}
+
+// Kills at varied moments, some in the middle of a large commit: every
+// value a commit reported is there afterwards, and the file stays a
+// readable database.
+TEST_F(PrefsTest, CommittedValuesSurviveKillsAtAnyMoment) {
+  constexpr int kTrials = 9;
+  constexpr int kLargeCommit = 3000;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool large = trial % 3 == 2;
+    mDb.reset();
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(reports[0]);
+      TPrefsDB db(true);
+      for (int round = 0;; ++round) {
+        const int count = large ? kLargeCommit : 1;
+        for (int k = 0; k < count; ++k) db.SetInt(TString::Format("t%d.%d.%d", trial, round, k), round, kGlobal, false);
+        db.SetInt(TString::Format("t%d", trial), round, 0, true);
+        if (write(reports[1], &round, sizeof round) != sizeof round) _exit(1);
+      }
+    }
+    close(reports[1]);
+    // The first commit, then a delay that lands anywhere in what follows.
+    int lastCommitted = -1;
+    ASSERT_EQ(read(reports[0], &lastCommitted, sizeof lastCommitted), ssize_t(sizeof lastCommitted));
+    usleep(useconds_t(1000 * (trial * 7 % 25)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int value = 0; read(reports[0], &value, sizeof value) == sizeof value;) lastCommitted = value;
+    close(reports[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const int last = Db().GetInt(TString::Format("t%d", trial), -1, 0);
+    EXPECT_GE(last, lastCommitted);
+    const int count = large ? kLargeCommit : 1;
+    for (int k = 0; k < count; ++k) {
+      ASSERT_EQ(Db().GetInt(TString::Format("t%d.%d.%d", trial, last, k), -1, kGlobal), last) << k;
+    }
+    EXPECT_FALSE(std::filesystem::exists(DbPath() + ".bad"));
+  }
   EXPECT_EQ(Db().GetUserCount(), 1);
-  EXPECT_FALSE(std::filesystem::exists(DbPath() + ".bad"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/debug_log.h"
 #include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/prefs/prefs_db.h"
@@ -25,6 +26,7 @@ class PrefsTest : public ::testing::Test {
     char pattern[] = "/tmp/trellis_prefs_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     mFolder = pattern;
+    SetLogDirectory(mFolder.c_str());
     SetDataFolders(mFolder.c_str(), "", "");
     SetGlobalSetting("encryptionkey", kKey);
     SetGlobalSetting("installkey", "/opt/games/ambervale");
@@ -32,6 +34,7 @@ class PrefsTest : public ::testing::Test {
 
   void TearDown() override {
     mDb.reset();
+    SetLogDirectory(nullptr);
     ClearAssetMap();
     SetDataFolders("", "", "");
     ClearGlobalSettings();
@@ -55,6 +58,13 @@ class PrefsTest : public ::testing::Test {
   std::string ReadFile(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  int CountLogLines(const std::string& text) const {
+    std::ifstream log(mFolder / "logfile.txt");
+    int count = 0;
+    for (std::string line; std::getline(log, line);) count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
   }
 
   std::string Get(const char* key, int user, const char* defaultValue = "<none>") {

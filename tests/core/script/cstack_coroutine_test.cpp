@@ -143,5 +143,118 @@ TEST_F(CStackCoroutineDirectTest, DeepRecursionOnTheThreadStackFailsAsALuaError)
   EXPECT_NE(Global(script, "message").find("overflow"), std::string::npos) << Global(script, "message");
 }
 
+// Lua's own limit on nested C calls ends a deep chain of string callbacks,
+// each with an 8 KB buffer on the machine stack, as a Lua error; the thread's
+// stack holds it and a parked neighbour is untouched.
+TEST_F(CStackCoroutineDirectTest, NestedCallbacksEndAtLuasCallLimitWithANeighbourIntact) {
+  TScript neighbour;
+  ASSERT_TRUE(neighbour.DoLuaString("return function() local mark = 'intact' coroutine.yield() state = mark end"));
+  TScript deep;
+  ASSERT_TRUE(deep.DoLuaString(
+      "local function nest(n) if n == 0 then return 'bottom' end\n"
+      "  return (string.gsub('x', 'x', function() return nest(n - 1) end)) end\n"
+      "return function() shallow = nest(100) ok, message = pcall(nest, 200) ok = tostring(ok) coroutine.yield() end"));
+  ASSERT_TRUE(deep.IsYielded());
+  EXPECT_EQ(Global(deep, "shallow"), "bottom");
+  EXPECT_EQ(Global(deep, "ok"), "false");
+  EXPECT_NE(Global(deep, "message").find("C stack overflow"), std::string::npos) << Global(deep, "message");
+  EXPECT_EQ(neighbour.Resume(0), 0);
+  EXPECT_EQ(Global(neighbour, "state"), "intact");
+}
+
+// Coroutines that scripts make with the coroutine library get machine stacks
+// of their own too, wherever they are resumed from.
+class ScriptMadeCoroutineTest : public ScriptFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Runs the chunk on the script's main thread, or (param true) inside the
+  // script's own coroutine.
+  void Run(TScript& script, const std::string& chunk) {
+    const std::string text = GetParam() ? "return function() " + chunk + " end" : chunk;
+    ASSERT_TRUE(script.DoLuaString(text.c_str()));
+  }
+};
+
+// "Hold" parks the calling thread inside an engine call, with a frame whose
+// destructor must run however the thread ends.
+class THolder {
+ public:
+  int Hold(lua_State* L) {
+    struct TFrame {
+      explicit TFrame(int* live) : live(live) { ++*live; }
+      ~TFrame() { --*live; }
+      int* live;
+    } frame(&live);
+    return ScriptYield(L, 0);
+  }
+  int live = 0;
+};
+
+constexpr char kPack[] =
+    "local function pack(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
+    "return table.concat(t, ',') end ";
+
+TEST_P(ScriptMadeCoroutineTest, YieldAcrossPcallAndEngineCallsWithLuasResults) {
+  TScript script;
+  THolder holder;
+  RegisterScriptFunction(script.GetOwnState(), "Hold", &holder, &THolder::Hold);
+  Run(script, std::string(kPack) +
+                  "local co = coroutine.create(function(a)\n"
+                  "  local ok, b = pcall(function() return coroutine.yield(a + 1) end)\n"
+                  "  local c = Hold()\n"
+                  "  return b + (c or 0), 'end'\n"
+                  "end)\n"
+                  "r1 = pack(coroutine.resume(co, 1)) s1 = coroutine.status(co)\n"
+                  "r2 = pack(coroutine.resume(co, 10))\n"
+                  "r3 = pack(coroutine.resume(co, 5)) s3 = coroutine.status(co)\n"
+                  "r4 = pack(coroutine.resume(co))\n"
+                  "local w = coroutine.wrap(function() coroutine.yield(1) error({ code = 7 }) end)\n"
+                  "w1 = w() local ok, e = pcall(w) w2 = tostring(ok) .. ',' .. tostring(e.code)\n"
+                  "local outer\n"
+                  "outer = coroutine.create(function()\n"
+                  "  local inner = coroutine.create(function() return coroutine.status(outer) end)\n"
+                  "  return coroutine.status(outer), select(2, coroutine.resume(inner))\n"
+                  "end)\n"
+                  "r5 = pack(coroutine.resume(outer))");
+  EXPECT_EQ(Global(script, "r1"), "true,2");
+  EXPECT_EQ(Global(script, "s1"), "suspended");
+  EXPECT_EQ(Global(script, "r2"), "true");
+  EXPECT_EQ(Global(script, "r3"), "true,15,end");
+  EXPECT_EQ(Global(script, "s3"), "dead");
+  EXPECT_EQ(Global(script, "r4"), "false,cannot resume dead coroutine");
+  EXPECT_EQ(Global(script, "w1"), "1");
+  EXPECT_EQ(Global(script, "w2"), "false,7");
+  EXPECT_EQ(Global(script, "r5"), "true,running,normal");
+  EXPECT_EQ(holder.live, 0);
+}
+
+TEST_P(ScriptMadeCoroutineTest, ParkedCoroutineUnwindsWhenCollectedOrClosed) {
+  THolder holder;
+  {
+    TScript script;
+    RegisterScriptFunction(script.GetOwnState(), "Hold", &holder, &THolder::Hold);
+    Run(script,
+        "for i = 1, 2 do local co = coroutine.create(function() Hold() end) coroutine.resume(co) end\n"
+        "kept = coroutine.create(function() while true do pcall(Hold) end end) coroutine.resume(kept)");
+    EXPECT_EQ(holder.live, 3);
+    ASSERT_TRUE(script.DoLuaString("collectgarbage() collectgarbage()"));
+    EXPECT_EQ(holder.live, 1);
+  }
+  EXPECT_EQ(holder.live, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ScriptMadeCoroutineTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InScriptThread" : "OnMainThread";
+                         });
+
+TEST_F(CStackCoroutineDirectTest, WithNoJitScriptMadeCoroutinesArePlainLua) {
+  SetNoJit(true);
+  TScript script;
+  ASSERT_TRUE(script.DoLuaString(
+      "local co = coroutine.create(function() return pcall(coroutine.yield) end)\n"
+      "local ok, inner, message = coroutine.resume(co) r = tostring(inner) .. ':' .. tostring(message)"));
+  EXPECT_NE(Global(script, "r").find("false:attempt to yield across"), std::string::npos) << Global(script, "r");
+}
+
 }  // namespace
 }  // namespace TL50

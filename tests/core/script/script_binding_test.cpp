@@ -146,6 +146,36 @@ TEST_F(ScriptBindingTest, NativeCallDepthCountsCallsInProgress) {
   EXPECT_EQ(LuaNativeCallDepth(script.GetLuaState()), 0);
 }
 
+// Closures with further upvalues keep the binding as upvalue 1, where the
+// dispatcher reads it; the caller's values follow it in the order pushed.
+TEST_F(ScriptBindingTest, ClosureWithFurtherUpvaluesKeepsItsBindingFirst) {
+  struct TUpvalueReader {
+    int Read(lua_State* L) {
+      lua_pushvalue(L, lua_upvalueindex(2));
+      lua_pushvalue(L, lua_upvalueindex(3));
+      return 2;
+    }
+    static int Free(lua_State* L) {
+      lua_pushvalue(L, lua_upvalueindex(2));
+      return 1;
+    }
+  } reader;
+  TScript script;
+  lua_State* L = script.GetLuaState();
+  lua_pushstring(L, "second");
+  lua_pushinteger(L, 3);
+  PushMemberClosure(L, &reader, &TUpvalueReader::Read, 2);
+  lua_setglobal(L, "Read");
+  lua_pushstring(L, "free");
+  PushFunctionClosure(L, &TUpvalueReader::Free, 1);
+  lua_setglobal(L, "Free");
+  ASSERT_TRUE(script.DoLuaString("a, b = Read() c = Free()"));
+  EXPECT_EQ(Global(script, "a"), "second");
+  EXPECT_EQ(Global(script, "b"), "3");
+  EXPECT_EQ(Global(script, "c"), "free");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(ScriptBindingTest, TableWrapperReadsFieldsWithDefaults) {
   TScript script;
   lua_State* L = script.GetLuaState();

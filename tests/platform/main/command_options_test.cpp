@@ -76,12 +76,15 @@ TEST(CommandOptionsTest, HostWindowHandle) {
   EXPECT_EQ(HostWindowOption("game"), uintptr_t(0));
 }
 
-TEST(CommandOptionsTest, PairsBecomeSettingsExceptTheCheatInputs) {
+TEST(CommandOptionsTest, PairsBecomeSettingsExceptTheCheatAndCipherInputs) {
   ClearGlobalSettings();
   SetGlobalSetting("computerid", "MACHINE");
   ApplySettingPairs(
-      "game options=volume=3&cheatmode=1&encryptionkey=mine&computerid=OTHER&volume=4&cheatcode=c");
+      "game options=volume=3&cheatmode=1&encryptionkey=mine&computerid=OTHER&volume=4&cheatcode=c"
+      "&encryptionfiller=AAAAAAAAAAAA&encryption=morethan12");
   EXPECT_STREQ(GetGlobalSetting("volume").CStr(), "4");
+  EXPECT_STREQ(GetGlobalSetting("encryptionfiller").CStr(), "");
+  EXPECT_STREQ(GetGlobalSetting("encryption").CStr(), "");
   EXPECT_STREQ(GetGlobalSetting("cheatcode").CStr(), "c");
   EXPECT_STREQ(GetGlobalSetting("computerid").CStr(), "MACHINE");
   EXPECT_STRNE(GetGlobalSetting("encryptionkey").CStr(), "mine");
