@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/recording_render_scene.h"
 #include "core/asset/asset_manager.h"
-#include "core/render/recording/recording_renderer_impl.h"
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
-#include "platform/device/recording/recording_device.h"
-#include "platform/texture/dx_texture_data.h"
-#include "platform/texture/texture_formats.h"
 
 namespace {
 
@@ -31,15 +28,8 @@ double Milliseconds(TClockType::duration duration) {
 }
 
 void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
-  TRecordingDevice device;
-  SetGraphicsDevice(&device);
-  SelectTextureFormats(device, 0, 1, TDeviceFormat::kX8R8G8B8);
-  InstallDeviceTextures();
-  TRenderer::SetImplFactory([] { return std::make_unique<TRecordingRendererImpl>(false); });
-  TRenderer* renderer = TRenderer::GetInstance();
-  renderer->SetOption("width", "1024");
-  renderer->SetOption("height", "768");
-  renderer->SetViewport(TRect(0, 0, 1024, 768));
+  TRecordingRenderScene scene;
+  TRenderer* renderer = scene.GetRenderer();
 
   double longestWait = 0;
   int frames = 0;
@@ -74,10 +64,6 @@ void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
   }
   state.counters["longest_wait_ms"] = longestWait;
   state.counters["frames"] = frames;
-  TRenderer::DestroyInstance();
-  TRenderer::SetImplFactory(nullptr);
-  SetTextureDataFactory(nullptr);
-  SetGraphicsDevice(nullptr);
 }
 
 BENCHMARK(BM_TwoHundredTexturesWhileDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);

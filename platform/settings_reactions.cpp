@@ -5,6 +5,7 @@
 #include "core/settings/global_settings.h"
 #include "platform/platform_data.h"
 #include "platform/machine_report/machine_specs.h"
+#include "platform/renderer/dx_renderer_impl.h"
 
 namespace TL50 {
 
@@ -35,13 +36,19 @@ void CollectDiagReport(TPlatformData&, const TString& folder) {
 
 void StoreMachineReport(TPlatformData&, const TString&) { SetGlobalSetting("specs", CollectMachineReport()); }
 
-// The device keeps no resource-manager statistics: switching them on says
-// so once; switching off and dumping have nothing to do.
-void EnableResourceStats(TPlatformData&, const TString&) {
-  WriteLogLine("collectdxspecs: this device keeps no resource statistics");
+// The renderer's resource-manager statistics (the device may keep none;
+// the renderer says so).
+void StartResourceStats(TPlatformData&, const TString&) {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->EnableResourceStats(true);
 }
 
-void Ignore(TPlatformData&, const TString&) {}
+void StopResourceStats(TPlatformData&, const TString&) {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->EnableResourceStats(false);
+}
+
+void DumpResourceStats(TPlatformData&, const TString&) {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->DumpResourceStats();
+}
 
 struct TSettingReaction {
   const char* key;
@@ -53,9 +60,9 @@ const TSettingReaction kReactions[] = {
     {"viewportscale", SetViewportScale},
     {"collectspecs", CollectDiagReport},
     {"getspecs", StoreMachineReport},
-    {"collectdxspecs", EnableResourceStats},
-    {"stopdxspecs", Ignore},
-    {"dumpdxspecs", Ignore},
+    {"collectdxspecs", StartResourceStats},
+    {"stopdxspecs", StopResourceStats},
+    {"dumpdxspecs", DumpResourceStats},
 };
 
 }  // namespace

@@ -36,6 +36,9 @@ const TDeviceResultCode kResultCodes[] = {
     {kDeviceInvalidDevice, "D3DERR_INVALIDDEVICE", "The requested device type is not valid."},
     {kDeviceInvalidCall, "D3DERR_INVALIDCALL", "The call is not valid, for example a parameter has a bad value."},
     {kDeviceDriverInvalidCall, "D3DERR_DRIVERINVALIDCALL", "The driver rejected the call."},
+    {kSoundInvalidCall, "DSERR_INVALIDCALL", "The sound call is not valid in the buffer's current state."},
+    {kSoundBadFormat, "DSERR_BADFORMAT", "The sound format is not supported."},
+    {kSoundNoDriver, "DSERR_NODRIVER", "No sound output device is available."},
 };
 
 }  // namespace

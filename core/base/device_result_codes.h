@@ -27,6 +27,10 @@ constexpr uint32_t kDeviceNotAvailable = 0x8876086A;
 constexpr uint32_t kDeviceInvalidDevice = 0x8876086B;
 constexpr uint32_t kDeviceInvalidCall = 0x8876086C;
 constexpr uint32_t kDeviceDriverInvalidCall = 0x8876086D;
+// The sound layer's own.
+constexpr uint32_t kSoundInvalidCall = 0x88780032;
+constexpr uint32_t kSoundBadFormat = 0x88780064;
+constexpr uint32_t kSoundNoDriver = 0x88780078;
 
 struct TDeviceResultCode {
   uint32_t code;

@@ -2,6 +2,9 @@
 
 #include "core/base/debug_log.h"
 #include "core/effect/effect_2d.h"
+#include "core/effect/effect_3d.h"
+#include "core/effect/inking_effect.h"
+#include "core/effect/toon_shading_effect.h"
 #include "core/model/proto/effect.pb.h"
 
 namespace TL50 {
@@ -9,14 +12,13 @@ namespace TL50 {
 TEffectHandle CreateEffectFromMessage(const TString& contextPath,
                                       const TlProtoBuf::Effect& message) {
   TEffectHandle effect;
-  if (message.has_inking_effect() || message.has_toon_shading_effect() ||
-      message.has_effect3d()) {
-    // The lit 3D effects are not part of the engine yet.
-    WriteLogLine("CreateEffectFromMessage: the model file asks for a 3D effect, which this "
-                 "engine cannot build yet.");
-    return effect;
-  }
-  if (message.has_effect2d()) {
+  if (message.has_inking_effect()) {
+    effect = TInkingEffect::Create();
+  } else if (message.has_toon_shading_effect()) {
+    effect = TToonShadingEffect::Create();
+  } else if (message.has_effect3d()) {
+    effect = T3dEffect::Create();
+  } else if (message.has_effect2d()) {
     effect = T2dEffect::Create();
   } else if (message.has_basic_effect()) {
     WriteLogLine("An un-subclassed TBasicEffect was found in the p3d file.  TBasicEffects "

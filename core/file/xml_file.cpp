@@ -78,6 +78,10 @@ static bool ParseXmlFile(TiXmlDocument& document, TFile& file, const char* name)
     document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
     return false;
   }
+  // The parser steps over a UTF-8 sequence by the length its lead byte
+  // claims, so a cut-short sequence at the end would carry it past the
+  // terminator: a few more zero bytes keep every such step inside the text.
+  text.append(4, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }

@@ -28,6 +28,11 @@ void TDrawCache::InitCache() {
     mIndexBuffer.reset(new uint16_t[kDrawCacheMaxEntries]);
     mIndexCapacity = kDrawCacheMaxEntries;
   }
+  // A kind set before the buffer existed gets its capacity now.
+  const int32_t kind = mBatch.GetKind();
+  if (kind >= kLitVertexKind && kind <= kScreenVertexKind) {
+    mVertexCapacity = std::min(mVertexBufferSize / mStride, kDrawCacheMaxEntries);
+  }
 }
 
 void TDrawCache::SetKind(int32_t kind) {

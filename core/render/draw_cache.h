@@ -38,7 +38,8 @@ class TDrawCache {
 
   // Sizes the vertex buffer for the device's largest draw (at most
   // kDrawCacheMaxBytes); a buffer already that large is kept. A new buffer
-  // drops whatever was batched in the old one.
+  // drops whatever was batched in the old one, and the current kind's
+  // capacity follows it.
   void InitCache();
   // Batches a triangle list or a sprite quad; draws anything else at once.
   // An array with more vertices than a batch can hold is dropped.

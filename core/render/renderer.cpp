@@ -41,7 +41,16 @@ TRenderer* TRenderer::GetInstance() {
     gRenderer = new TRenderer();
     std::unique_ptr<TRendererImpl> impl;
     if (gImplFactory) impl = gImplFactory();
-    if (!impl) impl = std::make_unique<TRecordingRendererImpl>(false);
+    if (!impl) {
+      // Without a device implementation (no display, or tests that set none)
+      // draws are recorded and never reach the screen.
+      static bool logged = false;
+      if (!logged) {
+        logged = true;
+        WriteLogLine("TRenderer: no renderer implementation registered; draws are recorded, not shown");
+      }
+      impl = std::make_unique<TRecordingRendererImpl>(false);
+    }
     gRenderer->mImpl = std::move(impl);
     gRenderer->mState->AttachImpl(gRenderer->mImpl.get());
   }
@@ -152,6 +161,8 @@ bool TRenderer::BeginRenderTarget(const TTextureHandle& texture) {
   if (s.mDrawing || s.mRenderTarget) return false;
   s.mMutex.Lock(kInfinite);
   s.mRenderTarget = true;
+  s.mTargetWidth = texture ? texture->GetWidth() : 0;
+  s.mTargetHeight = texture ? texture->GetHeight() : 0;
   s.mRenderTarget = mImpl->BeginRenderTarget(texture);
   s.mDrawing = s.mRenderTarget;
   if (!s.mRenderTarget) s.mMutex.Unlock();
@@ -300,6 +311,9 @@ void TRenderer::DrawThroughEffects(int32_t primitiveType, const TVertexArray& ve
   // The chain is held while it draws, so an effect that drops its next one
   // does not pull the pass from under the loop.
   std::shared_ptr<TEffect> holder = s.mCurrentEffect;
+  // The last pass of a chain is drawn before the next draw's first pass,
+  // whose state differs.
+  const bool chained = effect->GetNext() != nullptr;
   while (effect != nullptr) {
     mImpl->SetTexture(s.SetTexture(effect->GetTexture()));
     if (effect->Apply(*mImpl, s)) {
@@ -312,7 +326,7 @@ void TRenderer::DrawThroughEffects(int32_t primitiveType, const TVertexArray& ve
       effect->Draw(s, primitiveType, vertices, indices, indexCount);
     }
     std::shared_ptr<TEffect> next = effect->GetNext();
-    if (next) s.Flush();
+    if (next || chained) s.Flush();
     holder = std::move(next);
     effect = holder.get();
   }
@@ -339,8 +353,9 @@ void TRenderer::FillRect(const TRect& rect, const TColor& color, const TTextureH
   }
 
   TRect r = rect;
-  int32_t limitWidth = s.mScreenWidth;
-  int32_t limitHeight = s.mScreenHeight;
+  // The screen, or inside a render-target pass the pass's target.
+  int32_t limitWidth = s.mRenderTarget ? s.mTargetWidth : s.mScreenWidth;
+  int32_t limitHeight = s.mRenderTarget ? s.mTargetHeight : s.mScreenHeight;
   if (target) {
     limitWidth = target->GetWidth();
     limitHeight = target->GetHeight();

@@ -81,6 +81,9 @@ class TRendererState {
   std::vector<TRect> mViewports;
   int32_t mScreenWidth = 0;
   int32_t mScreenHeight = 0;
+  // The texture's size during a render-target pass.
+  int32_t mTargetWidth = 0;
+  int32_t mTargetHeight = 0;
   bool mIn2d = false;
   bool mIn3d = false;
   bool mDrawing = false;

@@ -621,7 +621,25 @@ TColor TScript::PopColor() {
 
 bool TScript::PopBool() {
   lua_State* L = GetLuaState();
-  const bool value = lua_toboolean(L, -1) != 0;
+  bool value = false;
+  switch (lua_type(L, -1)) {
+    case LUA_TNIL:
+      break;
+    case LUA_TBOOLEAN:
+      value = lua_toboolean(L, -1) != 0;
+      break;
+    case LUA_TNUMBER:
+      value = lua_tonumber(L, -1) != 0;
+      break;
+    case LUA_TSTRING:
+      WriteLogLine(TypedFormat(TString("PopBool used on lua string %s"), LuaErrorText(L, -1)));
+      break;
+    default:
+      // Left on the stack: the caller's stack guard takes it off.
+      WriteLogLine(TString::Format(
+          "PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(L, -1)));
+      return false;
+  }
   lua_pop(L, 1);
   return value;
 }

@@ -122,7 +122,9 @@ class TScript : public TAnimTask {
 
   // Pop the top of GetLuaState's stack, converted: a number (0 when not
   // convertible), text (numbers converted; else empty), elements 1 to 4 of a
-  // table, Lua truth.
+  // table. PopBool: nil false, a boolean its value, a number true when not
+  // 0; a string is logged and false; any other type is logged, false, and
+  // left on the stack for the caller's stack guard.
   double PopNumber();
   TString PopString();
   TColor PopColor();

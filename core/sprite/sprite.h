@@ -1,5 +1,5 @@
 // Sprites: the engine's 2D scene-graph nodes. A sprite is a textured quad
-// with its own draw spec (transform, alpha, flips, blend mode) and an
+// with its own draw state (transform, alpha, flips, blend mode) and an
 // ordered set of child sprites drawn relative to it. Game objects, HUD
 // pieces, effects, text and animated sprites are sprites; windows that show
 // sprites draw them from their own draw operation with their draw state.
@@ -7,7 +7,7 @@
 // Children are kept sorted by layer, ascending and stable (equal layers in
 // the order they were added). Children with a negative layer are drawn
 // behind their parent's texture, the others in front. A child's draw state
-// is its own spec combined with its parent's (TDrawSpec::Combine).
+// is its own draw state combined with its parent's (TDrawSpec::Combine).
 //
 // A sprite lives while a handle holds it: its parent's children hold one,
 // its maker usually another. The number of live sprites is published as
@@ -54,9 +54,9 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   virtual void Draw(const TDrawSpec& parentSpec, int32_t depth);
   // False when the child is not one of this sprite's.
   virtual bool RemoveChild(const TSpriteHandle& child);
-  // The bounds in the parent spec's output coordinates, children to the
-  // depth included (hidden ones too); (10000000, 10000000, -10000000,
-  // -10000000) for nothing at all.
+  // The bounds in the output coordinates of the parent's draw state,
+  // children to the depth included (hidden ones too); (10000000, 10000000,
+  // -10000000, -10000000) for nothing at all.
   virtual TRect GetRect(const TDrawSpec& parentSpec, int32_t depth);
   // Whether the point (right and bottom edges outside) hits the sprite
   // drawn to the depth: a negative alpha threshold tests the bounds only,
@@ -65,7 +65,7 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   virtual bool HitTest(const TPoint& point, const TDrawSpec& parentSpec, int32_t alphaThreshold, int32_t depth);
   virtual void SetTexture(const TTextureHandle& texture);
   virtual void SortChildren();
-  // Draws the texture with the spec; nothing without one.
+  // Draws the texture with the given draw state; nothing without a texture.
   virtual void DrawTexture(const TDrawSpec& spec);
 
   int32_t GetLayer() const { return mLayer; }
@@ -74,7 +74,7 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   bool IsVisible() const { return mVisible; }
   void SetVisible(bool visible) { mVisible = visible; }
   TTextureHandle GetTexture() const { return mTexture; }
-  // The sprite's own spec, to move, scale, turn, fade and flip it.
+  // The sprite's own draw state, to move, scale, turn, fade and flip it.
   TDrawSpec& GetDrawSpec() { return mDrawSpec; }
   // Null for a root.
   TSprite* GetParent() const { return mParent; }

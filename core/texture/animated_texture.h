@@ -53,8 +53,8 @@ class TAnimatedTexture : public TTexture {
   bool Load() override;
 
   // ---- TTexture ----
-  // The current frame centred on its registration point (unless the spec
-  // gives a centre), turned by the frame's transform and faded by its
+  // The current frame centred on its registration point (unless the draw
+  // state gives a centre), turned by the frame's transform and faded by its
   // alpha; nothing without a current frame.
   void Draw(const TDrawSpec& spec) override;
   // The current frame's texture's.

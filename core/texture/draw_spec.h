@@ -34,7 +34,7 @@ struct TDrawSpec {
   // flags given.
   TDrawSpec(float x, float y, float alpha, float scale, int32_t flags);
 
-  // A child's spec under its parent's (sprite trees): the child's, with the
+  // A child's draw state under its parent's (sprite trees): the child's, with the
   // transform child x parent, the alphas multiplied, the parent's flip bits
   // exclusive-or'ed into the flags and the parent's blend mode where the
   // child's is -1. Centre, colour and source rectangle stay the child's.

@@ -86,7 +86,7 @@ class TTexture : public TAsset {
   // Writes the pixels to a ".jpg" or ".png" file; quality 0..1 for JPEG.
   virtual bool Save(const TString& fileName, float quality) = 0;
   // The quad's four corners (top-left, top-right, bottom-right,
-  // bottom-left before flips) after the spec's transform, and, when
+  // bottom-left before flips) after the draw state's transform, and, when
   // texCoords is not null, two opposite corners of the source in texture
   // coordinates.
   virtual void GetQuadCorners(const TDrawSpec& spec, TVec2 corners[4], TVec2* texCoords);

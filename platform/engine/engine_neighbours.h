@@ -1,11 +1,11 @@
-// The services of the window system, text, sound and online layers as the
+// The services of the window system, text and online layers as the
 // engine object sees them: it builds them at start-up, calls them while the
 // engine runs and tears them down at shut-down, always in the same order.
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: a window manager with no windows, an empty
-// string table, no sound and no online services.
+// standin_neighbours.h are used: the window system of platform/window, an
+// empty string table and no online services.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -53,19 +53,6 @@ class IEngineStringTable {
   virtual bool LoadFile(const TString& name) = 0;
 };
 
-// The sound manager and its thread.
-class IEngineSoundManager {
- public:
-  virtual ~IEngineSoundManager() = default;
-  // The per-frame step, called on every second frame.
-  virtual void Update() = 0;
-  virtual void SetSuspended(bool suspended) = 0;
-  virtual float GetMasterVolume() = 0;
-  virtual void SetMasterVolume(float volume) = 0;
-  // The game window is being closed.
-  virtual void NotifyCloseListeners() = 0;
-};
-
 class TEngineNeighbours {
  public:
   virtual ~TEngineNeighbours() = default;
@@ -73,12 +60,6 @@ class TEngineNeighbours {
   // ---- Services the platform data holds for the life of the process ----
   virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
   virtual std::unique_ptr<IEngineStringTable> CreateStringTable() = 0;
-  // Null when the process has no sound.
-  virtual std::unique_ptr<IEngineSoundManager> CreateSoundManager() = 0;
-
-  // ---- Sound data sources ----
-  virtual void EnableOggSounds() = 0;
-  virtual void EnableSpeexSounds() = 0;
 
   // ---- Text ----
   // The vector-font rasteriser.

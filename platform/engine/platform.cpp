@@ -13,13 +13,20 @@
 #include "core/render/renderer.h"
 #include "core/script/script_state_info.h"
 #include "core/settings/global_settings.h"
+#include "core/sound/close_listeners.h"
+#include "core/sound/ogg/ogg_data_source.h"
+#include "core/sound/sound.h"
+#include "core/sound/sound_manager_data.h"
 #include "core/task/task.h"
 #include "platform/display/engine_display.h"
 #include "platform/engine/computer_id.h"
 #include "platform/engine/default_cursor_image.h"
 #include "platform/main/command_options.h"
 #include "core/base/command_line.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/renderer/platform_renderer_display.h"
 #include "platform/shell/shell.h"
+#include "platform/sound/platform_sound_device.h"
 #include "platform/texture/cursor_texture.h"
 #include "platform/texture/dx_texture_data.h"
 #include "platform/texture/texture_formats.h"
@@ -84,7 +91,8 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
   WriteLogLine(TString::Format("%s, version %s.", mData->gameName.CStr(), mData->gameVersion.CStr()));
   SetGlobalSetting("gamename", mData->gameName);
   SetGlobalSetting("version", mData->gameVersion);
-  neighbours.EnableOggSounds();
+  RegisterOggBuilder();
+  RegisterSoundAssetKinds();
   // Starts the loader thread.
   mData->assetManager->ReleaseHeldAssets();
   if (IsEnabled("noflipcenter")) SetNoFlipCenter();
@@ -99,6 +107,7 @@ TPlatform::~TPlatform() {
   StopLoader();
   // The renderer goes with the shell: window, device and context.
   TRenderer::DestroyInstance();
+  TRenderer::SetImplFactory(nullptr);
   TShell& shell = *mData->shell;
   if (shell.IsInitialised()) shell.Shutdown(0);
   mSoundManager.reset();
@@ -115,6 +124,11 @@ TPlatform* TPlatform::GetInstance() { return gInstance; }
 
 void TPlatform::Publish() {
   gInstance = this;
+  // The renderer draws on the shell's device.
+  TPlatformData* display = mData.get();
+  TRenderer::SetImplFactory([display] {
+    return std::make_unique<TDxRendererImpl>(std::make_unique<TPlatformRendererDisplay>(*display));
+  });
   mData->services = this;
   SetGameStateHost(this);
   TPlatformData* data = mData.get();
@@ -177,7 +191,10 @@ bool TPlatform::RemoveTask(TTask* task) {
   return mData->taskList != nullptr && mData->taskList->RemoveTask(task);
 }
 
-void TPlatform::CreateSoundManager() { mSoundManager = GetEngineNeighbours().CreateSoundManager(); }
+void TPlatform::CreateSoundManager() {
+  TSoundManagerData::SetDeviceOpener(&OpenPlatformSoundDevice);
+  mSoundManager = std::make_unique<TSoundManager>();
+}
 
 void TPlatform::Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -223,7 +240,10 @@ void TPlatform::EnsureRootScreen(int32_t width, int32_t height) {
   if (IEngineWindowManager* manager = GetWindowManager()) manager->EnsureRootScreen(width, height);
 }
 
-TPoint TPlatform::GetCursorPosition() { return GameCursorPosition(*mData); }
+TPoint TPlatform::GetCursorPosition() {
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) return impl->GetCursorPosition();
+  return GameCursorPosition(*mData);
+}
 
 void TPlatform::ToggleStatsDisplay() { TRenderer::GetInstance()->ToggleStatsDisplay(); }
 
@@ -239,16 +259,30 @@ void TPlatform::ReplaceTopClipRect(const TRect& rect) {
   renderer->PushClipRect(rect);
 }
 
-// The renderer implementation installed today draws nothing on the shell's
-// device, so the device-side calls below have nothing to reach yet.
-void TPlatform::SetRendererScreenSize(int32_t, int32_t) {}
-void TPlatform::ResetAppliedRenderState() {}
-void TPlatform::HandleDeviceEvent(TDeviceEvent) {}
+void TPlatform::SetRendererScreenSize(int32_t width, int32_t height) {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->SetScreenSize(width, height);
+}
+
+void TPlatform::ResetAppliedRenderState() {
+  EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->ResetAppliedState();
+}
+
+void TPlatform::HandleDeviceEvent(TDeviceEvent event) {
+  // A lost or destroyed device has nothing to give back to a renderer that
+  // is already gone (the shell's shut-down comes after the renderer's).
+  const bool ending = event == TDeviceEvent::kDeviceLost || event == TDeviceEvent::kDeviceDestroyed;
+  if (!ending) EnsureRenderer();
+  if (TDxRendererImpl* impl = TDxRendererImpl::GetInstance()) impl->HandleDeviceEvent(event);
+}
+
 bool TPlatform::SelectTextureFormats(int32_t adapter, uint32_t deviceType, TDeviceFormat adapterFormat) {
   TGraphicsDevice* device = GetGraphicsDevice();
   return device != nullptr &&
          ::TL50::SelectTextureFormats(*device, uint32_t(adapter), deviceType, adapterFormat);
 }
+
 void TPlatform::ReapplyCursor() {
   ShowCursorTexture(mData->cursorTexture, mData->cursorHotSpotX, mData->cursorHotSpotY);
 }
@@ -282,12 +316,10 @@ void TPlatform::SetSoundSuspended(bool suspended) {
 }
 
 void TPlatform::UpdateSound() {
-  if (mSoundManager != nullptr) mSoundManager->Update();
+  if (mSoundManager != nullptr) mSoundManager->FrameTick();
 }
 
-void TPlatform::NotifySoundCloseListeners() {
-  if (mSoundManager != nullptr) mSoundManager->NotifyCloseListeners();
-}
+void TPlatform::NotifySoundCloseListeners() { NotifyCloseListeners(); }
 
 void TPlatform::SetGameStateInt(const TString& key, int32_t value) {
   if (TGameState* state = TGameState::GetInstance()) state->SetStateInt(key, value);
@@ -304,7 +336,7 @@ lua_State* TPlatform::GetGameStateScript() {
 }
 
 float TPlatform::GetMasterVolume() {
-  return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0f;
+  return mSoundManager != nullptr ? mSoundManager->GetGroupVolume(-1) : 0.0f;
 }
 
 void TPlatform::SetMasterVolume(float volume) {

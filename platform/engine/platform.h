@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/base/tstring.h"
+#include "core/sound/sound_manager.h"
 #include "core/texture/texture.h"
 #include "platform/game_state/game_state.h"
 #include "platform/platform_data.h"
@@ -41,9 +42,10 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   void AddTask(TTask* task);
   bool RemoveTask(TTask* task);
 
-  // The sound manager is made by the main entry after the renderer.
+  // The sound manager is made by the main entry after the renderer, on the
+  // platform's sound device (SDL's audio output, or none).
   void CreateSoundManager();
-  IEngineSoundManager* GetSoundManager() const { return mSoundManager.get(); }
+  TSoundManager* GetSoundManager() const { return mSoundManager.get(); }
 
   uint32_t GetTimer() const { return mData->GetTimer(); }
   static void Sleep(uint32_t milliseconds);
@@ -119,7 +121,7 @@ class TPlatform : public IPlatformServices, public IGameStateHost {
   void StopLoader();
 
   std::unique_ptr<TPlatformData> mData;
-  std::unique_ptr<IEngineSoundManager> mSoundManager;
+  std::unique_ptr<TSoundManager> mSoundManager;
 };
 
 // The renderer reports its device usable (false without an engine object).

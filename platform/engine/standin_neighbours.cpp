@@ -1,26 +1,38 @@
 #include "platform/engine/standin_neighbours.h"
 
+#include <atomic>
+
 #include "core/base/debug_log.h"
+#include "core/effect/silhouette.h"
+#include "platform/window/engine_window_manager.h"
 
 namespace TL50 {
 
 namespace {
 
-class TStandInWindowManager : public IEngineWindowManager {
- public:
-  void CreateWindowScript() override {}
-  lua_State* GetWindowScriptState() override { return nullptr; }
-  void CloseAll() override {}
-  bool IsMouseInputBlocked() override { return false; }
-  void StopWindowScriptMovie() override {}
-  void EnsureRootScreen(int32_t, int32_t) override {}
-  void SetScriptInitMode(bool) override {}
-};
+// One log line per missing layer, the first time something reaches it.
+void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
+  if (!logged.exchange(true)) WriteLogLine(text);
+}
+
+std::atomic<bool> gStringsLogged{false};
+std::atomic<bool> gTextLogged{false};
+std::atomic<bool> gOnlineLogged{false};
+
+void LogNoStrings() { LogMissingOnce(gStringsLogged, "No string table in this build yet: strings files are not read"); }
+void LogNoText() { LogMissingOnce(gTextLogged, "No text rasteriser in this build yet: text is not drawn"); }
+void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
 
 class TStandInStringTable : public IEngineStringTable {
  public:
-  bool Load(const TString&) override { return false; }
-  bool LoadFile(const TString&) override { return false; }
+  bool Load(const TString&) override {
+    LogNoStrings();
+    return false;
+  }
+  bool LoadFile(const TString&) override {
+    LogNoStrings();
+    return false;
+  }
 };
 
 void LogNoPortal(const char* operation) {
@@ -33,12 +45,22 @@ TEngineNeighbours* gInstalled = nullptr;
 }  // namespace
 
 std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() {
-  return std::make_unique<TStandInWindowManager>();
+  return std::make_unique<TEngineWindowManager>();
 }
 
 std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
   return std::make_unique<TStandInStringTable>();
 }
+
+void TStandInNeighbours::EnsureTextRasteriser() { LogNoText(); }
+void TStandInNeighbours::CalibrateText() { LogNoText(); }
+bool TStandInNeighbours::PostSettings(bool) {
+  LogNoOnline();
+  return false;
+}
+void TStandInNeighbours::PostMetrics() { LogNoOnline(); }
+
+void TStandInNeighbours::FreeSilhouetteBuffers() { ::TL50::FreeSilhouetteBuffers(); }
 
 void TStandInNeighbours::StartOrcaBridge() { LogNoPortal("StartOrcaBridge"); }
 void TStandInNeighbours::StartVireoBridge() { LogNoPortal("StartVireoBridge"); }

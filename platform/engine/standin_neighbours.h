@@ -1,8 +1,9 @@
-// The stand-ins for the window system, text, sound and online layers, used
+// The engine's neighbours as far as they are built: the window system
+// (platform/window), and stand-ins for the text and online layers, used
 // until those layers install their own services (engine_neighbours.h).
 //
-// A window manager with no windows and no script, a string table that
-// loads nothing, no sound manager, no portal bridges or reporting.
+// A string table that loads nothing, no portal bridges or reporting. Each
+// family says so once in the log when first used.
 #pragma once
 
 #include "platform/engine/engine_neighbours.h"
@@ -13,20 +14,18 @@ class TStandInNeighbours : public TEngineNeighbours {
  public:
   std::unique_ptr<IEngineWindowManager> CreateWindowManager() override;
   std::unique_ptr<IEngineStringTable> CreateStringTable() override;
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override { return nullptr; }
-  void EnableOggSounds() override {}
-  void EnableSpeexSounds() override {}
-  void EnsureTextRasteriser() override {}
-  void CalibrateText() override {}
+  void EnsureTextRasteriser() override;
+  void CalibrateText() override;
   void DestroyTextRasteriser() override {}
-  void FreeSilhouetteBuffers() override {}
+  // The 3D effects are part of the engine: their buffers are freed here.
+  void FreeSilhouetteBuffers() override;
   void StartOrcaBridge() override;
   void StartVireoBridge() override;
   void InstallPortalHandler() override;
   uint32_t GetHostPausedTime() override { return 0; }
   TGameStateHandler* CreateVanguardHandler() override { return nullptr; }
-  bool PostSettings(bool /*post*/) override { return false; }
-  void PostMetrics() override {}
+  bool PostSettings(bool post) override;
+  void PostMetrics() override;
 };
 
 }  // namespace TL50

@@ -7,6 +7,8 @@
 
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
+#include "core/sound/sound.h"
+#include "core/sound/speex/speex_data_source.h"
 #include "core/settings/global_settings.h"
 #include "platform/data/setup_folders.h"
 #include "platform/engine/platform.h"
@@ -52,7 +54,10 @@ struct TCloseSignalScope {
 
 }  // namespace
 
-void EnableSpeexSounds() { GetEngineNeighbours().EnableSpeexSounds(); }
+void EnableSpeexSounds() {
+  RegisterSpeexBuilder();
+  RegisterSoundAssetKinds();
+}
 
 int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallback event,
                TGameDrawCallback draw, TGameUpdateCallback update, TGameShutdownCallback shutdown,

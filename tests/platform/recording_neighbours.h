@@ -26,7 +26,6 @@ class TRecordingNeighbours : public TEngineNeighbours {
   bool metricsEnabled = false;   // the answer to PostSettings(false)
   bool postMetrics = true;       // the answer to PostSettings(true)
   bool stringsLoad = true;       // the answer to the string table's Load
-  bool makeSoundManager = true;
 
   void Record(const std::string& call) {
     calls.push_back(call);
@@ -41,13 +40,6 @@ class TRecordingNeighbours : public TEngineNeighbours {
     Record("CreateStringTable");
     return std::make_unique<TStringTableFake>(this);
   }
-  std::unique_ptr<IEngineSoundManager> CreateSoundManager() override {
-    Record("CreateSoundManager");
-    if (!makeSoundManager) return nullptr;
-    return std::make_unique<TSoundManagerFake>(this);
-  }
-  void EnableOggSounds() override { Record("EnableOggSounds"); }
-  void EnableSpeexSounds() override { Record("EnableSpeexSounds"); }
   void EnsureTextRasteriser() override { Record("EnsureTextRasteriser"); }
   void CalibrateText() override { Record("CalibrateText"); }
   void DestroyTextRasteriser() override { Record("DestroyTextRasteriser"); }
@@ -97,20 +89,6 @@ class TRecordingNeighbours : public TEngineNeighbours {
       mOwner->Record(std::string("LoadFile ") + name.CStr());
       return true;
     }
-
-   private:
-    TRecordingNeighbours* mOwner;
-  };
-
-  class TSoundManagerFake : public IEngineSoundManager {
-   public:
-    explicit TSoundManagerFake(TRecordingNeighbours* owner) : mOwner(owner) {}
-    ~TSoundManagerFake() override { mOwner->Record("~SoundManager"); }
-    void Update() override {}
-    void SetSuspended(bool) override {}
-    float GetMasterVolume() override { return 1.0f; }
-    void SetMasterVolume(float) override {}
-    void NotifyCloseListeners() override { mOwner->Record("SoundCloseListeners"); }
 
    private:
     TRecordingNeighbours* mOwner;

@@ -4,10 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/anim/keyframe_script.h"
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
-#include "core/script/script.h"
 #include "core/sprite/animated_sprite.h"
 #include "core/texture/animated_texture.h"
 
@@ -21,7 +19,6 @@ constexpr int kRing = 6;
 const char* const kTimelines[] = {"main", "idle", "dance"};
 
 struct TScene {
-  std::unique_ptr<TScript> script;
   TAnimatedTextureHandle texture;
   TSpriteHandle root;
   // Front first: the order clicks are tested in.
@@ -50,16 +47,12 @@ bool InitDemoSprites(int32_t width, int32_t height) {
     WriteLogLine("trellis-demo: the animation anims/spinner is missing; no sprites");
     return false;
   }
-  scene->script = std::make_unique<TScript>();
-  if (!InstallKeyFrameFunctions(*scene->script)) return false;
-  TScript* script = scene->script.get();
-  SetKeyFrameScriptSource([script] { return script; });
-
   scene->root = TSprite::Create(0);
   scene->root->GetDrawSpec() = TDrawSpec(float(width) / 2.0f, float(height) / 2.0f, 1.0f, 1.0f, 0);
 
-  TAnimatedSpriteHandle centre = MakeSpinner(scene->texture, 5, 0.0f, 0.0f, 1.5f, "main");
   const float radius = float(std::min(width, height)) * 0.3f;
+  // Above the screen's centre panel, which would hide it.
+  TAnimatedSpriteHandle centre = MakeSpinner(scene->texture, 5, 0.0f, -radius * 0.55f, 1.5f, "main");
   std::vector<TAnimatedSpriteHandle> ring;
   for (int i = 0; i < kRing; ++i) {
     const float angle = 6.2831853f * float(i) / float(kRing);
@@ -109,8 +102,6 @@ bool ClickDemoSprites(const TPoint& point) {
 }
 
 void ReleaseDemoSprites() {
-  if (!gScene) return;
-  SetKeyFrameScriptSource(nullptr);
   gScene.reset();
 }
 

@@ -2,11 +2,9 @@
 // generated animation ("anims/spinner"): a ring of spinners round a centre
 // one, each with a small one on its shoulder, playing the timelines "main"
 // (a loop through a label jump), "idle" (a pause keyframe) and "dance"
-// (a Lua keyframe that goes back to "main"). Clicking a spinner (a pixel
-// hit test) pauses or resumes it.
-//
-// The Lua keyframes run in a script of the scene's own that ran the
-// keyframe functions, until the game has a window script.
+// (a Lua keyframe, run in the window script, that goes back to "main").
+// Clicking a spinner (a pixel hit test) pauses or resumes it. The demo
+// screen's backdrop draws the tree and passes it its clicks.
 #pragma once
 
 #include "core/base/rect.h"
@@ -18,9 +16,10 @@ namespace TrellisDemo {
 bool InitDemoSprites(int32_t width, int32_t height);
 // Draws the tree inside the frame being drawn.
 void DrawDemoSprites();
-// Pauses or resumes the spinner under the point; false when none is there.
+// Pauses or resumes the spinner under the point (in the coordinates the
+// tree is drawn in); false when none is there.
 bool ClickDemoSprites(const TL50::TPoint& point);
-// Lets the tree, its texture and the script go.
+// Lets the tree and its texture go.
 void ReleaseDemoSprites();
 
 }  // namespace TrellisDemo

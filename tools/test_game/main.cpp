@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
 
   EnterProgramFolder();
   TL50::LoadGlobalSettings();
+  // The game's own start-up registers the Speex sounds (voice lines).
+  TL50::EnableSpeexSounds();
   return TL50::EngineMain(commandLine.c_str(), TrellisDemo::DemoInit, TrellisDemo::DemoEvent,
                           TrellisDemo::DemoDraw, TrellisDemo::DemoUpdate,
                           TrellisDemo::DemoShutdown, false);

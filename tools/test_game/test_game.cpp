@@ -3,11 +3,17 @@
 #include <cstdio>
 
 #include "core/base/debug_log.h"
+#include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task_list.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
 #include "platform/engine/platform.h"
-#include "platform/device/device.h"
+#include "tools/test_game/demo_panel.h"
+#include "tools/test_game/demo_quads.h"
+#include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/demo_sprites.h"
+#include "tools/test_game/particle_demo.h"
 
 using namespace TL50;
 
@@ -21,6 +27,7 @@ TDemoOptions gOptions;
 uint32_t gColor = kColors[0];
 int32_t gColorIndex = 0;
 int32_t gFramesDrawn = 0;
+float gSeconds = 0.0f;
 bool gFirstFrameReported = false;
 
 // A colour made from the pointer position: red across, blue down.
@@ -40,52 +47,73 @@ void SetDemoOptions(const TDemoOptions& options) { gOptions = options; }
 
 uint32_t GetDemoColor() { return gColor; }
 
+float GetDemoSeconds() { return gSeconds; }
+
 bool DemoInit(const char* /*commandLine*/) {
   const int32_t width = GetGlobalSetting("width", "800").ToInt();
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
   InitDemoSprites(width, height);
+  RegisterDemoWindowTypes();
+  TWindowManager* manager = GetWindowManager();
+  if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
+  StartDemoSounds();
+  ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
       TPlatform::GetInstance()->Quit(0);
       break;
     case kInputKeyDown:
+      if (event->code == kDemoMuteKey) ToggleDemoMute();
       gColorIndex = (gColorIndex + 1) % int32_t(sizeof(kColors) / sizeof(kColors[0]));
       gColor = kColors[gColorIndex];
       break;
     case kInputLeftDown:
-      if (ClickDemoSprites(event->point)) break;
       gColor = ColorAt(event->point);
+      PlayDemoClick();
+      // Without a screen no backdrop takes the click to the sprites.
+      if (GetWindowManager() == nullptr || GetWindowManager()->GetTopModal() == nullptr) {
+        ClickDemoSprites(event->point);
+      }
       break;
     default:
       break;
   }
+  if (TWindowManager* manager = GetWindowManager()) manager->HandleInput(*event);
   return true;
 }
 
-// Until there is a window manager the game runs the platform task list
-// itself: the update phase each frame step, the draw phase each frame.
-static void RunPlatformTasks(int32_t phase) {
-  if (TTaskList* tasks = TPlatform::GetInstance()->GetTaskList()) tasks->RunTasks(phase);
-}
-
 void DemoDraw() {
-  if (TGraphicsDevice* device = GetGraphicsDevice()) {
-    device->Clear(0, nullptr, kDeviceClearTarget, gColor, 1.0f, 0);
+  // The window manager draws the screen, whose backdrop draws the quads;
+  // without a screen the game draws them in a frame of its own.
+  TWindowManager* manager = GetWindowManager();
+  if (manager != nullptr && manager->GetTopModal() != nullptr) {
+    manager->DrawWindows();
+  } else if (TRenderer::GetInstance()->BeginDraw()) {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fullscreen = false;
+    TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
+    DrawDemoQuads(gColor, gSeconds, width, height);
+    DrawDemoSprites();
+    TRenderer::GetInstance()->EndDraw(1);
   }
-  if (TPlatform::GetInstance()->IsDeviceReady()) RunPlatformTasks(kTaskDrawPhase);
+  ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
 }
 
-void DemoUpdate(float /*elapsedSeconds*/) {
-  RunPlatformTasks(0);
+void DemoUpdate(float elapsedSeconds) {
+  gSeconds += elapsedSeconds;
+  if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+  ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -95,7 +123,10 @@ void DemoUpdate(float /*elapsedSeconds*/) {
 }
 
 void DemoShutdown() {
+  StopDemoSounds();
+  ParticleDemoStop();
   ReleaseDemoSprites();
+  ReleaseDemoQuads();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
 

@@ -1,6 +1,9 @@
 // A tiny game on the engine: it opens the display the settings ask for and
-// fills it with one colour, which keys and clicks change. Closing the window
-// ends it.
+// draws turning, blended, textured quads over a background colour, which
+// keys and clicks change, with music and clicks (demo_sounds.h), streams the
+// demo particle effect from the pointer (particle_demo.h), and hands every
+// event, frame step and frame to the window manager, whose script runs the
+// demo's "scripts/mainloop.lua". Closing the window ends it.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +29,7 @@ void DemoShutdown();
 
 // The colour a frame is filled with (packed ARGB).
 uint32_t GetDemoColor();
+// Seconds of game time so far.
+float GetDemoSeconds();
 
 }  // namespace TrellisDemo

@@ -666,14 +666,20 @@ uint32_t TGlDevice::Clear(uint32_t rectCount, const TRect* rects, uint32_t flags
     glStencilMask(0xFFFFFFFFu);
     mask |= GL_STENCIL_BUFFER_BIT;
   }
-  glEnable(GL_SCISSOR_TEST);
   mScissorDirty = true;
   const uint32_t count = rects != nullptr ? rectCount : 0;
   for (uint32_t i = 0; i < (count == 0 ? 1 : count); ++i) {
     TRect part = area;
     if (count != 0) part.Intersect(area, rects[i]);
     if (part.right <= part.left || part.bottom <= part.top) continue;
-    glScissor(part.left, part.top, part.right - part.left, part.bottom - part.top);
+    if (part.left == 0 && part.top == 0 && part.right == int32_t(desc.width) &&
+        part.bottom == int32_t(desc.height)) {
+      // The whole target: the driver's fast clear.
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(part.left, part.top, part.right - part.left, part.bottom - part.top);
+    }
     glClear(mask);
   }
   return kDeviceOk;
@@ -817,15 +823,14 @@ void TGlDevice::ApplyTargetState() {
   }
   if (mRasterDirty) {
     mRasterDirty = false;
-    // Faces are judged as they appear on the target (rows down): with the
-    // upper-left origin a clockwise face there is counter-clockwise in
-    // OpenGL's sense.
+    // Faces are judged as they appear on the target, rows down: the mode
+    // names the winding that is culled.
     const uint32_t cull = mRenderStates[RS(TDeviceRenderState::kCullMode)];
     if (cull == DeviceValue(TDeviceCull::kClockwise) ||
         cull == DeviceValue(TDeviceCull::kCounterClockwise)) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
-      glFrontFace(cull == DeviceValue(TDeviceCull::kClockwise) ? GL_CW : GL_CCW);
+      glFrontFace(cull == DeviceValue(TDeviceCull::kClockwise) ? GL_CCW : GL_CW);
     } else {
       glDisable(GL_CULL_FACE);
     }
@@ -840,9 +845,35 @@ bool TGlDevice::ApplyPipeline() {
   auto* vertex = static_cast<TGlShader*>(mVertexShader.get());
   auto* pixel = static_cast<TGlShader*>(mPixelShader.get());
   const bool fixedFunction = vertex == nullptr || pixel == nullptr;
-  TGlProgram* program = fixedFunction
-                            ? mPrograms.GetFixedFunction()
-                            : mPrograms.GetProgram(vertex->GetSourceId(), pixel->GetSourceId());
+  TGlProgram* program = nullptr;
+  if (!fixedFunction) {
+    program = mPrograms.GetProgram(vertex->GetSourceId(), pixel->GetSourceId());
+  } else if (mFixedVersion == mVersions[kPipelineGroup] && mFixedProgram != nullptr) {
+    program = mFixedProgram;
+  } else {
+    // The variant for the pipeline choices now in force.
+    TGlFixedKey key;
+    key.pretransformed = (mFvf & kVertexFormatXyzRhw) != 0;
+    key.lighting = mRenderStates[RS(TDeviceRenderState::kLighting)] != 0 && !key.pretransformed;
+    key.hasColor = (mFvf & kVertexFormatDiffuse) != 0;
+    key.specular = mRenderStates[RS(TDeviceRenderState::kSpecularEnable)] != 0 && key.lighting;
+    key.flat =
+        mRenderStates[RS(TDeviceRenderState::kShadeMode)] == DeviceValue(TDeviceShadeMode::kFlat);
+    key.texture0 = mTextures[0] != nullptr;
+    const uint32_t* stage = mStageStates[0];
+    key.colorOp = stage[DeviceValue(TDeviceStageState::kColorOp)];
+    key.colorArg1 = stage[DeviceValue(TDeviceStageState::kColorArg1)];
+    key.colorArg2 = stage[DeviceValue(TDeviceStageState::kColorArg2)];
+    key.alphaOp = stage[DeviceValue(TDeviceStageState::kAlphaOp)];
+    key.alphaArg1 = stage[DeviceValue(TDeviceStageState::kAlphaArg1)];
+    key.alphaArg2 = stage[DeviceValue(TDeviceStageState::kAlphaArg2)];
+    key.alphaFunc = mRenderStates[RS(TDeviceRenderState::kAlphaTestEnable)] != 0
+                        ? mRenderStates[RS(TDeviceRenderState::kAlphaFunc)]
+                        : 8;
+    program = mPrograms.GetFixedFunction(key);
+    mFixedProgram = program;
+    mFixedVersion = mVersions[kPipelineGroup];
+  }
   if (program == nullptr) return false;
   if (program != mCurrentProgram) {
     glUseProgram(program->name);
@@ -950,24 +981,6 @@ void TGlDevice::ApplyFixedFunctionUniforms(TGlProgram& p) {
     glUniform3fv(p.lightSpot, 8, spot);
   }
   if (p.sentVersion[kPipelineGroup] != mVersions[kPipelineGroup]) {
-    const bool pretransformed = (mFvf & kVertexFormatXyzRhw) != 0;
-    glUniform1i(p.pretransformed, pretransformed ? 1 : 0);
-    glUniform1i(p.lighting,
-                mRenderStates[RS(TDeviceRenderState::kLighting)] != 0 && !pretransformed ? 1 : 0);
-    glUniform1i(p.hasColor, (mFvf & kVertexFormatDiffuse) != 0 ? 1 : 0);
-    glUniform1i(p.specular, mRenderStates[RS(TDeviceRenderState::kSpecularEnable)] != 0 ? 1 : 0);
-    glUniform1i(p.flat, mRenderStates[RS(TDeviceRenderState::kShadeMode)] ==
-                                DeviceValue(TDeviceShadeMode::kFlat)
-                            ? 1
-                            : 0);
-    glUniform1i(p.texture0, mTextures[0] != nullptr ? 1 : 0);
-    const uint32_t* stage = mStageStates[0];
-    glUniform3i(p.colorOp, GLint(stage[DeviceValue(TDeviceStageState::kColorOp)]),
-                GLint(stage[DeviceValue(TDeviceStageState::kColorArg1)]),
-                GLint(stage[DeviceValue(TDeviceStageState::kColorArg2)]));
-    glUniform3i(p.alphaOp, GLint(stage[DeviceValue(TDeviceStageState::kAlphaOp)]),
-                GLint(stage[DeviceValue(TDeviceStageState::kAlphaArg1)]),
-                GLint(stage[DeviceValue(TDeviceStageState::kAlphaArg2)]));
     const TColor factor = Unpack(mRenderStates[RS(TDeviceRenderState::kTextureFactor)]);
     glUniform4f(p.factor, factor.r, factor.g, factor.b, factor.a);
   }

@@ -203,6 +203,9 @@ class TGlDevice : public TGraphicsDevice {
   uint32_t mSamplerDirty = 0xFF;
   uint64_t mVersions[4] = {1, 1, 1, 1};
   TGlProgram* mCurrentProgram = nullptr;
+  // The fixed-function variant chosen at the pipeline version.
+  TGlProgram* mFixedProgram = nullptr;
+  uint64_t mFixedVersion = 0;
   GLuint mBoundTextures[kGlStages] = {};
   GLenum mBoundTargets[kGlStages] = {};
   GLuint mSamplers[kGlStages] = {};

@@ -1,5 +1,6 @@
 #include "platform/device/gl/gl_programs.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "core/base/debug_log.h"
@@ -25,27 +26,34 @@ const char kVertexEpilogue[] =
 const char kPixelPrologue[] = "#define main dx_user_main\n";
 const char kPixelEpilogue[] =
     "\n#undef main\n"
+    "#ifdef DX_ALPHA_FUNC\n"
+    "const int dxAlphaFunc = DX_ALPHA_FUNC;\n"
+    "#else\n"
     "uniform int dxAlphaFunc;\n"
+    "#endif\n"
     "uniform float dxAlphaRef;\n"
     "void main() {\n"
     "  dx_user_main();\n"
-    "  float a = floor(clamp(fragColor.a, 0.0, 1.0) * 255.0 + 0.5);\n"
-    "  bool pass = true;\n"
-    "  if (dxAlphaFunc == 1) pass = false;\n"
-    "  else if (dxAlphaFunc == 2) pass = a < dxAlphaRef;\n"
-    "  else if (dxAlphaFunc == 3) pass = a == dxAlphaRef;\n"
-    "  else if (dxAlphaFunc == 4) pass = a <= dxAlphaRef;\n"
-    "  else if (dxAlphaFunc == 5) pass = a > dxAlphaRef;\n"
-    "  else if (dxAlphaFunc == 6) pass = a != dxAlphaRef;\n"
-    "  else if (dxAlphaFunc == 7) pass = a >= dxAlphaRef;\n"
-    "  if (!pass) discard;\n"
+    "  if (dxAlphaFunc != 8) {\n"
+    "    float a = floor(clamp(fragColor.a, 0.0, 1.0) * 255.0 + 0.5);\n"
+    "    bool pass = true;\n"
+    "    if (dxAlphaFunc == 1) pass = false;\n"
+    "    else if (dxAlphaFunc == 2) pass = a < dxAlphaRef;\n"
+    "    else if (dxAlphaFunc == 3) pass = a == dxAlphaRef;\n"
+    "    else if (dxAlphaFunc == 4) pass = a <= dxAlphaRef;\n"
+    "    else if (dxAlphaFunc == 5) pass = a > dxAlphaRef;\n"
+    "    else if (dxAlphaFunc == 6) pass = a != dxAlphaRef;\n"
+    "    else if (dxAlphaFunc == 7) pass = a >= dxAlphaRef;\n"
+    "    if (!pass) discard;\n"
+    "  }\n"
     "}\n";
 
 // The fixed-function vertex stage: the world-view and projection transforms
 // (or pre-transformed screen positions), and the device's lighting in view
 // space: emissive, global and per-light ambient, diffuse by the angle, and
 // specular by the half vector towards the eye, with point and spot
-// attenuation and range.
+// attenuation and range. The FF_ switches are compile-time constants of the
+// program's variant.
 const char kFixedVertex[] = R"(
 in vec4 position;
 in vec3 normal;
@@ -55,11 +63,7 @@ in vec2 texcoord0;
 uniform mat4 ffWorldView;
 uniform mat4 ffProjection;
 uniform mat3 ffNormalMatrix;
-uniform bool ffPretransformed;
 uniform vec4 ffViewport;
-uniform bool ffLighting;
-uniform bool ffHasColor;
-uniform bool ffSpecular;
 uniform vec4 ffAmbient;
 uniform vec4 ffMaterial[4];
 uniform float ffMaterialPower;
@@ -73,94 +77,89 @@ uniform vec3 ffLightDirection[8];
 uniform vec4 ffLightAttenuation[8];
 uniform vec3 ffLightSpot[8];
 
-out vec4 vColor;
-flat out vec4 vFlatColor;
-out vec4 vSpecular;
-flat out vec4 vFlatSpecular;
+FF_INTERPOLATION out vec4 vColor;
+FF_INTERPOLATION out vec4 vSpecular;
 out vec2 vTexCoord;
 
 void main() {
   vTexCoord = texcoord0;
-  vec4 diffuse = ffHasColor ? color : vec4(1.0);
+#if FF_HAS_COLOR
+  vec4 diffuse = color;
+#else
+  vec4 diffuse = vec4(1.0);
+#endif
   vec4 specular = vec4(0.0);
-  if (ffPretransformed) {
-    float w = position.w != 0.0 ? 1.0 / position.w : 1.0;
-    vec2 ndc = vec2((position.x - ffViewport.x) / ffViewport.z * 2.0 - 1.0,
-                    1.0 - (position.y - ffViewport.y) / ffViewport.w * 2.0);
-    gl_Position = vec4(ndc * w, position.z * w, w);
-  } else {
-    vec4 p = ffWorldView * vec4(position.xyz, 1.0);
-    gl_Position = ffProjection * p;
-    if (ffLighting) {
-      vec4 materialDiffuse = ffHasColor ? color : ffMaterial[0];
-      vec3 n = normalize(ffNormalMatrix * normal);
-      vec3 eye = normalize(-p.xyz);
-      vec3 ambientSum = vec3(0.0);
-      vec3 diffuseSum = vec3(0.0);
-      vec3 specularSum = vec3(0.0);
-      for (int i = 0; i < ffLightCount; ++i) {
-        vec3 l;
-        float attenuation = 1.0;
-        if (ffLightType[i] == 3) {
-          l = -ffLightDirection[i];
-        } else {
-          vec3 d = ffLightPosition[i] - p.xyz;
-          float dist = length(d);
-          if (dist > ffLightAttenuation[i].w) continue;
-          l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);
-          float divisor = ffLightAttenuation[i].x + ffLightAttenuation[i].y * dist +
-                          ffLightAttenuation[i].z * dist * dist;
-          attenuation = divisor > 0.0 ? 1.0 / divisor : 1.0;
-          if (ffLightType[i] == 2) {
-            float rho = dot(-l, ffLightDirection[i]);
-            if (rho <= ffLightSpot[i].y) {
-              attenuation = 0.0;
-            } else if (rho < ffLightSpot[i].x) {
-              attenuation *= pow((rho - ffLightSpot[i].y) / (ffLightSpot[i].x - ffLightSpot[i].y),
-                                 ffLightSpot[i].z);
-            }
-          }
-        }
-        ambientSum += attenuation * ffLightAmbient[i].rgb;
-        float nDotL = dot(n, l);
-        if (nDotL > 0.0) {
-          diffuseSum += attenuation * nDotL * ffLightDiffuse[i].rgb;
-          if (ffSpecular) {
-            vec3 h = normalize(l + eye);
-            specularSum += attenuation * pow(max(dot(n, h), 0.0), ffMaterialPower) *
-                           ffLightSpecular[i].rgb;
-          }
+#if FF_PRETRANSFORMED
+  float w = position.w != 0.0 ? 1.0 / position.w : 1.0;
+  vec2 ndc = vec2((position.x - ffViewport.x) / ffViewport.z * 2.0 - 1.0,
+                  1.0 - (position.y - ffViewport.y) / ffViewport.w * 2.0);
+  gl_Position = vec4(ndc * w, position.z * w, w);
+#else
+  vec4 p = ffWorldView * vec4(position.xyz, 1.0);
+  gl_Position = ffProjection * p;
+#if FF_LIGHTING
+  vec4 materialDiffuse = FF_HAS_COLOR != 0 ? color : ffMaterial[0];
+  vec3 n = normalize(ffNormalMatrix * normal);
+  vec3 eye = normalize(-p.xyz);
+  vec3 ambientSum = vec3(0.0);
+  vec3 diffuseSum = vec3(0.0);
+  vec3 specularSum = vec3(0.0);
+  for (int i = 0; i < ffLightCount; ++i) {
+    vec3 l;
+    float attenuation = 1.0;
+    if (ffLightType[i] == 3) {
+      l = -ffLightDirection[i];
+    } else {
+      vec3 d = ffLightPosition[i] - p.xyz;
+      float dist = length(d);
+      if (dist > ffLightAttenuation[i].w) continue;
+      l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);
+      float divisor = ffLightAttenuation[i].x + ffLightAttenuation[i].y * dist +
+                      ffLightAttenuation[i].z * dist * dist;
+      attenuation = divisor > 0.0 ? 1.0 / divisor : 1.0;
+      if (ffLightType[i] == 2) {
+        float rho = dot(-l, ffLightDirection[i]);
+        if (rho <= ffLightSpot[i].y) {
+          attenuation = 0.0;
+        } else if (rho < ffLightSpot[i].x) {
+          attenuation *= pow((rho - ffLightSpot[i].y) / (ffLightSpot[i].x - ffLightSpot[i].y),
+                             ffLightSpot[i].z);
         }
       }
-      vec3 lit = ffMaterial[3].rgb + ffAmbient.rgb * ffMaterial[1].rgb +
-                 ambientSum * ffMaterial[1].rgb + diffuseSum * materialDiffuse.rgb;
-      diffuse = vec4(clamp(lit, 0.0, 1.0), materialDiffuse.a);
-      specular = vec4(clamp(specularSum * ffMaterial[2].rgb, 0.0, 1.0), 0.0);
+    }
+    ambientSum += attenuation * ffLightAmbient[i].rgb;
+    float nDotL = dot(n, l);
+    if (nDotL > 0.0) {
+      diffuseSum += attenuation * nDotL * ffLightDiffuse[i].rgb;
+#if FF_SPECULAR
+      vec3 h = normalize(l + eye);
+      specularSum += attenuation * pow(max(dot(n, h), 0.0), ffMaterialPower) *
+                     ffLightSpecular[i].rgb;
+#endif
     }
   }
+  vec3 lit = ffMaterial[3].rgb + ffAmbient.rgb * ffMaterial[1].rgb +
+             ambientSum * ffMaterial[1].rgb + diffuseSum * materialDiffuse.rgb;
+  diffuse = vec4(clamp(lit, 0.0, 1.0), materialDiffuse.a);
+  specular = vec4(clamp(specularSum * ffMaterial[2].rgb, 0.0, 1.0), 0.0);
+#endif
+#endif
   vColor = diffuse;
-  vFlatColor = diffuse;
   vSpecular = specular;
-  vFlatSpecular = specular;
 }
 )";
 
 // The fixed-function pixel stage: stage 0's colour and alpha operations on
-// the diffuse colour, the texture and the texture factor, then the specular
-// sum. Without a texture the diffuse colour and alpha pass unchanged.
+// the diffuse colour, the texture and the texture factor (operations and
+// arguments numbered as the device numbers them, constants of the variant),
+// then the specular sum. Without a texture the diffuse colour and alpha
+// pass unchanged.
 const char kFixedPixel[] = R"(
-in vec4 vColor;
-flat in vec4 vFlatColor;
-in vec4 vSpecular;
-flat in vec4 vFlatSpecular;
+FF_INTERPOLATION in vec4 vColor;
+FF_INTERPOLATION in vec4 vSpecular;
 in vec2 vTexCoord;
 
 uniform sampler2D s0;
-uniform bool ffFlat;
-uniform bool ffTexture0;
-uniform bool ffSpecular;
-uniform ivec3 ffColorOp;
-uniform ivec3 ffAlphaOp;
 uniform vec4 ffFactor;
 
 out vec4 fragColor;
@@ -175,26 +174,28 @@ vec4 Argument(int arg, vec4 diffuse, vec4 texel) {
   return value;
 }
 
-vec4 Combine(ivec3 op, vec4 diffuse, vec4 texel) {
-  vec4 a = Argument(op.y, diffuse, texel);
-  vec4 b = Argument(op.z, diffuse, texel);
-  if (op.x == 2) return a;
-  if (op.x == 3) return b;
-  if (op.x == 4) return a * b;
-  if (op.x == 5) return clamp(a * b * 2.0, 0.0, 1.0);
-  if (op.x == 6) return clamp(a * b * 4.0, 0.0, 1.0);
-  if (op.x == 7) return clamp(a + b, 0.0, 1.0);
+vec4 Combine(int op, int arg1, int arg2, vec4 diffuse, vec4 texel) {
+  vec4 a = Argument(arg1, diffuse, texel);
+  vec4 b = Argument(arg2, diffuse, texel);
+  if (op == 2) return a;
+  if (op == 3) return b;
+  if (op == 4) return a * b;
+  if (op == 5) return clamp(a * b * 2.0, 0.0, 1.0);
+  if (op == 6) return clamp(a * b * 4.0, 0.0, 1.0);
+  if (op == 7) return clamp(a + b, 0.0, 1.0);
   return diffuse;
 }
 
 void main() {
-  vec4 diffuse = ffFlat ? vFlatColor : vColor;
-  vec4 result = diffuse;
-  if (ffTexture0 && ffColorOp.x != 1) {
-    vec4 texel = texture(s0, vTexCoord);
-    result = vec4(Combine(ffColorOp, diffuse, texel).rgb, Combine(ffAlphaOp, diffuse, texel).a);
-  }
-  if (ffSpecular) result.rgb += (ffFlat ? vFlatSpecular : vSpecular).rgb;
+  vec4 result = vColor;
+#if FF_TEXTURE0 && FF_COLOR_OP != 1
+  vec4 texel = texture(s0, vTexCoord);
+  result = vec4(Combine(FF_COLOR_OP, FF_COLOR_ARG1, FF_COLOR_ARG2, vColor, texel).rgb,
+                Combine(FF_ALPHA_OP, FF_ALPHA_ARG1, FF_ALPHA_ARG2, vColor, texel).a);
+#endif
+#if FF_SPECULAR
+  result.rgb += vSpecular.rgb;
+#endif
   fragColor = clamp(result, 0.0, 1.0);
 }
 )";
@@ -203,10 +204,7 @@ GLint Location(GLuint program, const char* name) { return glGetUniformLocation(p
 
 }  // namespace
 
-TGlPrograms::TGlPrograms() {
-  mFixedVertexId = SourceId(true, kFixedVertex, uint32_t(sizeof(kFixedVertex) - 1));
-  mFixedPixelId = SourceId(false, kFixedPixel, uint32_t(sizeof(kFixedPixel) - 1));
-}
+TGlPrograms::TGlPrograms() = default;
 
 TGlPrograms::~TGlPrograms() = default;
 
@@ -282,11 +280,7 @@ TGlProgram* TGlPrograms::GetProgram(uint32_t vertexId, uint32_t pixelId) {
       p.worldView = Location(name, "ffWorldView");
       p.projection = Location(name, "ffProjection");
       p.normalMatrix = Location(name, "ffNormalMatrix");
-      p.pretransformed = Location(name, "ffPretransformed");
       p.viewport = Location(name, "ffViewport");
-      p.lighting = Location(name, "ffLighting");
-      p.hasColor = Location(name, "ffHasColor");
-      p.specular = Location(name, "ffSpecular");
       p.ambient = Location(name, "ffAmbient");
       p.material = Location(name, "ffMaterial");
       p.materialPower = Location(name, "ffMaterialPower");
@@ -299,10 +293,6 @@ TGlProgram* TGlPrograms::GetProgram(uint32_t vertexId, uint32_t pixelId) {
       p.lightDirection = Location(name, "ffLightDirection");
       p.lightAttenuation = Location(name, "ffLightAttenuation");
       p.lightSpot = Location(name, "ffLightSpot");
-      p.flat = Location(name, "ffFlat");
-      p.texture0 = Location(name, "ffTexture0");
-      p.colorOp = Location(name, "ffColorOp");
-      p.alphaOp = Location(name, "ffAlphaOp");
       p.factor = Location(name, "ffFactor");
       // Stage i samples texture unit i.
       glUseProgram(name);
@@ -325,7 +315,29 @@ TGlProgram* TGlPrograms::GetProgram(uint32_t vertexId, uint32_t pixelId) {
   return result;
 }
 
-TGlProgram* TGlPrograms::GetFixedFunction() { return GetProgram(mFixedVertexId, mFixedPixelId); }
+TGlProgram* TGlPrograms::GetFixedFunction(const TGlFixedKey& key) {
+  auto found = mFixedPrograms.find(key);
+  if (found != mFixedPrograms.end()) return found->second;
+  // The variant's switches as constants ahead of the shared sources.
+  char defines[512];
+  std::snprintf(defines, sizeof(defines),
+                "#define FF_INTERPOLATION %s\n#define FF_PRETRANSFORMED %d\n#define FF_LIGHTING %d\n"
+                "#define FF_HAS_COLOR %d\n#define FF_SPECULAR %d\n#define FF_TEXTURE0 %d\n"
+                "#define FF_COLOR_OP %u\n#define FF_COLOR_ARG1 %u\n#define FF_COLOR_ARG2 %u\n"
+                "#define FF_ALPHA_OP %u\n#define FF_ALPHA_ARG1 %u\n#define FF_ALPHA_ARG2 %u\n"
+                "#define DX_ALPHA_FUNC %u\n",
+                key.flat ? "flat" : "", key.pretransformed ? 1 : 0, key.lighting ? 1 : 0,
+                key.hasColor ? 1 : 0, key.specular ? 1 : 0, key.texture0 ? 1 : 0, key.colorOp,
+                key.colorArg1, key.colorArg2, key.alphaOp, key.alphaArg1, key.alphaArg2,
+                key.alphaFunc);
+  const std::string vertex = std::string(defines) + kFixedVertex;
+  const std::string pixel = std::string(defines) + kFixedPixel;
+  TGlProgram* program =
+      GetProgram(SourceId(true, vertex.data(), uint32_t(vertex.size())),
+                 SourceId(false, pixel.data(), uint32_t(pixel.size())));
+  mFixedPrograms.emplace(key, program);
+  return program;
+}
 
 void TGlPrograms::Clear() {
   for (auto& entry : mPrograms) {
@@ -336,6 +348,7 @@ void TGlPrograms::Clear() {
   }
   mPrograms.clear();
   mShaders.clear();
+  mFixedPrograms.clear();
 }
 
 }  // namespace TL50

@@ -2,7 +2,10 @@
 // text, see device.h), the one fixed-function program of the device's own
 // that draws whenever no shaders are set (transform, lighting, the stage-0
 // combiners, flat or smooth shading, alpha test), and the cache that compiles
-// and links each pair of sources once.
+// and links each pair of sources once. The fixed-function program is
+// specialised by the pipeline choices in force (a few constants ahead of its
+// one source), so a pixel runs only the arithmetic its draw needs; each
+// variant is built once.
 //
 // Every program is wrapped the same way: the vertex stage moves its result
 // by half a pixel (pixel centres on whole numbers) and the pixel stage runs
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/device/device.h"
@@ -57,11 +61,7 @@ struct TGlProgram {
   GLint worldView = -1;
   GLint projection = -1;
   GLint normalMatrix = -1;
-  GLint pretransformed = -1;
   GLint viewport = -1;
-  GLint lighting = -1;
-  GLint hasColor = -1;
-  GLint specular = -1;
   GLint ambient = -1;
   GLint material = -1;  // vec4[4] diffuse, ambient, specular, emissive
   GLint materialPower = -1;
@@ -74,13 +74,34 @@ struct TGlProgram {
   GLint lightDirection = -1;
   GLint lightAttenuation = -1;
   GLint lightSpot = -1;
-  GLint flat = -1;
-  GLint texture0 = -1;
-  GLint colorOp = -1;
-  GLint alphaOp = -1;
   GLint factor = -1;
   // Bumped whenever a uniform group must be sent again to this program.
   uint64_t sentVersion[4] = {0, 0, 0, 0};
+};
+
+// The pipeline choices a fixed-function variant is built for.
+struct TGlFixedKey {
+  bool flat = false;
+  bool pretransformed = false;
+  bool lighting = false;
+  bool hasColor = false;
+  bool specular = false;
+  bool texture0 = false;
+  uint32_t colorOp = 0;
+  uint32_t colorArg1 = 0;
+  uint32_t colorArg2 = 0;
+  uint32_t alphaOp = 0;
+  uint32_t alphaArg1 = 0;
+  uint32_t alphaArg2 = 0;
+  uint32_t alphaFunc = 8;  // always: no alpha test
+
+  bool operator<(const TGlFixedKey& o) const {
+    return std::tie(flat, pretransformed, lighting, hasColor, specular, texture0, colorOp,
+                    colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, alphaFunc) <
+           std::tie(o.flat, o.pretransformed, o.lighting, o.hasColor, o.specular, o.texture0,
+                    o.colorOp, o.colorArg1, o.colorArg2, o.alphaOp, o.alphaArg1, o.alphaArg2,
+                    o.alphaFunc);
+  }
 };
 
 class TGlPrograms {
@@ -95,8 +116,9 @@ class TGlPrograms {
   // The linked program for two source ids; null when it does not compile or
   // link (logged once per pair).
   TGlProgram* GetProgram(uint32_t vertexId, uint32_t pixelId);
-  // The device's fixed-function program; null when it does not build.
-  TGlProgram* GetFixedFunction();
+  // The device's fixed-function program for these choices; null when it
+  // does not build.
+  TGlProgram* GetFixedFunction(const TGlFixedKey& key);
 
   // Deletes every program and shader (the context is going).
   void Clear();
@@ -108,9 +130,8 @@ class TGlPrograms {
   std::map<uint32_t, std::string> mSources;
   std::map<uint32_t, GLuint> mShaders;    // id -> compiled shader (0: failed)
   std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<TGlProgram>> mPrograms;
+  std::map<TGlFixedKey, TGlProgram*> mFixedPrograms;
   uint32_t mNextId = 1;
-  uint32_t mFixedVertexId = 0;
-  uint32_t mFixedPixelId = 0;
 };
 
 }  // namespace TL50

@@ -118,6 +118,15 @@ TEST(DrawCacheSizing, NothingIsDrawnBeforeInitCacheAndBuffersAreCapped) {
     fresh.SetKind(c.kind);
     EXPECT_EQ(fresh.GetVertexCapacity(), c.expectedCapacity) << c.maxPrimitives << " " << c.kind;
   }
+
+  // A draw before InitCache sets the kind; the cache sized afterwards draws
+  // that kind.
+  TSpriteVertex more[4];
+  cache.InitCache();
+  EXPECT_GT(cache.GetVertexCapacity(), 0);
+  cache.Add(kTriangleFan, TVertexArray::FromSpriteVertices(more, 4));
+  cache.Flush();
+  EXPECT_EQ(impl.GetDrawCallCount(), 1);
 }
 
 }  // namespace

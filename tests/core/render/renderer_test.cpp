@@ -250,6 +250,17 @@ TEST_F(RendererTest, FillRectIsClippedToTheViewportAndTheScreen) {
                                       "SetScissorRect 0 0 640 480", "SetViewport 0 0 640 480"}));
   EXPECT_EQ(TRenderer::GetMutex().GetLockCount(), 0);
 
+  // Inside a render-target pass a fill is clipped to the target, not to
+  // the screen.
+  auto large = std::make_shared<TFakeTexture>(1024, 1024);
+  large->fake.renderTarget = true;
+  ASSERT_TRUE(mRenderer->BeginRenderTarget(large));
+  mRenderer->SetViewport(TRect(0, 0, 1024, 1024));
+  mImpl->ClearCalls();
+  mRenderer->FillRect(TRect(0, 0, 1024, 1024), TColor(1, 1, 1, 1));
+  EXPECT_EQ(mImpl->GetCalls().back(), "FillRect 0 0 1024 1024");
+  mRenderer->EndRenderTarget();
+
   // Before the screen size is known everything is clipped away.
   TRenderer::DestroyInstance();
   mRenderer = TRenderer::GetInstance();
@@ -291,11 +302,14 @@ TEST_F(RendererTest, AChainedEffectDrawsASecondPass) {
   mRenderer->SetEffect(first);
   first->HasChanged();
   DrawQuad(0, 0);
+  // The first quad's second pass is drawn before this quad's first pass.
+  DrawQuad(10, 0);
   mRenderer->End3d();
   mRenderer->EndDraw(1);
-  ASSERT_EQ(mImpl->GetDraws().size(), 2u);
-  EXPECT_EQ(mImpl->GetDraws()[0].state.blendMode, 0);
-  EXPECT_EQ(mImpl->GetDraws()[1].state.blendMode, 2);
+  ASSERT_EQ(mImpl->GetDraws().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(mImpl->GetDraws()[size_t(i)].state.blendMode, i % 2 == 0 ? 0 : 2) << i;
+  }
 }
 
 TEST_F(RendererTest, TextureBindingBatchesProxiesOfOnePageOnly) {

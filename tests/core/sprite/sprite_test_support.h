@@ -1,5 +1,5 @@
 // Textures that write their draws into one shared journal, so tests see the
-// order in which a sprite tree draws and the spec of each draw.
+// order in which a sprite tree draws and the draw state of each draw.
 #pragma once
 
 #include <memory>

@@ -26,7 +26,7 @@ struct TFakeTextureState {
   bool hasSource = false;
   TTextureSourceRect source;
   TString fileName = "";
-  std::vector<TDrawSpec> draws;  // every spec Draw was given
+  std::vector<TDrawSpec> draws;  // every draw state Draw was given
 };
 
 class TFakeTexture : public TSurfaceTexture {

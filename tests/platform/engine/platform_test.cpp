@@ -9,6 +9,7 @@
 #include "core/file/asset_map.h"
 #include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
+#include "core/sound/sound_manager.h"
 #include "platform/data/setup_folders.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/platform_script_functions.h"
@@ -88,7 +89,10 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
   }
   Build("game");
   platform->AddTask(new TRecordedTask(&neighbours));
+  ASSERT_NE(GetSoundManager(), nullptr);
+  EXPECT_EQ(platform->GetSoundManager(), GetSoundManager());
   Destroy();
+  EXPECT_EQ(GetSoundManager(), nullptr);
 
   const std::vector<std::string> expected = {
       // The platform data's services.
@@ -97,12 +101,10 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
       "CreateWindowScript", "PostSettings(false)", "Load strings.xml", "SetScriptInitMode(true)",
       "LoadFile user:strings_extra.xml", "LoadFile user:stringsb.xml",
       // There is no all-users folder: the common folder is the user's.
-      "LoadFile common:strings_extra.xml", "LoadFile common:stringsb.xml", "EnableOggSounds",
-      // The main entry's sound manager.
-      "CreateSoundManager",
+      "LoadFile common:strings_extra.xml", "LoadFile common:stringsb.xml",
       // Shut-down.
-      "FreeSilhouetteBuffers", "~WindowManager", "~Task", "DestroyTextRasteriser",
-      "~SoundManager", "~StringTable", "PostSettings(true)", "PostMetrics"};
+      "FreeSilhouetteBuffers", "~WindowManager", "~Task", "DestroyTextRasteriser", "~StringTable",
+      "PostSettings(true)", "PostMetrics"};
   EXPECT_EQ(neighbours.calls, expected);
 
   auto seen = [&](const char* call) { return neighbours.seen[call]; };
@@ -110,14 +112,7 @@ TEST_F(PlatformTest, BuildsAndTearsDownInOrder) {
   // The computer identifier is known before the reporting check.
   EXPECT_NE(seen("PostSettings(false)").find("computerid=16"), std::string::npos);
   EXPECT_NE(seen("Load strings.xml").find("map=1"), std::string::npos);
-  // The loader thread starts last.
-  EXPECT_NE(seen("EnableOggSounds").find("gamename=Engine Test"), std::string::npos);
-  EXPECT_NE(seen("EnableOggSounds").find("loader=0"), std::string::npos);
-  EXPECT_NE(seen("CreateSoundManager").find("loader=1"), std::string::npos);
-  // The renderer goes before the sound manager, which goes while the engine
-  // object is still published; the asset manager after the string table.
-  EXPECT_NE(seen("~SoundManager").find("instance=1"), std::string::npos);
-  EXPECT_NE(seen("~SoundManager").find("impl=0"), std::string::npos);
+  // The asset manager goes after the string table.
   EXPECT_NE(seen("~StringTable").find("instance=0 computerid=16 map=1 assets=1"),
             std::string::npos);
   // The requests run before the settings are cleared.

@@ -9,7 +9,10 @@
 
 #include "core/base/debug_log.h"
 #include "core/settings/global_settings.h"
+#include "platform/device/recording/recording_device.h"
 #include "platform/platform_data.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/renderer/platform_renderer_display.h"
 #include "tests/platform/machine_report/temp_user_folder.h"
 
 namespace TL50 {
@@ -84,15 +87,23 @@ TEST_F(SettingsReactionsTest, SpecsAreCollectedThenStored) {
   EXPECT_NE(log.find("collectspecs: cannot write the machine report to"), std::string::npos);
 }
 
-TEST_F(SettingsReactionsTest, ResourceStatisticsSayTheyAreMissingOnce) {
+TEST_F(SettingsReactionsTest, ResourceStatisticsCommandsReachTheRenderer) {
+  TRecordingDevice device;
+  SetGraphicsDevice(&device);
+  {
+    TDxRendererImpl impl(std::make_unique<TPlatformRendererDisplay>(data));
+    data.OnSettingChanged("collectdxspecs", "1");
+    EXPECT_EQ(device.CountCalls("CreateQuery 5"), 1);
+    data.OnSettingChanged("dumpdxspecs", "1");
+    EXPECT_NE(Log().find("This frame:"), std::string::npos);
+    data.OnSettingChanged("stopdxspecs", "1");
+    const std::string before = Log();
+    data.OnSettingChanged("dumpdxspecs", "1");
+    EXPECT_EQ(Log(), before);
+  }
+  SetGraphicsDevice(nullptr);
+  // Without a renderer the commands do nothing.
   data.OnSettingChanged("collectdxspecs", "1");
-  data.OnSettingChanged("dumpdxspecs", "1");
-  data.OnSettingChanged("stopdxspecs", "1");
-  const std::string log = Log();
-  const std::string line = "collectdxspecs: this device keeps no resource statistics";
-  ASSERT_NE(log.find(line), std::string::npos);
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
 }  // namespace

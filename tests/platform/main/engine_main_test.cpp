@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/render/renderer_state.h"
 #include "core/settings/global_settings.h"
 #include "platform/data/instance_lock.h"
 #include "platform/engine/platform.h"
@@ -127,6 +128,9 @@ TEST_F(EngineMainTest, RunsUntilTheGameQuitsAfterACloseRequest) {
   EXPECT_EQ(gLog.updates, gLog.closeAtUpdate + 3);
   EXPECT_EQ(gLog.shutdowns, 1);
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+  // The shell's last device-lost event finds the renderer gone and makes no
+  // new one.
+  EXPECT_EQ(TRendererState::GetInstance(), nullptr);
 
   // The command line sets settings, but never the cheat switch; "--cheat"
   // at the very end gives an empty code.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 #include "core/settings/global_settings.h"
@@ -18,6 +17,7 @@
 #include "platform/loop/platform_callbacks.h"
 #include "core/base/command_line.h"
 #include "tests/platform/platform_data_fixture.h"
+#include "tests/platform/shell/sdl_test_events.h"
 
 namespace TL50 {
 namespace {
@@ -74,39 +74,14 @@ class ShellSessionTest : public TPlatformDataTest {
   void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
 
   SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = shell->GetWindowId();
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    return event;
+    return SdlKeyEvent(shell->GetWindowId(), down, sym, scancode, mod);
   }
 
   SDL_Event Button(bool down, uint8_t button, int32_t x, int32_t y) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = shell->GetWindowId();
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
+    return SdlButtonEvent(shell->GetWindowId(), down, button, x, y);
   }
 
-  SDL_Event Motion(int32_t x, int32_t y) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = shell->GetWindowId();
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
-  }
+  SDL_Event Motion(int32_t x, int32_t y) { return SdlMotionEvent(shell->GetWindowId(), x, y); }
 
   SDL_Event Wheel(int32_t notches) {
     SDL_Event event;
@@ -118,14 +93,7 @@ class ShellSessionTest : public TPlatformDataTest {
     return event;
   }
 
-  SDL_Event Text(const char* utf8) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = shell->GetWindowId();
-    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
-    return event;
-  }
+  SDL_Event Text(const char* utf8) { return SdlTextEvent(shell->GetWindowId(), utf8); }
 
   SDL_Event WindowEvent(uint8_t kind) {
     SDL_Event event;

@@ -1,0 +1,127 @@
+// The engine drawing the scene of quad_scene.h: the OpenGL device on a
+// window, the renderer implementation on it, and each frame the renderer
+// front with 10,000 sprite quads (triangle fans of four vertices) through its
+// default effect, batched by the draw cache, then presented with the
+// device's one flip.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/quads/quad_scene.h"
+#include "bench/quads/quad_window.h"
+#include "core/effect/effect_2d.h"
+#include "core/render/renderer.h"
+#include "core/texture/surface_texture.h"
+#include "platform/device/gl/gl_device.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
+
+using namespace TL50;
+using namespace TrellisBench;
+
+namespace {
+
+class TBenchDisplay : public IRendererDisplay {
+ public:
+  TPoint GetDisplayOffset() override { return TPoint(0, 0); }
+  bool IsEmbedded() override { return false; }
+  float GetDisplayScale() override { return 1.0f; }
+  void SetDisplayScale(float) override {}
+  void GetClientSize(int32_t* width, int32_t* height) override {
+    *width = kWindowWidth;
+    *height = kWindowHeight;
+  }
+  int32_t GetMultisample() override { return 0; }
+  TPoint GetPointerPosition() override { return TPoint(0, 0); }
+  bool IsFrameworkUp() override { return true; }
+};
+
+}  // namespace
+
+int main() {
+  TQuadWindow window;
+  if (!window.Open("engine quads")) return 1;
+  std::unique_ptr<TGlDevice> device = TGlDevice::Create(window.Get());
+  if (!device || !device->CreateBackBuffer(kWindowWidth, kWindowHeight, 0)) return 1;
+  SetGraphicsDevice(device.get());
+  SelectTextureFormats(*device, 0, 1, TDeviceFormat::kX8R8G8B8);
+  InstallDeviceTextures();
+
+  TRenderer::SetImplFactory(
+      [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>()); });
+  TRenderer* renderer = TRenderer::GetInstance();
+  TDxRendererImpl::GetInstance()->SetScreenSize(kWindowWidth, kWindowHeight);
+  renderer->SetOption("initcache", "1");
+  renderer->SetOption("width", "1024");
+  renderer->SetOption("height", "768");
+  renderer->SetViewport(TRect(0, 0, kWindowWidth, kWindowHeight));
+  renderer->PushClipRect(TRect(0, 0, kWindowWidth, kWindowHeight));
+
+  // The texture, made by the engine and filled through its lock.
+  TSurfaceTextureHandle texture =
+      TSurfaceTexture::Create(kTextureSide, kTextureSide, true, kSurfacePlain, true, true);
+  if (texture) {
+    uint32_t* pixels = nullptr;
+    int32_t pitch = 0;
+    if (texture->Lock(&pixels, &pitch, kLockWriteOnly)) {
+      const std::vector<uint32_t> image = QuadTexture();
+      for (int y = 0; y < kTextureSide; ++y) {
+        std::memcpy(pixels + y * pitch, image.data() + y * kTextureSide, kTextureSide * 4);
+      }
+      texture->Unlock();
+    }
+  } else {
+    std::fprintf(stderr, "bench_engine_quads: no texture storage; the quads draw untextured\n");
+  }
+
+  auto present = [&] {
+    device->Present(kWindowWidth, kWindowHeight);
+    window.Swap();
+  };
+  const uint32_t background = 0xFF1A334Du;
+  const double emptyMs = TimeFrames([&](int) {
+    if (renderer->BeginDraw()) {
+      device->Clear(0, nullptr, kDeviceClearTarget, background, 1.0f, 0);
+      renderer->EndDraw(1);
+    }
+    present();
+  });
+  std::shared_ptr<T2dEffect> effect = renderer->GetDefaultEffect();
+  const double quadsMs = TimeFrames([&](int frame) {
+    if (renderer->BeginDraw()) {
+      device->Clear(0, nullptr, kDeviceClearTarget, background, 1.0f, 0);
+      if (renderer->Begin2d()) {
+        effect->SetTexture(texture);
+        TSpriteVertex quad[4];
+        for (int i = 0; i < kQuadCount; ++i) {
+          float x = 0.0f;
+          float y = 0.0f;
+          QuadPosition(i, frame, &x, &y);
+          const float corners[4][4] = {{x, y, 0, 0},
+                                       {x + kQuadSize, y, 1, 0},
+                                       {x + kQuadSize, y + kQuadSize, 1, 1},
+                                       {x, y + kQuadSize, 0, 1}};
+          for (int k = 0; k < 4; ++k) {
+            quad[k].position = TVec3(corners[k][0], corners[k][1], 0.0f);
+            quad[k].color = 0xFFFFFFFFu;
+            quad[k].texCoord = TVec2(corners[k][2], corners[k][3]);
+          }
+          renderer->DrawVertices(kTriangleFan, TVertexArray::FromSpriteVertices(quad, 4));
+        }
+        renderer->End2d();
+      }
+      renderer->EndDraw(1);
+    }
+    present();
+  });
+  Report("engine", emptyMs, quadsMs);
+
+  texture.reset();
+  TRenderer::DestroyInstance();
+  SetTextureDataFactory(nullptr);
+  SetGraphicsDevice(nullptr);
+  device.reset();
+  return 0;
+}

@@ -1,0 +1,43 @@
+// The window both quad benchmarks draw into: 1024 x 768, an OpenGL 3.3 core
+// context made current, no vsync. Closed with SDL when it goes.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "bench/quads/quad_scene.h"
+
+namespace TrellisBench {
+
+class TQuadWindow {
+ public:
+  // False when the window or its context cannot be made.
+  bool Open(const char* title) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL);
+    if (mWindow == nullptr) return false;
+    mContext = SDL_GL_CreateContext(mWindow);
+    if (mContext == nullptr) return false;
+    SDL_GL_SetSwapInterval(0);
+    return true;
+  }
+
+  ~TQuadWindow() {
+    if (mContext != nullptr) SDL_GL_DeleteContext(mContext);
+    if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
+    SDL_Quit();
+  }
+
+  SDL_Window* Get() const { return mWindow; }
+  void Swap() { SDL_GL_SwapWindow(mWindow); }
+
+ private:
+  SDL_Window* mWindow = nullptr;
+  SDL_GLContext mContext = nullptr;
+};
+
+}  // namespace TrellisBench

@@ -1,0 +1,7 @@
+#include "core/particle/particle_renderer.h"
+
+namespace TL50 {
+
+TParticleRenderer::~TParticleRenderer() = default;
+
+}  // namespace TL50

@@ -1,0 +1,86 @@
+// Speex speech in an Ogg stream, decoded packet by packet as it is read.
+// The source cannot seek: a read at offset 0 starts it over from the top
+// of the file, any other offset continues where the last read ended.
+//
+// Threads: opened on a loading thread, read by the sound thread only.
+#pragma once
+
+#include <ogg/ogg.h>
+#include <speex/speex.h>
+#include <speex/speex_callbacks.h>
+#include <speex/speex_stereo.h>
+
+#include <vector>
+
+#include "core/file/tfile.h"
+#include "core/sound/sound_data_source.h"
+
+namespace TL50 {
+
+class TSpeexDataSource : public TSoundDataSource {
+ public:
+  // The size of a stream whose headers do not state it.
+  static constexpr uint64_t kUnknownSize = 2147483647;
+
+  TSpeexDataSource();
+  ~TSpeexDataSource() override;
+
+  uint32_t Read(void* destination, uint32_t offset, uint32_t count) override;
+  uint64_t GetSize() override { return mSize; }
+  uint32_t GetSampleRate() override { return mSampleRate; }
+  uint32_t GetChannels() override { return mChannels; }
+  // size x 0.5 / channels / rate.
+  float GetLength() override;
+
+  // Opens the file (no extension is added) and reads its headers up to the
+  // one that states the size; false, logged, when they cannot be read.
+  bool Open(const TString& name);
+
+ private:
+  // Reads and handles the next packet of the Speex stream; false when no
+  // packet could be read or it could not be handled.
+  bool ReadPacket();
+  bool NextStreamPacket(ogg_packet* packet);
+  bool HandleHeader(const ogg_packet& packet);
+  void HandleExtraHeader(const ogg_packet& packet);
+  bool DecodeAudio(const ogg_packet& packet);
+  // Drops the decoder, the stream and the packet buffer; the file goes back
+  // to its start.
+  void Restart();
+  void DropDecoder();
+
+  TString mName;
+  TFile* mFile = nullptr;
+  ogg_sync_state mSync;
+  ogg_stream_state mStream;
+  bool mStreamReady = false;
+  int64_t mSerial = -1;
+  void* mDecoder = nullptr;
+  SpeexBits mBits;
+  SpeexStereoState* mStereo = nullptr;
+  int32_t mPacketsRead = 0;
+  int32_t mExtraHeaders = 0;
+  int32_t mFramesPerPacket = 1;
+  int32_t mFrameSize = 0;
+  std::vector<int16_t> mPacketBuffer;
+  uint32_t mBufferBytes = 0;
+  uint32_t mBufferUsed = 0;
+  bool mEndOfStream = false;
+  bool mFailed = false;
+  bool mSizeStated = false;
+  uint32_t mSampleRate = 0;
+  uint32_t mChannels = 0;
+  uint64_t mSize = kUnknownSize;
+  uint64_t mPosition = 0;
+};
+
+class TSpeexDataSourceBuilder : public TSoundDataSourceBuilder {
+ public:
+  // Not streaming, a sound under two seconds is decoded into memory at once.
+  TSoundDataSourceHandle Build(const TString& fileName, bool streaming) override;
+};
+
+// Registers the builder for "spx".
+void RegisterSpeexBuilder();
+
+}  // namespace TL50

@@ -1,0 +1,33 @@
+// A window host with a task list of its own and no platform behind it: the
+// device is always ready, quitting and the browser do nothing, there are no
+// platform script functions, sounds, loaders or movies, and strings are
+// their keys. For programs that run the window system without an engine
+// object (benchmarks, fuzzing).
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "core/task/task_list.h"
+#include "core/window/window_host.h"
+
+namespace TL50 {
+
+class TNullWindowHost : public TWindowHost {
+ public:
+  TTaskList* GetTaskList() override { return &mTasks; }
+  bool IsDeviceReady() override { return true; }
+  void Quit(int32_t) override {}
+  void OpenUrl(const TString&) override {}
+  void RegisterPlatformFunctions(lua_State*) override {}
+  void PlaySound(const TString&) override {}
+  TString GetString(const TString& key, const TString*) override { return key; }
+  std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override { return nullptr; }
+  std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
+
+ private:
+  TTaskList mTasks;
+};
+
+}  // namespace TL50

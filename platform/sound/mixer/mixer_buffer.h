@@ -1,0 +1,54 @@
+// One looping PCM buffer of the mixer core (sound_mixer.h), read by the
+// mixer and written by the engine between Lock and Unlock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/sound/device/sound_device.h"
+
+namespace TL50 {
+
+class TSoundMixer;
+
+class TMixerBuffer : public TSoundBuffer {
+ public:
+  TMixerBuffer(std::shared_ptr<TSoundMixer> mixer, const TSoundBufferDesc& desc);
+  ~TMixerBuffer() override;
+
+  uint32_t Lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes, void** second,
+                uint32_t* secondBytes) override;
+  uint32_t Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes) override;
+  uint32_t Play(uint32_t flags) override;
+  uint32_t Stop() override;
+  uint32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override;
+  uint32_t SetVolume(int32_t volume) override;
+  uint32_t GetStatus(uint32_t* status) override;
+  uint32_t Restore() override;
+  uint32_t SetNotificationPositions(uint32_t count, const TSoundNotifyPosition* positions) override;
+
+  // Under the mixer's lock: adds `frames` output frames of this buffer,
+  // resampled to `outputRate`, into the stereo sum and moves on.
+  void MixInto(float* sum, uint32_t frames, uint32_t outputRate);
+  bool IsPlaying() const { return mPlaying; }
+
+ private:
+  float SampleAt(uint32_t frame, uint32_t channel) const;
+
+  std::shared_ptr<TSoundMixer> mMixer;
+  std::unique_ptr<int16_t[]> mSamples;
+  uint32_t mBytes;
+  uint32_t mChannels;
+  uint32_t mRate;
+  uint32_t mFrames;
+  // Guarded by the mixer's lock.
+  bool mPlaying = false;
+  bool mLooping = false;
+  bool mLocked = false;
+  uint64_t mPosition = 0;       // in frames, 32.32 fixed point
+  uint32_t mLastAdvance = 0;    // frames the last mix took
+  int32_t mVolume = 0;
+  float mAmplitude = 1.0f;
+};
+
+}  // namespace TL50

@@ -1,0 +1,55 @@
+#include "platform/sound/mixer/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/device_result_codes.h"
+#include "platform/sound/mixer/mixer_buffer.h"
+
+namespace TL50 {
+
+std::shared_ptr<TSoundMixer> TSoundMixer::Create() { return std::shared_ptr<TSoundMixer>(new TSoundMixer()); }
+
+TSoundMixer::~TSoundMixer() = default;
+
+uint32_t TSoundMixer::CreateSoundBuffer(const TSoundBufferDesc& desc, TSoundBufferHandle* buffer) {
+  if (buffer == nullptr) return kDeviceBadPointer;
+  buffer->reset();
+  const TSoundFormat& format = desc.format;
+  if (format.bitsPerSample != 16 || format.channels < 1 || format.channels > 2 || format.sampleRate < 1000 ||
+      format.sampleRate > 192000) {
+    return kSoundBadFormat;
+  }
+  if (desc.bytes == 0 || desc.bytes % format.BlockAlign() != 0) return kDeviceInvalidArgument;
+  *buffer = std::make_shared<TMixerBuffer>(shared_from_this(), desc);
+  return kDeviceOk;
+}
+
+void TSoundMixer::Mix(int16_t* output, uint32_t frames) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  mSum.assign(size_t(frames) * kOutputChannels, 0.0f);
+  for (TMixerBuffer* buffer : mBuffers) {
+    if (buffer->IsPlaying()) buffer->MixInto(mSum.data(), frames, kOutputRate);
+  }
+  for (size_t i = 0; i < mSum.size(); ++i) {
+    const float value = std::nearbyint(mSum[i]);
+    output[i] = int16_t(std::clamp(value, -32768.0f, 32767.0f));
+  }
+}
+
+size_t TSoundMixer::GetBufferCount() {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  return mBuffers.size();
+}
+
+void TSoundMixer::Register(TMixerBuffer* buffer) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  mBuffers.push_back(buffer);
+}
+
+void TSoundMixer::Unregister(TMixerBuffer* buffer) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  mBuffers.erase(std::remove(mBuffers.begin(), mBuffers.end(), buffer), mBuffers.end());
+}
+
+}  // namespace TL50

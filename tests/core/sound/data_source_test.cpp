@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <ogg/ogg.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "core/file/asset_map.h"
+#include "core/settings/global_settings.h"
+#include "core/sound/mem_data_source.h"
+#include "core/sound/speex/speex_header_packet.h"
+#include "tests/core/file/file_test_tree.h"
+#include "tests/core/sound/sound_test_support.h"
+
+namespace TL50 {
+namespace {
+
+enum TKind { kOgg, kSpeex, kMemory, kNone };
+
+TKind KindOf(const TSoundDataSourceHandle& source) {
+  if (!source) return kNone;
+  if (dynamic_cast<TOggDataSource*>(source.get())) return kOgg;
+  if (dynamic_cast<TSpeexDataSource*>(source.get())) return kSpeex;
+  if (dynamic_cast<TMemDataSource*>(source.get())) return kMemory;
+  return kNone;
+}
+
+class DataSourceTest : public ::testing::Test {
+ protected:
+  TFileTestTree tree;
+  TSoundBuildersInstalled builders;
+};
+
+struct TSourceCase {
+  const char* file;
+  bool streaming;
+  TKind kind;
+  uint32_t rate;
+  uint32_t channels;
+  uint64_t size;     // 0: check only that it is below maxSize
+  uint64_t maxSize;
+  float length;
+};
+
+TEST_F(DataSourceTest, BuildersChooseTheKindAndReportTheFormat) {
+  const TSourceCase cases[] = {
+      // 1.5 s at 44.1 kHz mono: 66150 frames.
+      {"sine_mono.ogg", true, kOgg, 44100, 1, 132300, 0, 1.5f},
+      {"sine_mono.ogg", false, kMemory, 44100, 1, 132300, 0, 1.5f},
+      // Ten seconds stay a (memory-backed) Ogg source.
+      {"chord_stereo.ogg", false, kOgg, 44100, 2, 1764000, 0, 10.0f},
+      {"chord_stereo.ogg", true, kOgg, 44100, 2, 1764000, 0, 10.0f},
+      // "WAVESIZE:48000" states 1.5 s at 16 kHz mono.
+      {"tone16_mono.spx", true, kSpeex, 16000, 1, 48000, 0, 1.5f},
+      {"tone16_mono.spx", false, kMemory, 16000, 1, 48000, 0, 1.5f},
+      // No stated size: always streamed.
+      {"chord8_stereo.spx", false, kSpeex, 8000, 2, 2147483647, 0, 67108.86f},
+      {"zero_size.spx", false, kSpeex, 16000, 1, 2147483647, 0, 67108.86f},
+      // Stated 1.9 s, holds 0.5 s: memory keeps only what decodes.
+      {"overstated.spx", false, kMemory, 16000, 1, 0, 16640, 0.5f},
+      {"truncated.spx", false, kMemory, 16000, 1, 0, 47000, 0.0f},
+      {"empty.ogg", true, kNone, 0, 0, 0, 0, 0.0f},
+      {"empty.spx", false, kNone, 0, 0, 0, 0, 0.0f},
+      {"missing.ogg", true, kNone, 0, 0, 0, 0, 0.0f},
+  };
+  for (const TSourceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.streaming ? " streaming" : " in memory"));
+    TSoundDataSourceHandle source = BuildDataSource(SoundFixture(c.file), c.streaming);
+    ASSERT_EQ(KindOf(source), c.kind);
+    if (!source) continue;
+    EXPECT_EQ(source->GetSampleRate(), c.rate);
+    EXPECT_EQ(source->GetChannels(), c.channels);
+    if (c.size != 0) {  // exact
+      EXPECT_EQ(source->GetSize(), c.size);
+    } else {
+      EXPECT_GT(source->GetSize(), 0u);
+      EXPECT_LE(source->GetSize(), c.maxSize);
+    }
+    if (c.length > 0.0f) {
+      EXPECT_NEAR(source->GetLength(), c.length, c.length * 0.002f);
+    }
+  }
+}
+
+TEST_F(DataSourceTest, KeepOggUncompressedDecodesLongSoundsIntoMemory) {
+  SetGlobalSetting("keepogguncompressed", "1");
+  EXPECT_EQ(KindOf(BuildDataSource(SoundFixture("chord_stereo.ogg"), false)), kMemory);
+  EXPECT_EQ(KindOf(BuildDataSource(SoundFixture("chord_stereo.ogg"), true)), kOgg);
+  SetGlobalSetting("keepogguncompressed", "0");
+}
+
+TEST_F(DataSourceTest, OggReadsAtAnyOffsetMatchSequentialDecoding) {
+  for (bool streaming : {true, false}) {
+    SCOPED_TRACE(streaming ? "streaming" : "from memory");
+    TOggDataSource source;
+    ASSERT_TRUE(source.Open(SoundFixture("chord_stereo.ogg"), streaming));
+    const std::vector<uint8_t> whole = ReadToEnd(source, 262144);
+    ASSERT_EQ(whole.size(), source.GetSize());
+
+    std::mt19937 random(42);
+    std::vector<uint8_t> piece;
+    for (int i = 0; i < 12; ++i) {
+      const uint32_t offset = uint32_t(random() % (whole.size() / 4)) * 4;
+      const uint32_t count = 4 + uint32_t(random() % 200000);
+      piece.assign(count, 0xEE);
+      const uint32_t got = source.Read(piece.data(), offset, count);
+      const uint32_t expected = uint32_t(std::min<size_t>(count, whole.size() - offset));
+      ASSERT_EQ(got, expected) << "offset " << offset;
+      EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + got, whole.begin() + offset)) << "offset " << offset;
+    }
+    // At and past the end nothing is read, and no seek is attempted.
+    EXPECT_EQ(source.Read(piece.data(), uint32_t(whole.size()), 100), 0u);
+    EXPECT_EQ(source.Read(piece.data(), 0x7FFFFFF0u, 100), 0u);
+  }
+}
+
+TEST_F(DataSourceTest, TruncatedStreamsPlayWhatDecodesAndEnd) {
+  for (const char* file : {"truncated.ogg", "truncated.spx"}) {
+    SCOPED_TRACE(file);
+    TSoundDataSourceHandle source = BuildDataSource(SoundFixture(file), true);
+    ASSERT_TRUE(source);
+    const std::vector<uint8_t> all = ReadToEnd(*source);
+    EXPECT_GT(all.size(), 10000u);
+    EXPECT_LE(all.size(), source->GetSize());
+  }
+}
+
+TEST_F(DataSourceTest, SpeexRestartsAtOffsetZero) {
+  TSoundDataSourceHandle source = BuildDataSource(SoundFixture("chord8_stereo.spx"), true);
+  ASSERT_TRUE(source);
+  std::vector<uint8_t> first(20000), later(20000), again(20000);
+  ASSERT_EQ(source->Read(first.data(), 0, 20000), 20000u);
+  ASSERT_EQ(source->Read(later.data(), 20000, 20000), 20000u);
+  EXPECT_NE(first, later);
+  ASSERT_EQ(source->Read(again.data(), 0, 20000), 20000u);
+  EXPECT_EQ(first, again);
+  // The stream itself holds 3 s of 8 kHz stereo, whatever size it states.
+  const size_t decoded = ReadToEnd(*source).size();
+  EXPECT_GE(decoded, 96000u);
+  EXPECT_LT(decoded, 96000u + 4 * 160 * 2 * 2);
+}
+
+TEST_F(DataSourceTest, MemorySourceReadsStopAtItsSize) {
+  TToneSource tone(8000, 1, 100, 440.0);
+  TMemDataSource memory(tone);
+  uint8_t buffer[300];
+  EXPECT_EQ(memory.Read(buffer, 0, 300), 200u);
+  EXPECT_EQ(memory.Read(buffer, 150, 300), 50u);
+  EXPECT_EQ(memory.Read(buffer, 200, 10), 0u);
+  EXPECT_EQ(memory.Read(buffer, 5000, 10), 0u);
+}
+
+// States far more than it holds, as a forged header can.
+class TOverstatedSource : public TSoundDataSource {
+ public:
+  uint32_t Read(void* destination, uint32_t offset, uint32_t count) override {
+    return mTone.Read(destination, offset, count);
+  }
+  uint64_t GetSize() override { return 3000000000u; }
+  uint32_t GetSampleRate() override { return mTone.GetSampleRate(); }
+  uint32_t GetChannels() override { return mTone.GetChannels(); }
+  float GetLength() override { return 10000.0f; }
+
+ private:
+  TToneSource mTone{8000, 1, 100, 440.0};
+};
+
+TEST_F(DataSourceTest, MemorySourceKeepsWhatDecodesNotWhatIsStated) {
+  TOverstatedSource overstated;
+  TMemDataSource small(overstated);
+  EXPECT_EQ(small.GetSize(), 200u);
+  EXPECT_FLOAT_EQ(small.GetLength(), 100.0f / 8000.0f);
+
+  // Larger than one piece of the copy: the pieces join seamlessly.
+  TToneSource tone(44100, 2, 300000, 440.0);
+  TMemDataSource large(tone);
+  ASSERT_EQ(large.GetSize(), tone.GetSize());
+  std::vector<uint8_t> expected(tone.GetSize()), got(tone.GetSize());
+  tone.Read(expected.data(), 0, uint32_t(expected.size()));
+  ASSERT_EQ(large.Read(got.data(), 0, uint32_t(got.size())), got.size());
+  EXPECT_EQ(expected, got);
+}
+
+TEST_F(DataSourceTest, FindSoundFileTriesTheRegisteredExtensionsInOrder) {
+  for (const char* file : {"both.ogg", "both.spx", "voice.spx", "odd.mp3.spx", "plain.wav"}) {
+    tree.Write(std::string("assets/sfx/") + file, "x");
+  }
+  BuildAssetMap();
+  const std::pair<const char*, const char*> cases[] = {
+      {"sfx/both", "sfx/both.ogg"},
+      {"sfx/voice", "sfx/voice.spx"},
+      {"sfx/odd.mp3", "sfx/odd.mp3.spx"},
+      {"sfx/plain.wav", "sfx/plain.wav"},
+      {"sfx/voice.spx", "sfx/voice.spx"},
+      {"sfx/nothing", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindSoundFile(c.first), TString(c.second)) << c.first;
+}
+
+TEST_F(DataSourceTest, BuildDataSourceAppendsAnExtensionWhenTheNameHasNone) {
+  std::ifstream in(SoundFixturePath("tone16_mono.spx"), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  tree.Write("assets/vo/line.spx", bytes.str());
+  tree.Write("assets/vo/other.wav.spx", bytes.str());
+  BuildAssetMap();
+  EXPECT_EQ(KindOf(BuildDataSource("vo/line", true)), kSpeex);
+  EXPECT_EQ(KindOf(BuildDataSource("vo/other.wav", true)), kSpeex);
+  EXPECT_EQ(KindOf(BuildDataSource("vo/none", true)), kNone);
+}
+
+// ---- Speex headers ---------------------------------------------------------
+
+std::string ReadFixture(const char* name) {
+  std::ifstream in(SoundFixturePath(name), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The fixture with a 32-bit field of its Speex header (at a byte offset
+// within the header packet) replaced, the first page's checksum made good.
+std::string WithHeaderField(std::string file, int offset, int32_t value) {
+  const uint8_t segments = uint8_t(file[26]);
+  const size_t headerLength = 27 + segments;
+  size_t bodyLength = 0;
+  for (int i = 0; i < segments; ++i) bodyLength += uint8_t(file[27 + i]);
+  for (int i = 0; i < 4; ++i) file[headerLength + offset + i] = char(uint32_t(value) >> (8 * i));
+  ogg_page page;
+  page.header = reinterpret_cast<unsigned char*>(&file[0]);
+  page.header_len = long(headerLength);
+  page.body = reinterpret_cast<unsigned char*>(&file[headerLength]);
+  page.body_len = long(bodyLength);
+  ogg_page_checksum_set(&page);
+  return file;
+}
+
+TEST_F(DataSourceTest, SpeexHeadersOutOfBoundsFailWithALogLine) {
+  const std::string original = ReadFixture("tone16_mono.spx");
+  struct {
+    int offset;
+    int32_t value;
+    bool opens;
+  } cases[] = {
+      {48, 3, false},        // channels
+      {48, 0, false},
+      {64, 11, false},       // frames per packet
+      {64, 0, true},         // 0 counts as 1
+      {64, -1, false},
+      {36, 0, false},        // rate
+      {36, 1 << 30, false},
+      {40, 3, false},        // mode
+      {28, 2, false},        // version id
+      {44, 9, false},        // bit-stream version
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field at " << c.offset << " = " << c.value);
+    tree.Write("bad.spx", WithHeaderField(original, c.offset, c.value));
+    TSpeexDataSource source;
+    EXPECT_EQ(source.Open("::bad.spx"), c.opens);
+    if (c.opens) {
+      EXPECT_GT(ReadToEnd(source).size(), 40000u);
+    }
+  }
+  EXPECT_GE(tree.CountLogLines("unusable header"), 5);
+  EXPECT_EQ(tree.CountLogLines("newer version of Speex"), 1);
+}
+
+TEST(SpeexHeaderPacketTest, WaveSizeIsReadWithinThePacket) {
+  struct {
+    const char* text;
+    long bytes;
+    TWaveSizeText result;
+    uint64_t size;
+  } cases[] = {
+      {"WAVESIZE:48000", 14, kWaveSizeValid, 48000},
+      {"WAVESIZE: 12abc", 15, kWaveSizeValid, 12},
+      {"WAVESIZE:12345", 11, kWaveSizeValid, 12},  // the digits past the packet are not read
+      {"WAVESIZE:0", 10, kWaveSizeInvalid, 0},
+      {"WAVESIZE:-5", 11, kWaveSizeInvalid, 0},
+      {"WAVESIZE:", 9, kWaveSizeInvalid, 0},
+      {"WAVESIZE:99999999999", 20, kWaveSizeInvalid, 0},
+      {"WAVESIZ", 7, kNoWaveSize, 0},
+      {"TITLE:x", 7, kNoWaveSize, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t size = 0;
+    EXPECT_EQ(ParseWaveSizePacket(reinterpret_cast<const uint8_t*>(c.text), c.bytes, &size), c.result) << c.text;
+    if (c.result == kWaveSizeValid) {
+      EXPECT_EQ(size, c.size) << c.text;
+    }
+  }
+  TSpeexStreamHeader header;
+  EXPECT_FALSE(ParseSpeexHeaderPacket(reinterpret_cast<const uint8_t*>("Speex   "), 8, &header));
+}
+
+}  // namespace
+}  // namespace TL50

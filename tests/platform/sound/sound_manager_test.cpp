@@ -1,0 +1,220 @@
+// The sound manager with its instances over a mixer driven by hand.
+#include "core/sound/sound_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "core/settings/global_settings.h"
+#include "core/sound/sound.h"
+#include "core/sound/sound_instance.h"
+#include "tests/core/file/file_test_tree.h"
+#include "tests/core/sound/sound_test_support.h"
+#include "tests/platform/sound/sound_test_device.h"
+
+namespace TL50 {
+namespace {
+
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  TSoundManager& Manager() { return *device.manager; }
+
+  // A sound of a fixture (1.5 s mono 440 Hz at half scale by default).
+  TSoundHandle Sound(const char* options = "", const char* file = "sine_mono.ogg") {
+    TSoundHandle sound = LoadSound(SoundFixture(file).Concat(options), true);
+    EXPECT_TRUE(sound);
+    return sound;
+  }
+
+  // Device periods with a service pass after each; the loudest sample.
+  int Pump(int periods = 1) {
+    int peak = 0;
+    for (int i = 0; i < periods; ++i) {
+      peak = std::max(peak, Peak(device.Mix()));
+      Manager().ServiceInstances();
+      device.Time().Advance(23);
+    }
+    return peak;
+  }
+
+  TFileTestTree tree;
+  TSoundBuildersInstalled builders;
+  TMixerSoundManager device;
+};
+
+TEST_F(SoundManagerTest, GroupVolumesMultiplyTheMasterVolume) {
+  Manager().SetMasterVolume(0.5f);
+  Manager().SetGroupVolume(1, 0.8f);
+  Manager().SetGroupVolume(-1, 0.3f);
+  EXPECT_FLOAT_EQ(Manager().GetGroupVolume(-1), 0.5f) << "-1 is the master, whatever was stored for it";
+  EXPECT_FLOAT_EQ(Manager().GetGroupVolume(1), 0.4f);
+  EXPECT_FLOAT_EQ(Manager().GetGroupVolume(7), 0.5f) << "a group never given a volume";
+  EXPECT_FLOAT_EQ(Manager().GetEffectiveVolume(1), 0.4f);
+  EXPECT_FLOAT_EQ(Manager().GetEffectiveVolume(7), 0.5f);
+}
+
+TEST_F(SoundManagerTest, InstancesPlayAtTheirGroupsVolume) {
+  TSoundInstanceHandle plain = Sound()->Play();
+  ASSERT_TRUE(plain);
+  Pump(2);
+  const int full = Pump(4);
+  EXPECT_NEAR(full, 16384, 300);
+  // Another group's volume leaves group 0 alone; the master reaches it.
+  Manager().SetGroupVolume(3, 0.0f);
+  EXPECT_NEAR(Pump(4), full, 300);
+  Manager().SetMasterVolume(0.5f);  // -2500: a factor of 10^-1.25
+  EXPECT_NEAR(Pump(4), full * 0.0562, 30);
+  plain->Kill(0.0f);
+
+  TSoundInstanceHandle grouped = Sound("?group=3")->Play();
+  Pump(4);
+  EXPECT_EQ(Pump(4), 0);
+  EXPECT_FALSE(grouped->IsDonePlaying());
+}
+
+TEST_F(SoundManagerTest, MasterVolumeZeroSilencesWithoutStopping) {
+  TSoundInstanceHandle instance = Sound()->Play(true);
+  Pump(3);
+  Manager().SetMasterVolume(0.0f);
+  EXPECT_EQ(Pump(10), 0);
+  uint32_t status = 0;
+  instance->GetData().GetBuffer()->GetStatus(&status);
+  EXPECT_EQ(status & kSoundBufferPlaying, kSoundBufferPlaying);
+  EXPECT_FALSE(instance->IsPaused());
+  EXPECT_FALSE(instance->IsDonePlaying());
+  Manager().SetMasterVolume(1.0f);
+  EXPECT_GT(Pump(3), 15000);
+}
+
+TEST_F(SoundManagerTest, SuspensionKeepsTheOwnersPause) {
+  TSoundInstanceHandle instance = Sound()->Play(true);
+  Pump(3);
+  instance->SetPaused(true, 0.0f);
+  const uint32_t pausedAt = instance->GetClock()->Now();
+  Manager().SetSuspended(true);
+  device.Time().Advance(500);
+  Manager().SetSuspended(false);
+  EXPECT_TRUE(instance->IsPaused());
+  EXPECT_EQ(Pump(5), 0);
+  // The clock runs again with the application, though the sound stays paused.
+  EXPECT_GT(instance->GetClock()->Now(), pausedAt);
+  instance->SetPaused(false, 0.0f);
+  EXPECT_GT(Pump(3), 15000);
+
+  // A sound started while the application is inactive starts suspended.
+  Manager().SetSuspended(true);
+  TSoundInstanceHandle later = Sound("?group=1")->Play();
+  EXPECT_TRUE(later->IsSuspended());
+  EXPECT_EQ(later->GetClock()->Now(), 0u);
+  device.Time().Advance(100);
+  EXPECT_EQ(later->GetClock()->Now(), 0u);
+  Manager().SetSuspended(false);
+  EXPECT_FALSE(later->IsSuspended());
+  device.Time().Advance(100);
+  EXPECT_EQ(later->GetClock()->Now(), 100u);
+  EXPECT_GT(Pump(3), 15000);
+}
+
+TEST_F(SoundManagerTest, PausingTwiceDoesNothingAndPausingAKilledInstanceKillsIt) {
+  TSoundInstanceHandle instance = Sound()->Play(true);
+  Pump(2);
+  instance->SetPaused(true, 1.0f);   // fades out
+  instance->SetPaused(true, 0.0f);   // the same value: ignored, the fade goes on
+  EXPECT_GT(Pump(1), 0);
+  device.Time().Advance(1001);
+  Pump(2);
+  EXPECT_EQ(Pump(2), 0);
+  EXPECT_FALSE(instance->IsDonePlaying()) << "a paused instance is never done";
+
+  instance->Kill(5.0f);
+  instance->SetPaused(true, 0.0f);
+  EXPECT_TRUE(instance->IsDonePlaying());
+  Pump(1);
+  EXPECT_EQ(Manager().GetInstanceCount(), 0u);
+}
+
+TEST_F(SoundManagerTest, AQueuedSoundBringsItsOwnGroup) {
+  Manager().SetGroupVolume(2, 0.0f);
+  TSoundInstanceHandle instance = Sound("", "chord_stereo.ogg")->Play();
+  TSoundHandle next = Sound("?group=2", "chord_stereo.ogg");
+  instance->AddNextSound(next);
+  EXPECT_GT(Pump(100), 10000);
+  EXPECT_EQ(instance->GetGroup(), 0);
+  // Ten seconds on, the spooler has reached the second sound: the instance
+  // takes its group from then on.
+  Pump(350);
+  EXPECT_EQ(instance->GetGroup(), 2);
+  EXPECT_EQ(instance->GetSound(), next);
+  EXPECT_EQ(Pump(10), 0);
+  EXPECT_FALSE(instance->IsDonePlaying());
+}
+
+TEST_F(SoundManagerTest, WarnOnDeadSoundKillsAnInstanceWhoseSoundIsGone) {
+  SetGlobalSetting("warnondeadsound", "1");
+  TSoundHandle sound = Sound("?group=1");
+  TSoundInstanceHandle instance = sound->Play(true);
+  Pump(2);
+  EXPECT_EQ(instance->GetSound(), sound);
+  sound.reset();
+  Pump(1);
+  EXPECT_EQ(instance->GetSound(), nullptr);
+  EXPECT_EQ(Manager().GetInstanceCount(), 0u);
+  EXPECT_EQ(tree.CountLogLines("::IsDonePlaying() notices no owner - calls Kill."), 1);
+  SetGlobalSetting("warnondeadsound", "0");
+
+  // Without the setting the instance keeps its sound alive.
+  TSoundHandle kept = Sound("?group=1");
+  std::weak_ptr<TSound> watch = kept;
+  TSoundInstanceHandle playing = kept->Play(true);
+  kept.reset();
+  Pump(3);
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(Manager().GetInstanceCount(), 1u);
+}
+
+TEST_F(SoundManagerTest, DeletingTheManagerStopsEverySoundAtOnce) {
+  TSoundInstanceHandle a = Sound()->Play(true);
+  TSoundInstanceHandle b = Sound("?group=1")->Play(false, 2.0f);
+  Pump(3);
+  device.manager.reset();
+  EXPECT_EQ(GetSoundManager(), nullptr);
+  EXPECT_TRUE(a->IsDonePlaying());
+  EXPECT_TRUE(b->IsDonePlaying());
+  EXPECT_EQ(Peak(device.Mix()), 0);
+}
+
+class CountingListener : public TSoundListener {
+ public:
+  void OnAdvance(const TSoundInstanceHandle&) override { ++advances; }
+  void OnFinish(const TSoundInstanceHandle&) override { ++finishes; }
+  int advances = 0;
+  int finishes = 0;
+};
+
+TEST_F(SoundManagerTest, NotificationsAreDeliveredOncePerUpdateAndKeptUntilDue) {
+  CountingListener listener;
+  TSoundInstanceHandle instance = Sound()->Play();
+  TSoundNotification advance;
+  advance.instance = instance;
+  advance.listener = &listener;
+  TSoundNotification finish = advance;
+  finish.threshold = 1000;
+  Manager().PostNotification(finish);
+  Manager().PostNotification(advance);
+  Manager().Update();
+  EXPECT_EQ(listener.advances, 1);
+  EXPECT_EQ(listener.finishes, 0);
+  device.Time().Advance(1000);
+  Manager().FrameTick();
+  EXPECT_EQ(listener.finishes, 1);
+  Manager().Update();
+  EXPECT_EQ(listener.finishes, 1);
+
+  // The spooler posts them when it has a listener.
+  instance->GetData().SetListener(&listener);
+  instance->AddNextSound(Sound("", "tone16_mono.spx"));
+  Pump(150);
+  Manager().Update();
+  EXPECT_EQ(listener.advances, 2);
+}
+
+}  // namespace
+}  // namespace TL50

@@ -1,0 +1,159 @@
+// The window system behind the platform shell on a real window (run under
+// Xvfb): SDL events go in, the game's event callback hands them to the
+// window manager, the update step runs it.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "core/settings/global_settings.h"
+#include "platform/display/engine_display.h"
+#include "platform/loop/platform_callbacks.h"
+#include "tests/core/window/window_test_support.h"
+#include "tests/platform/platform_data_fixture.h"
+#include "tests/platform/shell/sdl_test_events.h"
+
+namespace TL50 {
+namespace {
+
+class WindowSessionTest : public TPlatformDataTest {
+ protected:
+  void SetUp() override {
+    TPlatformDataTest::SetUp();
+    shell = &TShell::GetInstance();
+    ASSERT_TRUE(shell->Init());
+    RegisterPlatformCallbacks(*shell, &data);
+    SetEngineDisplay(data, 640, 480, false, false, 0);
+    ASSERT_TRUE(shell->HasDevice());
+
+    SetButtonLink(&buttons);
+    manager = std::make_unique<TWindowManager>(&host);
+    screen = new TScreen();
+    manager->SetRootModal(screen);
+    screen->SetSize(640, 480);
+    script = std::make_unique<TWindowScript>();
+    manager->SetWindowScript(script.get());
+    script->RegisterWindowType("Button", &TTestButton::Create);
+    gSession = this;
+    data.eventCallback = [](TInputEvent* event) {
+      gSession->manager->HandleInput(*event);
+      return true;
+    };
+    data.updateCallback = [](float) {
+      gSession->manager->Update(0);
+      ++gSession->updates;
+      if (gSession->onUpdate) gSession->onUpdate(gSession->updates);
+    };
+  }
+
+  void TearDown() override {
+    host.tasks.RemoveTask(script.get());
+    manager->CloseAll();
+    manager->SetWindowScript(nullptr);
+    script.reset();
+    manager.reset();
+    SetButtonLink(nullptr);
+    for (const auto& file : files) RegisterMemoryFile(TString(file.first.c_str()), nullptr, 0);
+    gSession = nullptr;
+    TPlatformDataTest::TearDown();
+  }
+
+  void AddFile(const std::string& name, const std::string& text) {
+    files[name] = text;
+    RegisterMemoryFile(TString(name.c_str()), files[name].data(), static_cast<uint32_t>(text.size()));
+  }
+
+  // Pushes the events at the first update and ends the loop some updates
+  // later.
+  void RunWith(const std::vector<SDL_Event>& events) {
+    updates = 0;
+    onUpdate = [&](int update) {
+      if (update == 1) {
+        for (SDL_Event event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+      }
+      if (update == 8) shell->PostQuitMessage(0);
+    };
+    EXPECT_EQ(shell->RunMessageLoop(), 0);
+    onUpdate = nullptr;
+  }
+
+  SDL_Event Key(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
+    return SdlKeyEvent(shell->GetWindowId(), true, sym, scancode, mod);
+  }
+
+  SDL_Event Text(const char* utf8) { return SdlTextEvent(shell->GetWindowId(), utf8); }
+
+  SDL_Event Button(bool down, int32_t x, int32_t y) {
+    return SdlButtonEvent(shell->GetWindowId(), down, SDL_BUTTON_LEFT, x, y);
+  }
+
+  SDL_Event Motion(int32_t x, int32_t y) { return SdlMotionEvent(shell->GetWindowId(), x, y); }
+
+  // A dialog with a focused probe field and two buttons, on top.
+  TProbeWindow* DialogWithField() {
+    auto* dialog = new TModalWindow();
+    dialog->SetName("dialog");
+    manager->PushModal(dialog);
+    save = new TTestButton("save", TRect(0, 0, 10, 10));
+    dialog->AddChild(save, true);
+    refresh = new TTestButton("refresh", TRect(20, 0, 30, 10));
+    dialog->AddChild(refresh, true);
+    auto* field = new TProbeWindow("field", TRect(0, 100, 200, 120));
+    dialog->AddChild(field, true);
+    dialog->SetFocusWindow(field);
+    dialog->RegisterHotKey("ctrl-s", "save");
+    dialog->RegisterHotKey("F5", "refresh");
+    return field;
+  }
+
+  static std::vector<std::string> Characters(const TProbeWindow* window) {
+    std::vector<std::string> found;
+    for (const std::string& e : window->events) {
+      if (e.rfind("char", 0) == 0) found.push_back(e);
+    }
+    return found;
+  }
+
+  static inline WindowSessionTest* gSession = nullptr;
+  TShell* shell = nullptr;
+  TTestWindowHost host;
+  TTestButtonLink buttons;
+  std::unique_ptr<TWindowManager> manager;
+  std::unique_ptr<TWindowScript> script;
+  TScreen* screen = nullptr;
+  TTestButton* save = nullptr;
+  TTestButton* refresh = nullptr;
+  std::map<std::string, std::string> files;
+  int updates = 0;
+  std::function<void(int)> onUpdate;
+};
+
+TEST_F(WindowSessionTest, AClickOnTheCloseButtonEndsDoModalWithItsName) {
+  AddFile("dialogs/ask.lua",
+          "MakeDialog{ Button{ name = 'yes', x = 100, y = 100, w = 100, h = 40, close = true } }");
+  AddFile("scripts/session.lua", "return function() answer = DoModal('dialogs/ask.lua'); WaitForMessage() end");
+  ASSERT_TRUE(script->RunScript("scripts/session.lua"));
+  RunWith({Motion(150, 120), Button(true, 150, 120), Button(false, 150, 120)});
+  EXPECT_STREQ(script->GetGlobalString("answer").CStr(), "yes");
+  EXPECT_EQ(manager->GetTopModal(), screen);
+}
+
+TEST_F(WindowSessionTest, ControlSPressesItsButtonAndItsCharacterIsDropped) {
+  TProbeWindow* field = DialogWithField();
+  RunWith({Key(SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL)});
+  EXPECT_EQ(save->clicks, 1);
+  EXPECT_TRUE(Characters(field).empty());
+}
+
+TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
+  TProbeWindow* field = DialogWithField();
+  RunWith({Key(SDLK_F5, SDL_SCANCODE_F5, 0), Key(SDLK_a, SDL_SCANCODE_A, 0), Text("a"),
+           Key(SDLK_b, SDL_SCANCODE_B, 0), Text("b")});
+  EXPECT_EQ(refresh->clicks, 1);
+  EXPECT_EQ(Characters(field), (std::vector<std::string>{"char a", "char b"}));
+}
+
+}  // namespace
+}  // namespace TL50
