@@ -52,33 +52,21 @@ void TAnimatedSprite::Draw(const TDrawSpec& parentSpec, int32_t depth) {
     if (TAnimatedTextureHandle switched = mInstance->TakeSwitchedTexture()) SetTexture(switched);
     SetFrame(frame);
   }
-  ShowFrameOnTexture();
   TSprite::Draw(parentSpec, depth);
 }
 
 void TAnimatedSprite::DrawTexture(const TDrawSpec& spec) {
+  // Children drawn behind may share the texture and have shown their own
+  // frame on it.
   ShowFrameOnTexture();
   TSprite::DrawTexture(spec);
 }
 
 TRect TAnimatedSprite::GetRect(const TDrawSpec& parentSpec, int32_t depth) {
-  TDrawSpec spec = parentSpec;
-  if (mAnimatedTexture) {
-    const int32_t current = mAnimatedTexture->GetCurrentFrameIndex();
-    const TAnimationFrame* frame = mAnimatedTexture->GetFrame(current);
-    if (frame != nullptr && frame->HasTransform()) spec.transform = frame->GetTransform() * spec.transform;
-  }
-  TDrawSpec& own = GetDrawSpec();
-  const bool setCenter = mAnimatedTexture && (own.flags & kDrawExplicitCenter) == 0;
-  if (setCenter) {
-    own.flags |= kDrawExplicitCenter;
-    const TPoint reg = mAnimatedTexture->GetFrameRegPoint(mFrame);
-    own.center = TVec2(static_cast<float>(reg.x), static_cast<float>(reg.y));
-  }
+  // The sprite is measured before its children, which may show their own
+  // frames on a shared texture.
   ShowFrameOnTexture();
-  const TRect rect = TSprite::GetRect(spec, depth);
-  if (setCenter) own.flags &= ~kDrawExplicitCenter;
-  return rect;
+  return TSprite::GetRect(parentSpec, depth);
 }
 
 bool TAnimatedSprite::HitTest(const TPoint& point, const TDrawSpec& parentSpec, int32_t alphaThreshold,

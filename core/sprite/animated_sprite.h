@@ -42,10 +42,10 @@ class TAnimatedSprite : public TSprite {
   // Steps the animation, takes a texture a timeline switched to and shows
   // the frame the instance chose, then draws as a sprite.
   void Draw(const TDrawSpec& parentSpec, int32_t depth) override;
-  // Shows the sprite's frame first: children drawn behind it may share the
-  // texture and have shown theirs.
+  // Shows the sprite's frame on the texture, then draws it.
   void DrawTexture(const TDrawSpec& spec) override;
-  // Measured on the sprite's frame, centred on its registration point.
+  // Measured on the sprite's frame as the texture draws it: centred on its
+  // registration point and turned by its transform.
   TRect GetRect(const TDrawSpec& parentSpec, int32_t depth) override;
   bool HitTest(const TPoint& point, const TDrawSpec& parentSpec, int32_t alphaThreshold, int32_t depth) override;
   // An animated texture also becomes the sprite's animated texture, shown

@@ -115,11 +115,7 @@ TTextureHandle TAnimatedTexture::CurrentFrameTexture() const {
   return mData->frameTextures[static_cast<size_t>(index)];
 }
 
-void TAnimatedTexture::Draw(const TDrawSpec& spec) {
-  if (mData->currentFrame == -1) return;
-  EnsureLoaded();
-  const int32_t index = mData->currentFrame;
-  if (!IsFrame(index)) return;
+TDrawSpec TAnimatedTexture::FrameDrawSpec(const TDrawSpec& spec, int32_t index) const {
   const TAnimationFrame& frame = mData->frames[static_cast<size_t>(index)];
   TDrawSpec frameSpec = spec;
   if ((frameSpec.flags & kDrawExplicitCenter) == 0) {
@@ -128,7 +124,30 @@ void TAnimatedTexture::Draw(const TDrawSpec& spec) {
   }
   if (frame.HasTransform()) frameSpec.transform = frame.GetTransform() * frameSpec.transform;
   frameSpec.alpha *= frame.alpha;
-  if (TTextureHandle texture = CurrentFrameTexture()) texture->Draw(frameSpec);
+  return frameSpec;
+}
+
+void TAnimatedTexture::Draw(const TDrawSpec& spec) {
+  if (mData->currentFrame == -1) return;
+  EnsureLoaded();
+  const int32_t index = mData->currentFrame;
+  if (!IsFrame(index)) return;
+  if (TTextureHandle texture = CurrentFrameTexture()) texture->Draw(FrameDrawSpec(spec, index));
+}
+
+void TAnimatedTexture::GetQuadCorners(const TDrawSpec& spec, TVec2 corners[4], TVec2* texCoords) {
+  EnsureLoaded();
+  const int32_t index = mData->currentFrame;
+  if (!IsFrame(index)) {
+    TTexture::GetQuadCorners(spec, corners, texCoords);
+    return;
+  }
+  const TDrawSpec frameSpec = FrameDrawSpec(spec, index);
+  if (TTextureHandle texture = CurrentFrameTexture()) {
+    texture->GetQuadCorners(frameSpec, corners, texCoords);
+  } else {
+    TTexture::GetQuadCorners(frameSpec, corners, texCoords);
+  }
 }
 
 void TAnimatedTexture::CopyPixels(int32_t x, int32_t y, const TRect* source, const TTextureHandle& destination) {

@@ -57,6 +57,9 @@ class TAnimatedTexture : public TTexture {
   // state gives a centre), turned by the frame's transform and faded by its
   // alpha; nothing without a current frame.
   void Draw(const TDrawSpec& spec) override;
+  // The corners of the quad Draw draws (of the texture itself without a
+  // current frame).
+  void GetQuadCorners(const TDrawSpec& spec, TVec2 corners[4], TVec2* texCoords) override;
   // The current frame's texture's.
   void CopyPixels(int32_t x, int32_t y, const TRect* source, const TTextureHandle& destination) override;
   // The image's lock when the frames are cut from one of our own, else the
@@ -113,6 +116,9 @@ class TAnimatedTexture : public TTexture {
   bool IsFrame(int32_t index) const { return index >= 0 && index < mData->GetFrameCount(); }
   // The current frame's texture without loading first.
   TTextureHandle CurrentFrameTexture() const;
+  // The draw state of frame index: centred on its registration point unless
+  // the state gives a centre, turned by its transform, faded by its alpha.
+  TDrawSpec FrameDrawSpec(const TDrawSpec& spec, int32_t index) const;
 
   std::unique_ptr<TAnimatedTextureData> mData;
   // What Lock locked, for Unlock.
