@@ -1,4 +1,4 @@
-// Writes an image as a PNG file with the engine's image writer.
+// Writes an image as a PNG file (through the engine's PNG writer).
 #pragma once
 
 #include <string>
