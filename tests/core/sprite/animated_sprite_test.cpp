@@ -112,13 +112,14 @@ TEST_F(AnimatedSpriteTest, ASpriteDrawsAndMeasuresItsOwnFrameBesideChildrenShari
   EXPECT_EQ(DrawnNames(journal), (Names{"f2", "f5"}));
 
   // Measured as drawn, also after the child showed its frame: frame 5 is
-  // turned a quarter round its top-left corner, then moved by the sprite.
+  // turned a quarter round its registration point (2, 3), then moved by the
+  // sprite.
   behind->GetRect(TDrawSpec(), 0);
   const TRect rect = parent->GetRect(TDrawSpec(), 0);
-  EXPECT_EQ(rect.left, 84);
-  EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, 100);
-  EXPECT_EQ(rect.bottom, 16);
+  EXPECT_EQ(rect.left, 87);
+  EXPECT_EQ(rect.top, -2);
+  EXPECT_EQ(rect.right, 103);
+  EXPECT_EQ(rect.bottom, 14);
 }
 
 TEST_F(AnimatedSpriteTest, FrameMinusOneHidesThePictureNotTheChildren) {
