@@ -13,6 +13,7 @@
 #include "tools/test_game/demo_quads.h"
 #include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/particle_demo.h"
+#include "tools/test_game/text_demo.h"
 
 using namespace TL50;
 
@@ -57,11 +58,13 @@ bool DemoInit(const char* /*commandLine*/) {
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
   StartDemoSounds();
+  TextDemoStart();
   ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  TextDemoEvent(*event);
   ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
@@ -97,6 +100,7 @@ void DemoDraw() {
     DrawDemoQuads(gColor, gSeconds, width, height);
     TRenderer::GetInstance()->EndDraw(1);
   }
+  TextDemoDraw();
   ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
@@ -106,6 +110,7 @@ void DemoDraw() {
 void DemoUpdate(float elapsedSeconds) {
   gSeconds += elapsedSeconds;
   if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+  TextDemoUpdate(elapsedSeconds);
   ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
@@ -118,6 +123,7 @@ void DemoUpdate(float elapsedSeconds) {
 void DemoShutdown() {
   StopDemoSounds();
   ParticleDemoStop();
+  TextDemoStop();
   ReleaseDemoQuads();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }
