@@ -4,8 +4,9 @@
 //
 // Those layers plug in by installing their own TEngineNeighbours before the
 // engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: the window system of platform/window, an
-// empty string table and no online services.
+// standin_neighbours.h are used: the window system of platform/window and
+// no online services. The string table and the text hooks are the real
+// ones for every set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/rect.h"
 #include "core/base/tstring.h"
 
 struct lua_State;
@@ -20,6 +22,7 @@ struct lua_State;
 namespace TL50 {
 
 class TGameStateHandler;
+class TStringTable;
 
 // The window manager: the root of the window tree and the owner of the
 // window script.
@@ -41,6 +44,10 @@ class IEngineWindowManager {
   // The label-translation switch: text windows show their labels through
   // the string table while it is on (once "strings.xml" has loaded).
   virtual void SetScriptInitMode(bool on) = 0;
+  // The screen needs drawing again.
+  virtual void Invalidate() = 0;
+  // The root screen's rectangle; false while there is none.
+  virtual bool GetScreenRect(TRect& rect) = 0;
 };
 
 // The string table: the texts the game shows, by name.
@@ -51,6 +58,9 @@ class IEngineStringTable {
   virtual bool Load(const TString& name) = 0;
   // Merges the file's strings into the table.
   virtual bool LoadFile(const TString& name) = 0;
+  // The table the game looks its texts up in; null for a table that only
+  // stands in.
+  virtual TStringTable* GetTable() = 0;
 };
 
 class TEngineNeighbours {
@@ -59,13 +69,16 @@ class TEngineNeighbours {
 
   // ---- Services the platform data holds for the life of the process ----
   virtual std::unique_ptr<IEngineWindowManager> CreateWindowManager() = 0;
-  virtual std::unique_ptr<IEngineStringTable> CreateStringTable() = 0;
+  // The string table (engine_string_table.cpp).
+  virtual std::unique_ptr<IEngineStringTable> CreateStringTable();
 
   // ---- Text ----
-  // The vector-font rasteriser.
-  virtual void EnsureTextRasteriser() = 0;
-  virtual void CalibrateText() = 0;
-  virtual void DestroyTextRasteriser() = 0;
+  // The vector-font rasteriser (text_hooks.cpp): made on first use, its
+  // line offsets calibrated again after a device reset, destroyed at
+  // shut-down.
+  virtual void EnsureTextRasteriser();
+  virtual void CalibrateText();
+  virtual void DestroyTextRasteriser();
 
   // ---- 3D effects ----
   // Frees the two process-wide silhouette buffers.

@@ -18,6 +18,8 @@
 #include "core/sound/sound.h"
 #include "core/sound/sound_manager_data.h"
 #include "core/task/task.h"
+#include "core/text/mini_vec_draw.h"
+#include "core/text/text_graphic.h"
 #include "platform/display/engine_display.h"
 #include "platform/engine/computer_id.h"
 #include "platform/engine/default_cursor_image.h"
@@ -135,6 +137,21 @@ void TPlatform::Publish() {
   SetSettingChangedHook(
       [data](const TString& key, const TString& value) { data->OnSettingChanged(key, value); });
   SetTaskPlatformTimer(&PlatformTimer);
+  TTextWindowHooks textHooks;
+  textHooks.invalidate = [] {
+    if (IEngineWindowManager* manager = gInstance != nullptr ? gInstance->GetWindowManager() : nullptr) {
+      manager->Invalidate();
+    }
+  };
+  textHooks.screenRect = [](TRect& rect) {
+    IEngineWindowManager* manager = gInstance != nullptr ? gInstance->GetWindowManager() : nullptr;
+    return manager != nullptr && manager->GetScreenRect(rect);
+  };
+  THvMiniVecDraw::SetWindowHooks(std::move(textHooks));
+  TTextDisplayHooks displayHooks;
+  displayHooks.displayOffset = [data] { return data->GetDisplayOffset(); };
+  displayHooks.viewportScale = [data](float* scale) { return data->GetViewportScale(scale); };
+  SetTextDisplayHooks(std::move(displayHooks));
   // Lua keyframes run in the window script.
   SetKeyFrameScriptSource([data]() -> TScript* {
     lua_State* state = data->windowManager ? data->windowManager->GetWindowScriptState() : nullptr;
@@ -144,6 +161,8 @@ void TPlatform::Publish() {
 
 void TPlatform::Unpublish() {
   SetKeyFrameScriptSource(nullptr);
+  THvMiniVecDraw::SetWindowHooks(TTextWindowHooks());
+  SetTextDisplayHooks(TTextDisplayHooks());
   SetTaskPlatformTimer(nullptr);
   SetSettingChangedHook(TSettingChangedHook());
   SetGameStateHost(nullptr);

@@ -15,25 +15,9 @@ void LogMissingOnce(std::atomic<bool>& logged, const char* text) {
   if (!logged.exchange(true)) WriteLogLine(text);
 }
 
-std::atomic<bool> gStringsLogged{false};
-std::atomic<bool> gTextLogged{false};
 std::atomic<bool> gOnlineLogged{false};
 
-void LogNoStrings() { LogMissingOnce(gStringsLogged, "No string table in this build yet: strings files are not read"); }
-void LogNoText() { LogMissingOnce(gTextLogged, "No text rasteriser in this build yet: text is not drawn"); }
 void LogNoOnline() { LogMissingOnce(gOnlineLogged, "No online services in this build: settings and metrics are not posted"); }
-
-class TStandInStringTable : public IEngineStringTable {
- public:
-  bool Load(const TString&) override {
-    LogNoStrings();
-    return false;
-  }
-  bool LoadFile(const TString&) override {
-    LogNoStrings();
-    return false;
-  }
-};
 
 void LogNoPortal(const char* operation) {
   WriteLogLine(TString::Format("%s: no games-portal bridge in this build", operation));
@@ -48,12 +32,6 @@ std::unique_ptr<IEngineWindowManager> TStandInNeighbours::CreateWindowManager() 
   return std::make_unique<TEngineWindowManager>();
 }
 
-std::unique_ptr<IEngineStringTable> TStandInNeighbours::CreateStringTable() {
-  return std::make_unique<TStandInStringTable>();
-}
-
-void TStandInNeighbours::EnsureTextRasteriser() { LogNoText(); }
-void TStandInNeighbours::CalibrateText() { LogNoText(); }
 bool TStandInNeighbours::PostSettings(bool) {
   LogNoOnline();
   return false;

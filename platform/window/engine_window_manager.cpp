@@ -5,6 +5,7 @@
 #include "core/render/renderer.h"
 #include "core/sound/sound.h"
 #include "core/task/task_list.h"
+#include "core/text/string_table.h"
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
@@ -15,13 +16,6 @@
 namespace TL50 {
 
 namespace {
-
-// Logs the line the first time the flag is seen clear.
-void LogOnce(bool& logged, const char* line) {
-  if (logged) return;
-  logged = true;
-  WriteLogLine(line);
-}
 
 // The loader of an asset list behind the window script's "_Load".
 class TAssetListLoader : public TScriptAssetLoader {
@@ -117,6 +111,15 @@ void TEngineWindowManager::EnsureRootScreen(int32_t width, int32_t height) {
 
 void TEngineWindowManager::SetScriptInitMode(bool on) { mManager->SetScriptInitMode(on); }
 
+void TEngineWindowManager::Invalidate() { mManager->Invalidate(); }
+
+bool TEngineWindowManager::GetScreenRect(TRect& rect) {
+  TScreen* screen = mManager->GetScreen();
+  if (screen == nullptr) return false;
+  rect = screen->GetRect();
+  return true;
+}
+
 // ---- TWindowHost ---------------------------------------------------------------------------
 
 TTaskList* TEngineWindowManager::GetTaskList() {
@@ -141,10 +144,12 @@ void TEngineWindowManager::PlaySound(const TString& name) {
   if (TSoundHandle sound = LoadSound(name, false)) sound->Play();
 }
 
-TString TEngineWindowManager::GetString(const TString& key, const TString*) {
-  static bool logged = false;
-  LogOnce(logged, "_GetString: there is no string table yet; keys are shown as they are");
-  return key;
+TString TEngineWindowManager::GetString(const TString& key, const TString args[5]) {
+  TPlatform* platform = TPlatform::GetInstance();
+  IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
+  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
+  if (table == nullptr) return key;
+  return table->GetString(key, args[0], args[1], args[2], args[3], args[4]);
 }
 
 std::unique_ptr<TScriptAssetLoader> TEngineWindowManager::CreateAssetLoader() {

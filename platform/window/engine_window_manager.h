@@ -2,10 +2,7 @@
 // window script and the root screen, behind IEngineWindowManager; and what
 // the window system asks of the platform (TWindowHost): the platform task
 // list, the device state, quitting, the browser, the platform's script
-// functions, the movie host, sounds and asset lists.
-//
-// The string table has no layer of its own yet: "_GetString" answers the
-// key, and says so once in the log.
+// functions, the movie host, sounds, asset lists and the string table.
 //
 // Main thread only.
 #pragma once
@@ -39,6 +36,8 @@ class TEngineWindowManager : public IEngineWindowManager, public TWindowHost {
   void StopWindowScriptMovie() override;
   void EnsureRootScreen(int32_t width, int32_t height) override;
   void SetScriptInitMode(bool on) override;
+  void Invalidate() override;
+  bool GetScreenRect(TRect& rect) override;
 
   // ---- TWindowHost ----
   TTaskList* GetTaskList() override;

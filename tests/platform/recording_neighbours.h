@@ -72,6 +72,8 @@ class TRecordingNeighbours : public TEngineNeighbours {
     void SetScriptInitMode(bool on) override {
       mOwner->Record(on ? "SetScriptInitMode(true)" : "SetScriptInitMode(false)");
     }
+    void Invalidate() override { mOwner->Record("Invalidate"); }
+    bool GetScreenRect(TRect&) override { return false; }
 
    private:
     TRecordingNeighbours* mOwner;
@@ -89,6 +91,7 @@ class TRecordingNeighbours : public TEngineNeighbours {
       mOwner->Record(std::string("LoadFile ") + name.CStr());
       return true;
     }
+    TStringTable* GetTable() override { return nullptr; }
 
    private:
     TRecordingNeighbours* mOwner;

@@ -14,6 +14,7 @@
 #include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/demo_sprites.h"
 #include "tools/test_game/particle_demo.h"
+#include "tools/test_game/text_demo.h"
 
 using namespace TL50;
 
@@ -59,11 +60,13 @@ bool DemoInit(const char* /*commandLine*/) {
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
   StartDemoSounds();
+  TextDemoStart();
   ParticleDemoStart();
   return true;
 }
 
 bool DemoEvent(TInputEvent* event) {
+  TextDemoEvent(*event);
   ParticleDemoEvent(*event);
   switch (event->kind) {
     case kInputClose:
@@ -104,6 +107,7 @@ void DemoDraw() {
     DrawDemoSprites();
     TRenderer::GetInstance()->EndDraw(1);
   }
+  TextDemoDraw();
   ParticleDemoDraw();
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
@@ -113,6 +117,7 @@ void DemoDraw() {
 void DemoUpdate(float elapsedSeconds) {
   gSeconds += elapsedSeconds;
   if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+  TextDemoUpdate(elapsedSeconds);
   ParticleDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
@@ -126,6 +131,7 @@ void DemoShutdown() {
   StopDemoSounds();
   ParticleDemoStop();
   ReleaseDemoSprites();
+  TextDemoStop();
   ReleaseDemoQuads();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));
 }

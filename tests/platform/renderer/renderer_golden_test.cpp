@@ -1,12 +1,15 @@
 // Pictures the renderer draws on the OpenGL device under Xvfb and Mesa,
 // compared with golden images: the blend modes over a known background,
-// culling, and a depth-tested pair.
+// culling, a depth-tested pair, and images of each file format.
 #include "tests/platform/renderer/gl_test_context.h"
 #include "tests/platform/renderer/renderer_impl_fixture.h"
 
+#include "core/asset/asset_manager.h"
 #include "core/effect/effect_2d.h"
 #include "core/file/folders.h"
+#include "core/texture/draw_spec.h"
 #include "core/texture/surface_texture.h"
+#include "tests/core/image/image_fixtures.h"
 
 namespace TL50 {
 namespace {
@@ -188,6 +191,47 @@ TEST_F(RendererGoldenTest, APointFilteredCheckerThroughTheRendererIsExact) {
     }
   }
   EXPECT_EQ(CompareWithGolden("renderer_checker.png", picture, 0), "");
+}
+
+// An image of each format the engine reads, loaded by name and drawn 1:1 by
+// its texture over grey: PNG with alpha, JPEG with its mask companion,
+// JPEG-2000 with four components and with one.
+TEST_F(RendererGoldenTest, ImagesOfEachFormatDrawAsTexturedQuads) {
+  Open(232, 48);
+  InstallTextures();
+  TAssetManager assets;
+  const char* const names[] = {"rgba.png", "photo.jpg", "jp2_4.jp2", "jp2_1.jp2"};
+  std::vector<TSurfaceTextureHandle> textures;
+  for (const char* name : names) {
+    textures.push_back(CreateTexture(ImageFixture(name), true));
+    ASSERT_NE(textures.back(), nullptr) << name;
+  }
+  const uint32_t grey = 0xFF808080u;
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  mRenderer->FillRect(TRect(0, 0, 232, 48), TColor(0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1.0f));
+  ASSERT_TRUE(mRenderer->Begin2d());
+  float x = 0.0f;
+  for (const TSurfaceTextureHandle& texture : textures) {
+    texture->Draw(TDrawSpec(x, 0.0f, 1.0f, 1.0f, kDrawExplicitCenter));
+    x += float(texture->GetWidth()) + 8.0f;
+  }
+  mRenderer->End2d();
+  mRenderer->EndDraw(1);
+  const TGoldenPicture picture = mContext.Picture();
+
+  // The PNG's pattern blended over the grey by its alpha, by hand.
+  for (int32_t y : {0, 7}) {
+    for (int32_t px : {0, 5, 15}) {
+      const uint32_t source = FixturePatternPixel(uint32_t(px), uint32_t(y), true);
+      const float a = float(source >> 24) / 255.0f;
+      for (int shift : {0, 8, 16}) {
+        const float expected = Channel(source, shift) * a + Channel(grey, shift) * (1.0f - a);
+        EXPECT_NEAR(Channel(picture.At(px, y), shift), expected, 2.0f) << px << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(picture.At(20, 4), grey);  // between the PNG and the JPEG
+  EXPECT_EQ(CompareWithGolden("image_formats.png", picture, 2), "");
 }
 
 // A render-target pass: a fill and a blended quad drawn into a texture, read
