@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: scripts/build.sh <dir> [cmake options...]
+# TRELLIS_BUILD_TARGETS (space-separated) builds only those targets.
 # Builds of the same tree wait for each other (one ninja per tree at a time).
 # With ccache installed, compiled files are kept for the next build of any
 # tree; the precompiled test headers are cached too.
@@ -15,4 +16,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 fi
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-cmake --build "$dir"
+targets=()
+for target in ${TRELLIS_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$dir" "${targets[@]}"

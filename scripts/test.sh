@@ -5,7 +5,8 @@
 #   2. the libFuzzer targets of that same tree, all within one wall-clock
 #      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
 #   3. the normal build and its tests;
-#   4. optional steps, each off unless its variable is set (see below).
+#   4. the ThreadSanitizer tree (only the platform tests) and its threaded
+#      tests: the sound manager and sound thread.
 # Display tests run under Xvfb. Every step uses the cores this process may
 # use (taskset limits them).
 set -euo pipefail
@@ -40,15 +41,16 @@ step "normal build and tests"
 ./scripts/build.sh build
 run_tests build
 
-# ---- Optional steps ----------------------------------------------------------
-
-# ThreadSanitizer: TRELLIS_TSAN_TESTS=<ctest name regex> builds build-tsan
-# with -DTRELLIS_SANITIZE=thread and runs the tests the regex selects (the
-# threaded ones: sound, loader, script threads).
-if [ -n "${TRELLIS_TSAN_TESTS:-}" ]; then
-  step "ThreadSanitizer tests matching $TRELLIS_TSAN_TESTS"
-  CC=clang CXX=clang++ ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
-  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$TRELLIS_TSAN_TESTS"
+# ThreadSanitizer: only the platform test binary is built in build-tsan, and
+# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; the sound
+# manager's and sound thread's by default, with volume changes during service
+# passes). TRELLIS_TSAN_TESTS=none skips the step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^Sound(Manager|Thread)Test\.}"
+if [ "$tsan_tests" != none ]; then
+  step "ThreadSanitizer tests matching $tsan_tests"
+  CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \
+    ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
+  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$tsan_tests"
 fi
 
 step "all tests passed"

@@ -1,5 +1,6 @@
 // The text calibration: which line offsets make a one-pixel span cover
 // exactly its pixel on this driver.
+#include <algorithm>
 #include <atomic>
 
 #include "core/base/debug_log.h"
@@ -20,6 +21,35 @@ void TestOffsets(int32_t l, float* xStart, float* xEnd, float* y) {
   *xStart = float((l >> 3) & 3) * 0.25f - 1.0f;
   *xEnd = float(l & 7) * 0.25f - 1.0f;
   *y = float(l >> 5) * 0.25f;
+}
+
+// The test kept: the brightest of the successful ones and, among equals,
+// the one with the most successful neighbours (one offset a quarter pixel
+// either way), so that lines sit inside the driver's band of good offsets
+// rather than on its edge, where spans elsewhere on the screen round the
+// other way; the first of equals after that. -1 when none succeeded.
+int32_t ChooseTest(const uint32_t (&sums)[kTests]) {
+  auto neighbours = [&sums](int32_t l) {
+    const int32_t xs = (l >> 3) & 3, xe = l & 7, y = l >> 5;
+    int32_t count = 0;
+    for (int32_t step : {-1, 1}) {
+      if (xs + step >= 0 && xs + step < 4) count += sums[(y << 5) | ((xs + step) << 3) | xe] != 0 ? 1 : 0;
+      if (xe + step >= 0 && xe + step < 8) count += sums[(y << 5) | (xs << 3) | (xe + step)] != 0 ? 1 : 0;
+      if (y + step >= 0 && y + step < 4) count += sums[((y + step) << 5) | (xs << 3) | xe] != 0 ? 1 : 0;
+    }
+    return count;
+  };
+  int32_t best = -1;
+  int32_t bestNeighbours = -1;
+  for (int32_t l = 0; l < kTests; ++l) {
+    if (sums[l] == 0) continue;
+    const int32_t count = neighbours(l);
+    if (best < 0 || sums[l] > sums[best] || (sums[l] == sums[best] && count > bestNeighbours)) {
+      best = l;
+      bestNeighbours = count;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -64,8 +94,8 @@ void THvMiniVecDraw::CalibrateText() {
   mTarget = target;
   LockTarget(kLockReadOnly);
   int32_t empty = 0;
-  int32_t best = -1;
-  uint32_t bestSum = 0;
+  // The lit sum of each successful test; 0 for the others.
+  uint32_t sums[kTests] = {};
   for (int32_t l = 0; l < kTests; ++l) {
     const int32_t c = 1 + 4 * l;
     const uint32_t pixels[8] = {
@@ -89,15 +119,12 @@ void THvMiniVecDraw::CalibrateText() {
     // Only the two pixels meant: (c, 1) and (c + 1, 2).
     if (lit != 2 || pixels[1] == 0 || pixels[5] == 0) continue;
     if (debug) WriteLogLine(TString::Format("TEXT CALIBRATION SUCCESS: %f %f %f", xStart, xEnd, y));
-    const uint32_t sum = pixels[1] + pixels[5];
-    if (best < 0 || sum > bestSum) {
-      best = l;
-      bestSum = sum;
-    }
+    sums[l] = std::max(1u, pixels[1] + pixels[5]);
   }
   if (mLocked) UnlockTargetPixels(target);
   DropTarget();
 
+  const int32_t best = ChooseTest(sums);
   bool again = false;
   if (best >= 0) {
     TestOffsets(best, &mOffsetXStart, &mOffsetXEnd, &mOffsetY);

@@ -2,7 +2,7 @@
 // window script and the root screen, behind IEngineWindowManager; and what
 // the window system asks of the platform (TWindowHost): the platform task
 // list, the device state, quitting, the browser, the platform's script
-// functions, the movie host, sounds and asset lists.
+// functions, the movie host, sounds, asset lists and the string table.
 //
 // Main thread only.
 #pragma once

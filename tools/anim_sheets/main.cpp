@@ -4,8 +4,7 @@
 //   anim_sheets tests DIR   sheet.png/.xml/.anm (8 frames of 32x32) and
 //                           hit.png (8x8, one transparent texel at (2, 3))
 //   anim_sheets demo DIR    anims/spinner.png and anims/spinner.xml
-//   anim_sheets bench DIR   checker.png (32x32 with alpha) and
-//                           strip.png/.xml (8 frames of 32x32)
+//   anim_sheets bench DIR   strip.png/.xml (8 frames of 32x32, 100 ms each)
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,15 +97,8 @@ bool Demo(const std::string& folder) {
 }
 
 bool Bench(const std::string& folder) {
-  TImage checker(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      checker.At(x, y) = ((x / 8 + y / 8) % 2 == 0) ? 0xFFF0E0C0u : 0x802040A0u;
-    }
-  }
-  bool ok = Write(WritePng(folder + "/checker.png", checker), "checker.png");
   TAnimationSpec spec{"strip", "strip.png", 256, 32, FrameRow(8, 32, 32), {Loop("main", 8, 100)}};
-  return WriteSheet(folder, "strip", NumberedSheet(8, 32), spec, false) && ok;
+  return WriteSheet(folder, "strip", NumberedSheet(8, 32), spec, false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/render/vertex_array.h"
 #include "platform/device/device.h"
 #include "platform/renderer/dx_renderer_impl.h"
+#include "tools/test_game/demo_sprites.h"
 #include "tools/test_game/test_game.h"
 
 using namespace TL50;
@@ -125,6 +126,11 @@ TWindow* TDemoQuads::Create() { return new TDemoQuads(); }
 
 const void* TDemoQuads::GetClassId() { return reinterpret_cast<const void*>(&TDemoQuads::Create); }
 
-void TDemoQuads::Draw() { DrawDemoQuads(GetDemoColor(), GetDemoSeconds(), GetWidth(), GetHeight()); }
+void TDemoQuads::Draw() {
+  DrawDemoQuads(GetDemoColor(), GetDemoSeconds(), GetWidth(), GetHeight());
+  DrawDemoSprites();
+}
+
+bool TDemoQuads::OnMouseDown(const TPoint& point) { return ClickDemoSprites(point); }
 
 }  // namespace TrellisDemo

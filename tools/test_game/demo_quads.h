@@ -16,7 +16,9 @@ void DrawDemoQuads(uint32_t background, float seconds, int32_t width, int32_t he
 void ReleaseDemoQuads();
 
 // The window type "Quads": the quads over the game's background colour at
-// the game's time, filling the window. The demo screen's backdrop.
+// the game's time, filling the window, with the demo's sprite tree over
+// them; a click on a sprite pauses or resumes it. The demo screen's
+// backdrop.
 class TDemoQuads : public TL50::TWindow {
  public:
   static TL50::TWindow* Create();
@@ -26,6 +28,7 @@ class TDemoQuads : public TL50::TWindow {
     return classId == GetClassId() || TL50::TWindow::IsKindOf(classId);
   }
   void Draw() override;
+  bool OnMouseDown(const TL50::TPoint& point) override;
 };
 
 }  // namespace TrellisDemo

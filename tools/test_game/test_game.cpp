@@ -12,6 +12,7 @@
 #include "tools/test_game/demo_panel.h"
 #include "tools/test_game/demo_quads.h"
 #include "tools/test_game/demo_sounds.h"
+#include "tools/test_game/demo_sprites.h"
 #include "tools/test_game/particle_demo.h"
 #include "tools/test_game/text_demo.h"
 
@@ -54,6 +55,7 @@ bool DemoInit(const char* /*commandLine*/) {
   const int32_t height = GetGlobalSetting("height", "600").ToInt();
   TPlatform::GetInstance()->SetDisplay(width, height, IsEnabled("fullscreen"), false, 0);
   WriteLogLine(TString::Format("trellis-demo: display %dx%d", width, height));
+  InitDemoSprites(width, height);
   RegisterDemoWindowTypes();
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
@@ -78,6 +80,10 @@ bool DemoEvent(TInputEvent* event) {
     case kInputLeftDown:
       gColor = ColorAt(event->point);
       PlayDemoClick();
+      // Without a screen no backdrop takes the click to the sprites.
+      if (GetWindowManager() == nullptr || GetWindowManager()->GetTopModal() == nullptr) {
+        ClickDemoSprites(event->point);
+      }
       break;
     default:
       break;
@@ -98,6 +104,7 @@ void DemoDraw() {
     bool fullscreen = false;
     TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
     DrawDemoQuads(gColor, gSeconds, width, height);
+    DrawDemoSprites();
     TRenderer::GetInstance()->EndDraw(1);
   }
   TextDemoDraw();
@@ -123,6 +130,7 @@ void DemoUpdate(float elapsedSeconds) {
 void DemoShutdown() {
   StopDemoSounds();
   ParticleDemoStop();
+  ReleaseDemoSprites();
   TextDemoStop();
   ReleaseDemoQuads();
   WriteLogLine(TString::Format("trellis-demo: %d frames drawn", gFramesDrawn));

@@ -67,15 +67,15 @@ TEST_F(TextGoldenTest, CalibrationFindsLineOffsetsAndRunsAgainAfterAReset) {
 TEST_F(TextGoldenTest, MarkedUpTextOnTheScreenAndInATargetTexture) {
   Open(320, 300);
   auto paragraph = Paragraph();
-  // A lockable texture (render targets lock only for reading), navy, with
-  // the text blended into its pixels.
+  // A lockable texture (render targets lock only for reading) of the
+  // screen's grey, with the text blended into its pixels.
   TSurfaceTextureHandle target = TSurfaceTexture::Create(320, 80, true, kSurfacePlain, true, true);
   ASSERT_TRUE(target);
   uint32_t* pixels = nullptr;
   int32_t pitch = 0;
   ASSERT_TRUE(target->Lock(&pixels, &pitch, kLockWriteOnly));
   for (int32_t y = 0; y < 80; ++y) {
-    for (int32_t x = 0; x < 320; ++x) pixels[y * pitch + x] = 0xFF1A1A4Du;
+    for (int32_t x = 0; x < 320; ++x) pixels[y * pitch + x] = 0xFF333333u;
   }
   target->Unlock();
   paragraph->Draw(6.0f, 4.0f, 80, 1.0f, 1.0f, target);
@@ -106,7 +106,21 @@ TEST_F(TextGoldenTest, MarkedUpTextOnTheScreenAndInATargetTexture) {
     return ink;
   };
   EXPECT_GT(inkIn(0, 0, 320, 80, picture.At(319, 0)), 500);
-  EXPECT_GT(inkIn(0, 100, 320, 180, picture.At(319, 179)), 500);
+  // The calibrated lines cover the pixels the memory path blends.
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 80; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      const uint32_t a = picture.At(x, y), b = picture.At(x, y + 100);
+      for (int32_t shift : {0, 8, 16}) {
+        const int32_t d = int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF);
+        if (d > 2 || d < -2) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
   EXPECT_GT(inkIn(60, 240, 260, 280, picture.At(61, 241)), 200);
   EXPECT_EQ(inkIn(0, 200, 60, 300, picture.At(0, 299)), 0);
   EXPECT_EQ(CompareWithGolden("text_paragraph.png", picture, 2), "");
