@@ -122,27 +122,6 @@ TEST_F(AnimatedSpriteTest, ASpriteDrawsAndMeasuresItsOwnFrameBesideChildrenShari
   EXPECT_EQ(rect.bottom, 14);
 }
 
-TEST_F(AnimatedSpriteTest, ASpriteDrawsAndMeasuresItsOwnFrameBesideChildrenSharingItsTexture) {
-  TAnimatedSpriteHandle parent = Make();
-  TAnimatedSpriteHandle behind = Make(-1);
-  parent->AddChild(behind);
-  parent->SetFrame(5);
-  behind->SetFrame(2);
-  parent->GetDrawSpec().transform[2].x = 100.0f;
-  parent->Draw(TDrawSpec(), kSpriteWholeTree);
-  EXPECT_EQ(DrawnNames(journal), (Names{"f2", "f5"}));
-
-  // Measured as drawn, also after the child showed its frame: frame 5 is
-  // turned a quarter round its registration point (2, 3), then moved by the
-  // sprite.
-  behind->GetRect(TDrawSpec(), 0);
-  const TRect rect = parent->GetRect(TDrawSpec(), 0);
-  EXPECT_EQ(rect.left, 87);
-  EXPECT_EQ(rect.top, -2);
-  EXPECT_EQ(rect.right, 103);
-  EXPECT_EQ(rect.bottom, 14);
-}
-
 TEST_F(AnimatedSpriteTest, FrameMinusOneHidesThePictureNotTheChildren) {
   TAnimatedSpriteHandle parent = Make();
   TAnimatedSpriteHandle child = Make();
