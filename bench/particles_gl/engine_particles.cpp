@@ -15,6 +15,7 @@
 #include "core/base/tstring.h"
 #include "core/file/asset_map.h"
 #include "core/particle/lua_particle_system.h"
+#include "bench/quads/bench_display.h"
 #include "core/render/renderer.h"
 #include "core/script/script.h"
 #include "platform/device/gl/gl_device.h"
@@ -26,21 +27,6 @@ using namespace TL50;
 using namespace TrellisBench;
 
 namespace {
-
-class TBenchDisplay : public IRendererDisplay {
- public:
-  TPoint GetDisplayOffset() override { return TPoint(0, 0); }
-  bool IsEmbedded() override { return false; }
-  float GetDisplayScale() override { return 1.0f; }
-  void SetDisplayScale(float) override {}
-  void GetClientSize(int32_t* width, int32_t* height) override {
-    *width = kWindowWidth;
-    *height = kWindowHeight;
-  }
-  int32_t GetMultisample() override { return 0; }
-  TPoint GetPointerPosition() override { return TPoint(0, 0); }
-  bool IsFrameworkUp() override { return true; }
-};
 
 std::string DemoFile(const char* name) {
   std::ifstream in(std::filesystem::path(TRELLIS_DEMO_DIR) / name, std::ios::binary);
@@ -70,7 +56,7 @@ int main() {
     SelectTextureFormats(*device, 0, 1, TDeviceFormat::kX8R8G8B8);
     InstallDeviceTextures();
     TRenderer::SetImplFactory(
-        [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>()); });
+        [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>(kWindowWidth, kWindowHeight)); });
     TRenderer* renderer = TRenderer::GetInstance();
     TDxRendererImpl::GetInstance()->SetScreenSize(kWindowWidth, kWindowHeight);
     renderer->SetOption("initcache", "1");

@@ -11,6 +11,7 @@
 #include "bench/quads/quad_scene.h"
 #include "bench/quads/quad_window.h"
 #include "core/effect/effect_2d.h"
+#include "bench/quads/bench_display.h"
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
 #include "platform/device/gl/gl_device.h"
@@ -20,25 +21,6 @@
 
 using namespace TL50;
 using namespace TrellisBench;
-
-namespace {
-
-class TBenchDisplay : public IRendererDisplay {
- public:
-  TPoint GetDisplayOffset() override { return TPoint(0, 0); }
-  bool IsEmbedded() override { return false; }
-  float GetDisplayScale() override { return 1.0f; }
-  void SetDisplayScale(float) override {}
-  void GetClientSize(int32_t* width, int32_t* height) override {
-    *width = kWindowWidth;
-    *height = kWindowHeight;
-  }
-  int32_t GetMultisample() override { return 0; }
-  TPoint GetPointerPosition() override { return TPoint(0, 0); }
-  bool IsFrameworkUp() override { return true; }
-};
-
-}  // namespace
 
 int main() {
   TQuadWindow window;
@@ -50,7 +32,7 @@ int main() {
   InstallDeviceTextures();
 
   TRenderer::SetImplFactory(
-      [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>()); });
+      [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>(kWindowWidth, kWindowHeight)); });
   TRenderer* renderer = TRenderer::GetInstance();
   TDxRendererImpl::GetInstance()->SetScreenSize(kWindowWidth, kWindowHeight);
   renderer->SetOption("initcache", "1");
