@@ -6,7 +6,8 @@
 #      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
 #   3. the normal build and its tests;
 #   4. the ThreadSanitizer tree (only the platform tests) and its threaded
-#      tests: the sound manager and sound thread.
+#      tests: the sound manager and sound thread, the OpenGL device's textures
+#      filled on another thread.
 # Display tests run under Xvfb. Every step uses the cores this process may
 # use (taskset limits them).
 set -euo pipefail
@@ -42,10 +43,11 @@ step "normal build and tests"
 run_tests build
 
 # ThreadSanitizer: only the platform test binary is built in build-tsan, and
-# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; the sound
-# manager's and sound thread's by default, with volume changes during service
-# passes). TRELLIS_TSAN_TESTS=none skips the step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^Sound(Manager|Thread)Test\.}"
+# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; by
+# default the sound manager's and sound thread's, with volume changes during
+# service passes, and the OpenGL device's textures filled on another thread
+# while the main thread draws). TRELLIS_TSAN_TESTS=none skips the step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader))}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
   CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \
