@@ -13,6 +13,7 @@
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
 #include "core/window/text.h"
+#include "core/window/text_edit.h"
 #include "core/window/window.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
@@ -36,8 +37,8 @@ TWindow* CreateWidgetStandIn() {
   static bool logged = false;
   if (!logged) {
     logged = true;
-    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap, Button and TextEdit build "
-                 "plain windows");
+    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap and Button build plain "
+                 "windows");
   }
   return new TWindow();
 }
@@ -122,7 +123,7 @@ void TWindowScriptFunctions::Register(lua_State* L) {
     mScript.RegisterWindowType(widget, &CreateWidgetStandIn);
   }
   mScript.RegisterWindowType("Text", &TText::Create);
-  mScript.RegisterWindowType("TextEdit", &CreateWidgetStandIn);
+  mScript.RegisterWindowType("TextEdit", &TTextEdit::Create);
   mScript.RegisterWindowType("Window", &TWindow::Create);
 }
 
