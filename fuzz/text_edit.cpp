@@ -9,12 +9,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "core/file/asset_map.h"
-#include "core/render/recording/recording_renderer_impl.h"
-#include "core/render/renderer.h"
-#include "core/task/task.h"
 #include "core/task/task_list.h"
 #include "core/window/modal_window.h"
 #include "core/window/key_code.h"
@@ -23,13 +19,11 @@
 #include "core/window/text_edit.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
+#include "fuzz/window_fuzz.h"
 
 using namespace TL50;
 
 namespace {
-
-uint32_t gNow = 1000;
-uint32_t Now() { return gNow; }
 
 const char kDialog[] =
     "MakeDialog{ TextEdit{ name = 'first', x = 10, y = 10, w = 300, h = 30, length = 8, ignore = 'x ' },"
@@ -80,15 +74,7 @@ void Check(const TTextEdit* edit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    SetTaskPlatformTimer(&Now);
-    TRenderer::SetImplFactory([] { return std::make_unique<TRecordingRendererImpl>(false); });
-    TRenderer* renderer = TRenderer::GetInstance();
-    renderer->SetViewport(TRect(0, 0, 640, 480));
-    renderer->PushClipRect(TRect(0, 0, 640, 480));
-    return true;
-  }();
-  (void)once;
+  StartWindowFuzzing();
 
   TNullWindowHost host;
   {
@@ -151,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           manager.HandleInput(event);
           break;
         default:  // a frame
-          gNow += next() * 4;
+          gFuzzNow += next() * 4;
           manager.Update(0);
           manager.DrawWindows();
           break;

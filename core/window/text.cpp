@@ -1,11 +1,11 @@
 #include "core/window/text.h"
 
-#include <cmath>
 #include <memory>
 
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
 #include "core/script/lua_wrappers.h"
+#include "core/script/script_binding.h"
 #include "core/text/text_graphic.h"
 #include "core/window/button_link.h"
 #include "core/window/modal_window.h"
@@ -22,15 +22,6 @@ constexpr int32_t kZeroFontSize = 12;
 
 void Invalidate() {
   if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
-// A script number as an int: truncated toward zero, kept within the int
-// range, 0 for NaN.
-int32_t ToInt(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 // The translation switch as it stands: set on, then back to what it was.
@@ -75,7 +66,10 @@ void TText::Init(TWindowStyle& style) {
   TColor colour(0.0f, 1.0f, 0.0f, 1.0f);
   if (std::unique_ptr<TLuaTable> font{style.GetTable("font")}) {
     fontName = font->GetStringAt(1, fontName);
-    fontSize = ToInt(font->GetNumberAt(2, fontSize));
+    if (font->PushFieldAt(2)) {
+      fontSize = LuaArgInt(font->GetState(), -1);
+      lua_pop(font->GetState(), 1);
+    }
     colour = font->GetColorAt(3, colour);
   }
   if (fontSize == 0) fontSize = kZeroFontSize;
