@@ -40,12 +40,10 @@ class TextEditTest : public WindowFixture {
 
   // Builds the edits of the descriptions (each with a name) and answers
   // the one named so.
-  TRecordingEdit* Edit(const char* name) {
-    return static_cast<TRecordingEdit*>(WindowCast<TTextEdit>(dialog_->FindWindow(name, 1)));
-  }
+  TTextEdit* Edit(const char* name) { return WindowCast<TTextEdit>(dialog_->FindWindow(name, 1)); }
   TRecordingEdit* Make(const std::string& fields) {
     Run("MakeDialog{ RecordingEdit{ name = 'edit', w = 300, h = 30, " + fields + " } }");
-    TRecordingEdit* edit = Edit("edit");
+    auto* edit = dynamic_cast<TRecordingEdit*>(Edit("edit"));
     EXPECT_NE(edit, nullptr);
     return edit;
   }

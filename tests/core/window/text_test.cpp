@@ -130,7 +130,7 @@ TEST_F(TextWindowTest, AZeroSizedTextLogsAndShowsNothing) {
 }
 
 TEST_F(TextWindowTest, ASizeFromTheLayoutRotationAndTheSameLabelTwiceLaidOutOnce) {
-  TText* text = Make("x = 10, y = 20, w = 300, h = 50, label = '#one', rotation = 90,"
+  TText* text = Make("x = 10, y = 20, w = 300, h = 50, label = 'one', rotation = 90,"
                      "rotationOriginX = kCenter, rotationAlign = 1");
   ASSERT_NE(text, nullptr);
   const TRect rect = text->GetRect();
