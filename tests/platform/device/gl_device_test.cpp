@@ -64,6 +64,21 @@ class GlDeviceTest : public ::testing::Test {
     return texture;
   }
 
+  // A managed 2 x 2 X8R8G8B8 texture of one colour, made and filled on
+  // the calling thread and left locked.
+  TDeviceTextureHandle MakeLockedTexture(uint32_t color) {
+    TDeviceTextureHandle texture;
+    EXPECT_EQ(mDevice->CreateTexture(2, 2, 1, 0, TDeviceFormat::kX8R8G8B8, TDevicePool::kManaged, &texture),
+              kDeviceOk);
+    TDeviceLockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), kDeviceOk);
+    for (int i = 0; i < 2; ++i) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + i * locked.pitch);
+      row[0] = row[1] = color;
+    }
+    return texture;
+  }
+
   TGlTestContext mContext;
   TGlDevice* mDevice = nullptr;
   int32_t mWidth = 0;
@@ -183,13 +198,7 @@ TEST_F(GlDeviceTest, TexturesFilledOnAnotherThreadDrawOnTheMainThread) {
   Open(8, 8);
   TDeviceTextureHandle texture;
   std::thread loader([&] {
-    mDevice->CreateTexture(2, 2, 1, 0, TDeviceFormat::kX8R8G8B8, TDevicePool::kManaged, &texture);
-    TDeviceLockedRect locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int i = 0; i < 2; ++i) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + i * locked.pitch);
-      row[0] = row[1] = 0x0000FF00u;  // no alpha in the format: reads opaque
-    }
+    texture = MakeLockedTexture(0x0000FF00u);  // no alpha in the format: reads opaque
     texture->UnlockRect(0);
   });
   loader.join();
@@ -216,13 +225,7 @@ TEST_F(GlDeviceTest, ALevelLockedOnTheLoaderIsUploadedOnlyAfterItsUnlock) {
   std::promise<void> written;
   std::promise<void> drawn;
   std::thread loader([&] {
-    mDevice->CreateTexture(2, 2, 1, 0, TDeviceFormat::kX8R8G8B8, TDevicePool::kManaged, &texture);
-    TDeviceLockedRect locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int i = 0; i < 2; ++i) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + i * locked.pitch);
-      row[0] = row[1] = 0x000000FFu;
-    }
+    texture = MakeLockedTexture(0x000000FFu);
     written.set_value();
     drawn.get_future().wait();
     texture->UnlockRect(0);
