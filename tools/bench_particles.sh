@@ -15,19 +15,7 @@ build="${1:-build}"
 engine="$build/bench/particles_gl/bench_engine_particles"
 [ -x "$engine" ] || { echo "bench_particles: build $engine first" >&2; exit 1; }
 
-if ! command -v love >/dev/null 2>&1; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "bench_particles: installing love"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends love >/dev/null
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/home/share" SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
+. tools/bench_yardstick.sh
 
 # "<name> particle_frame_ms M fps F live W E" from each program.
 results="$work/results"

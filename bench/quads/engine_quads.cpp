@@ -17,7 +17,7 @@ using namespace TrellisBench;
 
 int main() {
   TEngineBenchWindow window;
-  if (!window.Open("engine quads")) return 1;
+  if (!window.Open("engine quads", kWindowWidth, kWindowHeight)) return 1;
   TRenderer* renderer = window.renderer;
   TGlDevice* device = &window.Device();
 

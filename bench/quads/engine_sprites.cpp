@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   BuildAssetMap();
 
   TEngineBenchWindow window;
-  if (!window.Open("engine sprites")) return 1;
+  if (!window.Open("engine sprites", kWindowWidth, kWindowHeight)) return 1;
   TRenderer* renderer = window.renderer;
   auto assets = std::make_unique<TAssetManager>();
 

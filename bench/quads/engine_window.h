@@ -1,12 +1,13 @@
-// The engine on the quad benchmarks' window: the OpenGL device on it, the
-// platform's textures, and the renderer implementation with the renderer
-// front set up for the whole window. Each frame is presented with the
-// device's one flip.
+// The engine on a benchmark window: the OpenGL device on it, the platform's
+// textures, and the renderer implementation with the renderer front set up
+// for the whole window. Each frame is presented with the device's one flip.
+// Shared by the quad, sprite and particle programs.
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "bench/quads/quad_scene.h"
+#include "bench/quads/bench_display.h"
 #include "bench/quads/quad_window.h"
 #include "core/render/renderer.h"
 #include "platform/device/gl/gl_device.h"
@@ -16,49 +17,36 @@
 
 namespace TrellisBench {
 
-class TBenchDisplay : public TL50::IRendererDisplay {
- public:
-  TL50::TPoint GetDisplayOffset() override { return TL50::TPoint(0, 0); }
-  bool IsEmbedded() override { return false; }
-  float GetDisplayScale() override { return 1.0f; }
-  void SetDisplayScale(float) override {}
-  void GetClientSize(int32_t* width, int32_t* height) override {
-    *width = kWindowWidth;
-    *height = kWindowHeight;
-  }
-  int32_t GetMultisample() override { return 0; }
-  TL50::TPoint GetPointerPosition() override { return TL50::TPoint(0, 0); }
-  bool IsFrameworkUp() override { return true; }
-};
-
 class TEngineBenchWindow {
  public:
   // False when no window, context or device can be made.
-  bool Open(const char* title) {
+  bool Open(const char* title, int width, int height) {
     using namespace TL50;
-    if (!mWindow.Open(title)) return false;
+    mWidth = width;
+    mHeight = height;
+    if (!mWindow.Open(title, width, height)) return false;
     mDevice = TGlDevice::Create(mWindow.Get());
-    if (!mDevice || !mDevice->CreateBackBuffer(kWindowWidth, kWindowHeight, 0)) return false;
+    if (!mDevice || !mDevice->CreateBackBuffer(width, height, 0)) return false;
     SetGraphicsDevice(mDevice.get());
     SelectTextureFormats(*mDevice, 0, 1, TDeviceFormat::kX8R8G8B8);
     InstallDeviceTextures();
 
     TRenderer::SetImplFactory(
-        [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>()); });
+        [width, height] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>(width, height)); });
     renderer = TRenderer::GetInstance();
-    TDxRendererImpl::GetInstance()->SetScreenSize(kWindowWidth, kWindowHeight);
+    TDxRendererImpl::GetInstance()->SetScreenSize(width, height);
     renderer->SetOption("initcache", "1");
-    renderer->SetOption("width", "1024");
-    renderer->SetOption("height", "768");
-    renderer->SetViewport(TRect(0, 0, kWindowWidth, kWindowHeight));
-    renderer->PushClipRect(TRect(0, 0, kWindowWidth, kWindowHeight));
+    renderer->SetOption("width", std::to_string(width).c_str());
+    renderer->SetOption("height", std::to_string(height).c_str());
+    renderer->SetViewport(TRect(0, 0, width, height));
+    renderer->PushClipRect(TRect(0, 0, width, height));
     return true;
   }
 
   TL50::TGlDevice& Device() { return *mDevice; }
 
   void Present() {
-    mDevice->Present(kWindowWidth, kWindowHeight);
+    mDevice->Present(mWidth, mHeight);
     mWindow.Swap();
   }
 
@@ -76,6 +64,8 @@ class TEngineBenchWindow {
  private:
   TQuadWindow mWindow;
   std::unique_ptr<TL50::TGlDevice> mDevice;
+  int mWidth = 0;
+  int mHeight = 0;
 };
 
 }  // namespace TrellisBench

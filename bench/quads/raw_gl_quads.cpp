@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   // Sixteen-bit indices: at most 16,384 quads.
   const int count = args.count < 16384 ? args.count : 16384;
   TQuadWindow window;
-  if (!window.Open("raw quads")) return 1;
+  if (!window.Open("raw quads", kWindowWidth, kWindowHeight)) return 1;
 
   GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));

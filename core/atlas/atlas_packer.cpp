@@ -121,20 +121,14 @@ void PackNodeFree(TPackNode* node) {
 
 int32_t PackRectangles(const TRect& page, std::vector<TImageInfo*>& images) {
   TPackNode* root = new TPackNode{page.left, page.top, page.right, page.bottom};
+  // Largest first; records with equal keys stay in input order.
   std::vector<TImageInfo*> work = images;
-  std::stable_sort(work.begin(), work.end(), PackOrderLess);
+  std::stable_sort(work.begin(), work.end(),
+                   [](const TImageInfo* a, const TImageInfo* b) { return PackOrderLess(b, a); });
 
-  // Taken from the back: among equal keys the later record would come
-  // first, so walk equal runs front to back to keep the input order.
   std::vector<TImageInfo*> unplaced;
-  size_t end = work.size();
-  while (end > 0) {
-    size_t begin = end - 1;
-    while (begin > 0 && !PackOrderLess(work[begin - 1], work[end - 1])) --begin;
-    for (size_t i = begin; i < end; ++i) {
-      if (PackNode(root, work[i]) == nullptr) unplaced.push_back(work[i]);
-    }
-    end = begin;
+  for (TImageInfo* image : work) {
+    if (PackNode(root, image) == nullptr) unplaced.push_back(image);
   }
 
   images.clear();

@@ -260,23 +260,24 @@ void TTextureAtlasData::CopyPixelsRotated(const TSurfaceTextureHandle& page, int
   if (!texture->Lock(&in, &inPitch, kLockReadOnly)) return;
   int32_t w = source.right - source.left;
   int32_t h = source.bottom - source.top;
-  const TString file = texture->GetFileName();
-  const TString badSource = TypedFormat("TTextureAtlasData::CopyPixelsRotated given bad source rect. [%s]", file);
-  const TString badDest = TypedFormat("TTextureAtlasData::CopyPixelsRotated given bad dest rect. [%s]", file);
+  auto logBad = [&texture](const char* which) {
+    WriteLogLine(TypedFormat("TTextureAtlasData::CopyPixelsRotated given bad %s rect. [%s]", which,
+                             texture->GetFileName()));
+  };
   if (texture->GetWidth() < source.right) {
-    WriteLogLine(badSource);
+    logBad("source");
     w = texture->GetWidth() - source.left;
   }
   if (texture->GetHeight() < source.bottom) {
-    WriteLogLine(badSource);
+    logBad("source");
     h = texture->GetHeight() - source.top;
   }
   if (page->GetHeight() < y + w) {
-    WriteLogLine(badDest);
+    logBad("dest");
     w = page->GetHeight() - y;
   }
   if (page->GetWidth() < x + h) {
-    WriteLogLine(badDest);
+    logBad("dest");
     h = page->GetWidth() - x;
   }
   uint32_t* out = nullptr;

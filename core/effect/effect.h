@@ -109,8 +109,6 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
  protected:
   TEffect(const TEffect&) = default;  // for Clone
 
-  void MarkChanged() { mChanged = true; }
-
   // Stores the value and marks the effect changed when it differs.
   template <class T>
   void SetSetting(T& field, const T& value) {

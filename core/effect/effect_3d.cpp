@@ -34,18 +34,6 @@ const void* T3dEffect::GetClassId() { return reinterpret_cast<const void*>(&T3dE
 
 TEffectHandle T3dEffect::Clone() const { return TEffectHandle(new T3dEffect(*this)); }
 
-void T3dEffect::SetMaterial(const TMaterial& material) {
-  if (MaterialsEqual(mMaterial, material)) return;
-  mMaterial = material;
-  MarkChanged();
-}
-
-void T3dEffect::SetLight(int32_t index, const TLight& light) {
-  if (index < 0 || index >= kLightCount || mLights[size_t(index)] == light) return;
-  mLights[size_t(index)] = light;
-  MarkChanged();
-}
-
 bool T3dEffect::Apply(TRendererImpl& impl, TRendererState& state) {
   const bool batched = TBasicEffect::Apply(impl, state);
   impl.SetMaterial(mMaterial);

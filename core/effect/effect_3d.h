@@ -53,10 +53,12 @@ class T3dEffect : public TBasicEffect {
   // Set by the model-file readers; does not mark the effect changed.
   void SetShadeMode(int32_t mode) { mShadingMode = mode; }
   int32_t GetShadeMode() const { return mShadingMode; }
-  void SetMaterial(const TMaterial& material);
+  void SetMaterial(const TMaterial& material) { SetSetting(mMaterial, material); }
   const TMaterial& GetMaterial() const { return mMaterial; }
   // Indices outside 0..3 are ignored.
-  void SetLight(int32_t index, const TLight& light);
+  void SetLight(int32_t index, const TLight& light) {
+    if (index >= 0 && index < kLightCount) SetSetting(mLights[size_t(index)], light);
+  }
   const TLight& GetLight(int32_t index) const { return mLights[size_t(index)]; }
   void SetAmbientColor(const TColor& color) { SetSetting(mAmbientColor, color); }
   const TColor& GetAmbientColor() const { return mAmbientColor; }

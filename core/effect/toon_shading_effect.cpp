@@ -32,18 +32,6 @@ const void* TToonShadingEffect::GetClassId() {
 
 TEffectHandle TToonShadingEffect::Clone() const { return TEffectHandle(new TToonShadingEffect(*this)); }
 
-void TToonShadingEffect::SetMaterial(const TMaterial& material) {
-  if (MaterialsEqual(mMaterial, material)) return;
-  mMaterial = material;
-  MarkChanged();
-}
-
-void TToonShadingEffect::SetLight(int32_t index, const TLight& light) {
-  if (index < 0 || index >= kLightCount || mLights[size_t(index)] == light) return;
-  mLights[size_t(index)] = light;
-  MarkChanged();
-}
-
 bool TToonShadingEffect::Apply(TRendererImpl& impl, TRendererState& state) {
   impl.SetRampTexture(mRampTexture);
   impl.SetTexture(state.SetTexture(mTexture));

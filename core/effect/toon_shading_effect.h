@@ -43,10 +43,12 @@ class TToonShadingEffect : public TEffect {
   void SetTexture(const TTextureHandle& texture) { mTexture = texture; }
   void SetRampTexture(const TTextureHandle& texture) { mRampTexture = texture; }
   const TTextureHandle& GetRampTexture() const { return mRampTexture; }
-  void SetMaterial(const TMaterial& material);
+  void SetMaterial(const TMaterial& material) { SetSetting(mMaterial, material); }
   const TMaterial& GetMaterial() const { return mMaterial; }
   // Indices outside 0..2 are ignored.
-  void SetLight(int32_t index, const TLight& light);
+  void SetLight(int32_t index, const TLight& light) {
+    if (index >= 0 && index < kLightCount) SetSetting(mLights[size_t(index)], light);
+  }
   const TLight& GetLight(int32_t index) const { return mLights[size_t(index)]; }
   void SetAmbientColor(const TColor& color) { SetSetting(mAmbientColor, color); }
   const TColor& GetAmbientColor() const { return mAmbientColor; }

@@ -52,6 +52,8 @@ struct TMaterial {
 
 // True when all 17 floats are exactly equal.
 bool MaterialsEqual(const TMaterial& a, const TMaterial& b);
+inline bool operator==(const TMaterial& a, const TMaterial& b) { return MaterialsEqual(a, b); }
+inline bool operator!=(const TMaterial& a, const TMaterial& b) { return !MaterialsEqual(a, b); }
 
 // Values of the four switches (depth write, depth test, colour write, alpha
 // write) besides 0 and 1.

@@ -5,7 +5,6 @@
 #include "core/base/debug_log.h"
 #include "core/render/renderer.h"
 #include "core/settings/global_settings.h"
-#include "core/task/task_list.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "platform/engine/platform.h"

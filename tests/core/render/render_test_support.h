@@ -18,6 +18,7 @@
 #include "core/render/renderer.h"
 #include "core/task/task.h"
 #include "core/texture/proxy_texture.h"
+#include "tests/core/render/recording_renderer_setup.h"
 #include "tests/core/texture/fake_texture.h"
 
 namespace TL50 {
@@ -50,18 +51,7 @@ class RendererTest : public ::testing::Test {
     SetLogDirectory(mFolder.c_str());
     gRenderTestNow = 100000;
     SetTaskPlatformTimer(&RenderTestTime);
-    TRenderer::DestroyInstance();
-    TRenderer::SetImplFactory([this] {
-      auto impl = std::make_unique<TRecordingRendererImpl>();
-      mImpl = impl.get();
-      return impl;
-    });
-    mRenderer = TRenderer::GetInstance();
-    mRenderer->SetOption("initcache", "1");
-    mRenderer->SetOption("width", "640");
-    mRenderer->SetOption("height", "480");
-    mRenderer->SetViewport(TRect(0, 0, 640, 480));
-    mRenderer->PushClipRect(TRect(0, 0, 640, 480));
+    mRenderer = StartRecordingRenderer(&mImpl);
     mImpl->ClearCalls();
   }
 

@@ -19,6 +19,7 @@
 #include "platform/texture/texture_formats.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/core/image/image_fixtures.h"
+#include "tests/core/render/recording_renderer_setup.h"
 
 namespace TL50 {
 
@@ -30,18 +31,7 @@ class TextureTestBed : public ::testing::Test {
     SetGraphicsDevice(&mDevice);
     ASSERT_TRUE(SelectTextureFormats(mDevice, 0, 1, TDeviceFormat::kX8R8G8B8));
     InstallDeviceTextures();
-    TRenderer::DestroyInstance();
-    TRenderer::SetImplFactory([this] {
-      auto impl = std::make_unique<TRecordingRendererImpl>();
-      mImpl = impl.get();
-      return impl;
-    });
-    mRenderer = TRenderer::GetInstance();
-    mRenderer->SetOption("initcache", "1");
-    mRenderer->SetOption("width", "640");
-    mRenderer->SetOption("height", "480");
-    mRenderer->SetViewport(TRect(0, 0, 640, 480));
-    mRenderer->PushClipRect(TRect(0, 0, 640, 480));
+    mRenderer = StartRecordingRenderer(&mImpl);
     mAssets = std::make_unique<TAssetManager>();
     ASSERT_EQ(GetAssetManager(), mAssets.get());
   }
