@@ -21,19 +21,7 @@ for program in "$engine" "$raw"; do
   [ -x "$program" ] || { echo "bench_sprites: build $program first" >&2; exit 1; }
 done
 
-if ! command -v love >/dev/null 2>&1; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "bench_sprites: installing love"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends love >/dev/null
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/home/share" SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
+. tools/bench_yardstick.sh
 sheet="$(realpath "$sheet")"
 
 # The median over three runs of a figure a program prints: median FIELD
