@@ -1,15 +1,19 @@
 // Sprites drawn by the renderer on the OpenGL device under Xvfb and Mesa:
-// a sprite tree compared with a golden image, and the pixel hit test, which
-// draws into a 4 x 4 render target and reads one pixel back.
+// a sprite tree compared with a golden image, animation frames taken from an
+// atlas page, and the pixel hit test, which draws into a 4 x 4 render target
+// and reads one pixel back.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "core/asset/asset_manager.h"
+#include "core/asset/kind_cast.h"
+#include "core/atlas/texture_atlas.h"
 #include "core/file/asset_map.h"
 #include "core/settings/global_settings.h"
 #include "core/sprite/animated_sprite.h"
 #include "core/texture/animated_texture.h"
+#include "core/texture/proxy_texture.h"
 #include "core/texture/surface_texture.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/platform/renderer/gl_test_context.h"
@@ -163,6 +167,53 @@ TEST_F(SpriteGlTest, ATreeDrawsLayersCombinedSpecsAndFrameTransforms) {
   ExpectColor(picture.At(238, 18), FillOf(6), 1, "the turned frame");
   ExpectColor(picture.At(242, 18), grey, 1, "right of the turned frame");
   EXPECT_EQ(CompareWithGolden("sprite_tree.png", picture, 2), "");
+}
+
+// The sheet packed into an atlas: an animation asked for by its plain name
+// afterwards takes its frames from the atlas page (the cached "[i]"
+// proxies), not from a second copy of the sheet, and draws them as the
+// sheet would: frame 2 plain, frame 7 turned round its registration point,
+// frame 8 at half alpha (keeping frame 7's turn, round its own centre).
+TEST_F(SpriteGlTest, FramesTakenFromAnAtlasPageDrawLikeTheSheet) {
+  Open(128, 48);
+  TTextureAtlasHandle atlas = TTextureAtlas::Create("frames");
+  atlas->AddAtlasImage("anims/sheet");
+  atlas->StartBuild(true);
+  ASSERT_EQ(atlas->GetLoadState(), kAssetLoaded);
+  const std::vector<TSurfaceTextureHandle> pages = atlas->GetPages();
+  ASSERT_EQ(pages.size(), 1u);
+
+  mSheet = GetAnimatedTexture("anims/sheet", true);
+  ASSERT_TRUE(mSheet);
+  ASSERT_EQ(mSheet->GetFrameCount(), 8);
+  for (int32_t i = 0; i < 8; ++i) {
+    mSheet->SetCurrentFrame(i);
+    const TTextureHandle frame = mSheet->GetCurrentFrame();
+    ASSERT_TRUE(frame) << "frame " << i;
+    EXPECT_EQ(frame, KindCast<TTexture>(mAssets->FindAsset(TString::Format("anims/sheet[%d]", i)))) << i;
+    EXPECT_EQ(ResolveSurfaceTexture(frame), pages[0]) << "frame " << i << " on the atlas page";
+  }
+
+  TSpriteHandle scene = TSprite::Create(0);
+  scene->AddChild(Frame(0, 24, 24, 1));
+  scene->AddChild(Frame(0, 88, 8, 6));
+  scene->AddChild(Frame(0, 112, 24, 7));
+  const uint32_t grey = 0xFF404040u;
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  mRenderer->FillRect(TRect(0, 0, 128, 48), TColor(0.25f, 0.25f, 0.25f, 1.0f));
+  ASSERT_TRUE(mRenderer->Begin2d());
+  scene->Draw(TDrawSpec(), kSpriteWholeTree);
+  mRenderer->End2d();
+  mRenderer->EndDraw(1);
+  const TGoldenPicture picture = mContext.Picture();
+
+  ExpectColor(picture.At(10, 10), FillOf(1), 1, "frame 2");
+  ExpectColor(picture.At(6, 6), grey, 1, "left of and above frame 2");
+  // Frame 7 turned a quarter: it lies left of and below (88, 8).
+  ExpectColor(picture.At(86, 10), FillOf(6), 1, "the turned frame");
+  ExpectColor(picture.At(90, 10), grey, 1, "right of the turned frame");
+  ExpectColor(picture.At(100, 12), Mix(FillOf(7), grey, 0.5f), 2, "frame 8 at half alpha");
+  EXPECT_EQ(CompareWithGolden("sprite_atlas_frames.png", picture, 2), "");
 }
 
 // An 8 x 8 image with one transparent texel at (2, 3), centred on (20, 20):
