@@ -3,6 +3,8 @@
 // a text sprite and the demo fonts' glyphs drawn to the screen and into a
 // target texture match golden images; text goes into a render-target
 // texture between frames and is refused, with a log line, inside one.
+#include <algorithm>
+
 #include "tests/platform/renderer/gl_test_context.h"
 #include "tests/platform/renderer/renderer_impl_fixture.h"
 
@@ -209,6 +211,56 @@ TEST_F(TextGoldenTest, TextGoesIntoARenderTargetBetweenFramesButNotInsideOne) {
   EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
   // The paragraph went in as the screen shows it; the late text did not.
   EXPECT_EQ(DifferingFromBelow(picture, 0, 80, 100), 0);
+}
+
+// A text sprite whose parent is scaled by 2 and turned a quarter: the
+// 200 x 40 box becomes 80 pixels wide and 400 high round the parent's
+// position (120, 240), and the text runs down it at twice the size.
+TEST_F(TextGoldenTest, ATextSpriteUnderAScaledAndTurnedParent) {
+  Open(240, 480);
+  TSpriteHandle parent = TSprite::Create(0);
+  TDrawSpec& spec = parent->GetDrawSpec();
+  spec.transform = TMat3::Rotation(1.5707964f);
+  spec.transform.Scale(2.0f);
+  spec.transform.rows[2] = TVec3(120.0f, 240.0f, 1.0f);
+  auto sprite = TTextSprite::Create(200, 40, kHAlignCenter | kVAlignCenter, TString(), 20,
+                                    TColor(1.0f, 0.85f, 0.3f, 1.0f), 0);
+  sprite->SetText("Turned twice as large");
+  parent->AddChild(sprite);
+
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  mRenderer->FillRect(TRect(0, 0, 240, 480), TColor(0.2f, 0.2f, 0.2f, 1.0f));
+  mRenderer->FillRect(TRect(80, 40, 160, 440), TColor(0.3f, 0.3f, 0.3f, 1.0f));
+  ASSERT_TRUE(mRenderer->Begin2d());
+  parent->Draw(TDrawSpec(), kSpriteWholeTree);
+  mRenderer->End2d();
+  mRenderer->EndDraw(1);
+  const TGoldenPicture picture = mContext.Picture();
+
+  // Ink only inside the turned box; in both of its halves, and spread over
+  // more than one 20-pixel line's width (the glyphs are twice as tall).
+  const uint32_t outside = picture.At(0, 0);
+  const uint32_t box = picture.At(81, 41);
+  int32_t inkAbove = 0, inkBelow = 0, inkOutside = 0;
+  int32_t left = 240, right = 0;
+  for (int32_t y = 0; y < 480; ++y) {
+    for (int32_t x = 0; x < 240; ++x) {
+      const bool inside = x >= 80 && x < 160 && y >= 40 && y < 440;
+      const uint32_t pixel = picture.At(x, y);
+      if (!inside) {
+        inkOutside += pixel != outside ? 1 : 0;
+      } else if (pixel != box) {
+        (y < 240 ? inkAbove : inkBelow) += 1;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  EXPECT_EQ(inkOutside, 0);
+  EXPECT_GT(inkAbove, 300);
+  EXPECT_GT(inkBelow, 300);
+  EXPECT_GT(right - left, 30);
+  EXPECT_EQ(CompareWithGolden("text_sprite_turned.png", picture, 2), "");
 }
 
 }  // namespace
