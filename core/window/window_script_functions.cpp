@@ -12,6 +12,8 @@
 #include "core/window/button_link.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
+#include "core/window/text.h"
+#include "core/window/text_edit.h"
 #include "core/window/window.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
@@ -35,8 +37,8 @@ TWindow* CreateWidgetStandIn() {
   static bool logged = false;
   if (!logged) {
     logged = true;
-    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap, Button, Text and TextEdit "
-                 "build plain windows");
+    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap and Button build plain "
+                 "windows");
   }
   return new TWindow();
 }
@@ -117,9 +119,11 @@ void TWindowScriptFunctions::Register(lua_State* L) {
   Bind(L, "StopMovie", this, &TWindowScriptFunctions::StopMovie);
 
   // The engine's window types, in their order.
-  for (const char* widget : {"Slider", "Bitmap", "Button", "Text", "TextEdit"}) {
+  for (const char* widget : {"Slider", "Bitmap", "Button"}) {
     mScript.RegisterWindowType(widget, &CreateWidgetStandIn);
   }
+  mScript.RegisterWindowType("Text", &TText::Create);
+  mScript.RegisterWindowType("TextEdit", &TTextEdit::Create);
   mScript.RegisterWindowType("Window", &TWindow::Create);
 }
 

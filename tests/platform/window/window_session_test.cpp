@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/settings/global_settings.h"
+#include "core/window/text_edit.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
 #include "tests/core/window/window_test_support.h"
@@ -17,6 +18,13 @@
 
 namespace TL50 {
 namespace {
+
+// The tests' host with the platform's clipboard.
+class TSessionHost : public TTestWindowHost {
+ public:
+  TString GetClipboardText() override { return platform->GetClipboardText(); }
+  TPlatformData* platform = nullptr;
+};
 
 class WindowSessionTest : public TPlatformDataTest {
  protected:
@@ -29,6 +37,7 @@ class WindowSessionTest : public TPlatformDataTest {
     ASSERT_TRUE(shell->HasDevice());
 
     SetButtonLink(&buttons);
+    host.platform = &data;
     manager = std::make_unique<TWindowManager>(&host);
     screen = new TScreen();
     manager->SetRootModal(screen);
@@ -118,7 +127,7 @@ class WindowSessionTest : public TPlatformDataTest {
 
   static inline WindowSessionTest* gSession = nullptr;
   TShell* shell = nullptr;
-  TTestWindowHost host;
+  TSessionHost host;
   TTestButtonLink buttons;
   std::unique_ptr<TWindowManager> manager;
   std::unique_ptr<TWindowScript> script;
@@ -153,6 +162,42 @@ TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
            Key(SDLK_b, SDL_SCANCODE_B, 0), Text("b")});
   EXPECT_EQ(refresh->clicks, 1);
   EXPECT_EQ(Characters(field), (std::vector<std::string>{"char a", "char b"}));
+}
+
+// Two edits of a dialog, the first one focused.
+class TextEditSessionTest : public WindowSessionTest {
+ protected:
+  void SetUp() override {
+    WindowSessionTest::SetUp();
+    auto* dialog = new TModalWindow();
+    dialog->SetName("form");
+    manager->PushModal(dialog);
+    ASSERT_TRUE(script->DoLuaString("MakeDialog{ TextEdit{ name = 'first', w = 200, h = 30 },"
+                                    "TextEdit{ name = 'second', y = 40, w = 200, h = 30 } }"));
+    first = WindowCast<TTextEdit>(dialog->FindWindow("first", 1));
+    second = WindowCast<TTextEdit>(dialog->FindWindow("second", 1));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    manager->SetFocus(first);
+  }
+
+  TTextEdit* first = nullptr;
+  TTextEdit* second = nullptr;
+};
+
+TEST_F(TextEditSessionTest, ControlVPastesTheClipboard) {
+  ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
+  RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+  EXPECT_STREQ(first->GetLabel().CStr(), "pastedtxt");
+  EXPECT_STREQ(second->GetLabel().CStr(), "");
+}
+
+TEST_F(TextEditSessionTest, TypedTextAndTabFillBothEdits) {
+  RunWith({Key(SDLK_a, SDL_SCANCODE_A, 0), Text("a"), Key(SDLK_b, SDL_SCANCODE_B, 0), Text("b"),
+           Key(SDLK_TAB, SDL_SCANCODE_TAB, 0), Key(SDLK_c, SDL_SCANCODE_C, KMOD_LSHIFT), Text("C"),
+           Text("\xC3\xA9")});
+  EXPECT_STREQ(first->GetLabel().CStr(), "ab");
+  EXPECT_STREQ(second->GetLabel().CStr(), "C\xC3\xA9");
+  EXPECT_EQ(manager->GetFocus(), second);
 }
 
 }  // namespace
