@@ -153,6 +153,10 @@ class TWindow {
   void FitToChildren();
   // The nearest ancestor with 0x1 when that is a TModalWindow, else null.
   TModalWindow* GetModalParent() const;
+  // The label of the text window named "label" at or below this window (a
+  // button's caption); nothing, or "", when there is no such text.
+  void SetChildLabel(const TString& text);
+  TString GetChildLabel();
 
   // ---- Geometry ----
   TRect GetClientRect() const { return TRect(0, 0, GetWidth(), GetHeight()); }
