@@ -45,8 +45,9 @@ fi
 # only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; by
 # default the sound manager's and sound thread's, with volume changes during
 # service passes, and the OpenGL device's textures filled on another thread
-# while the main thread draws). TRELLIS_TSAN_TESTS=none skips the step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader))}"
+# while the main thread draws, and a texture released while the loader fills
+# it). TRELLIS_TSAN_TESTS=none skips the step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills)}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
   CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \

@@ -163,22 +163,33 @@ bool TDxTextureData::Create(int32_t imageWidth, int32_t imageHeight, bool clear)
       CreateDeviceTexture(sideX, sideY, format, HasFlag(kTextureMipmap), HasFlag(kTextureSlow),
                           HasFlag(kTextureDynamic), HasFlag(kTextureRenderTarget));
   if (!texture) return false;
-  mTexture = texture;
-  mLevelCount = texture->GetLevelCount();
+  {
+    TMutexLock lock(TRenderer::GetMutex());
+    mTexture = texture;
+    mLevelCount = texture->GetLevelCount();
+  }
   if (clear && !HasFlag(kTextureRenderTarget)) Clear();
   return true;
 }
 
+TDeviceTextureHandle TDxTextureData::CurrentTexture() const {
+  TMutexLock lock(TRenderer::GetMutex());
+  return mTexture;
+}
+
 bool TDxTextureData::SetPixels(int32_t imageWidth, int32_t imageHeight, const uint32_t* pixels) {
-  if (!mTexture) return false;
+  // UploadPixels looks at the texture under the mutex.
   return UploadPixels(mTexture, imageWidth, imageHeight, HasFlag(kTextureAlpha), HasFlag(kTextureDynamic),
                       pixels);
 }
 
 bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
-  if (!mTexture) return false;
+  // The lock keeps its own handle until Unlock: a device loss may release
+  // the texture on the main thread meanwhile.
+  const TDeviceTextureHandle texture = CurrentTexture();
+  if (!texture) return false;
   TDeviceSurfaceDesc desc;
-  if (TRELLIS_DEVICE_FAILED(mTexture->GetLevelDesc(0, &desc))) return false;
+  if (TRELLIS_DEVICE_FAILED(texture->GetLevelDesc(0, &desc))) return false;
   mReadOnlyLock = false;
   const bool alpha = HasFlag(kTextureAlpha);
   TDeviceLockedRect locked;
@@ -206,6 +217,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
     if (TRELLIS_DEVICE_FAILED(mOffscreen->LockRect(&locked, nullptr, kDeviceLockReadOnly))) return false;
     // A render target is only ever locked for reading.
     mReadOnlyLock = true;
+    mLockedTexture = texture;
     if (desc.format == TDeviceFormat::kA8R8G8B8) {
       mOffscreenLocked = true;
       *pixels = static_cast<uint32_t*>(locked.bits);
@@ -218,6 +230,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
     TRELLIS_DEVICE_FAILED(mOffscreen->UnlockRect());
     if (!extracted) {
       mShadow.clear();
+      mLockedTexture.reset();
       return false;
     }
     mShadowInUse = true;
@@ -235,7 +248,8 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
   } else if (mode != kLockReadWrite) {
     return false;
   }
-  if (TRELLIS_DEVICE_FAILED(mTexture->LockRect(0, &locked, nullptr, flags))) return false;
+  if (TRELLIS_DEVICE_FAILED(texture->LockRect(0, &locked, nullptr, flags))) return false;
+  mLockedTexture = texture;
   if (desc.format == TDeviceFormat::kA8R8G8B8) {
     *pixels = static_cast<uint32_t*>(locked.bits);
     *pitch = locked.pitch / 4;
@@ -244,11 +258,12 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
   mShadow.assign(size_t(desc.width) * desc.height, 0);
   if (mode != kLockWriteOnly &&
       !ExtractSurface(desc.format, int32_t(desc.width), int32_t(desc.height), alpha, mShadow.data(), locked)) {
-    TRELLIS_DEVICE_FAILED(mTexture->UnlockRect(0));
+    TRELLIS_DEVICE_FAILED(texture->UnlockRect(0));
     mShadow.clear();
+    mLockedTexture.reset();
     return false;
   }
-  TRELLIS_DEVICE_FAILED(mTexture->UnlockRect(0));
+  TRELLIS_DEVICE_FAILED(texture->UnlockRect(0));
   mShadowInUse = true;
   *pixels = mShadow.data();
   *pitch = int32_t(desc.width);
@@ -256,27 +271,31 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
 }
 
 void TDxTextureData::Unlock() {
+  // The texture the lock was opened on, even when released since.
+  const TDeviceTextureHandle texture = std::move(mLockedTexture);
+  mLockedTexture.reset();
   if (mShadowInUse) {
     mShadowInUse = false;
     TDeviceSurfaceDesc desc;
-    if (mTexture && !TRELLIS_DEVICE_FAILED(mTexture->GetLevelDesc(0, &desc)) && !mReadOnlyLock) {
+    if (texture && !mReadOnlyLock && !TRELLIS_DEVICE_FAILED(texture->GetLevelDesc(0, &desc))) {
       // The shadow has the surface's size, so the upload reads exactly it.
-      SetPixels(int32_t(desc.width), int32_t(desc.height), mShadow.data());
+      UploadPixels(texture, int32_t(desc.width), int32_t(desc.height), HasFlag(kTextureAlpha),
+                   HasFlag(kTextureDynamic), mShadow.data());
     }
     std::vector<uint32_t>().swap(mShadow);
   } else if (mOffscreenLocked) {
     mOffscreenLocked = false;
     if (mOffscreen) TRELLIS_DEVICE_FAILED(mOffscreen->UnlockRect());
-  } else if (mTexture) {
-    TRELLIS_DEVICE_FAILED(mTexture->UnlockRect(0));
+  } else if (texture) {
+    TRELLIS_DEVICE_FAILED(texture->UnlockRect(0));
   }
 }
 
 void TDxTextureData::Clear() {
-  if (!mTexture || HasFlag(kTextureRenderTarget)) return;
+  if (HasFlag(kTextureRenderTarget)) return;
   // Like filling: a texture with memory copies is cleared outside the mutex.
   std::optional<TMutexLock> lock(std::in_place, TRenderer::GetMutex());
-  if (IsResetPendingHere()) return;
+  if (!mTexture || IsResetPendingHere()) return;
   if (!HasFlag(kTextureDynamic)) lock.reset();
   uint32_t* pixels = nullptr;
   int32_t pitch = 0;

@@ -10,7 +10,9 @@
 // on the main thread never waits for them; the rest of the device work
 // runs under it. After a device reset, until the next load request,
 // uploads, locks, clears and copies refuse to run on the loader thread
-// (the loader then loads the asset again). Render-target locks and dynamic
+// (the loader then loads the asset again). A release (device loss) may run
+// on the main thread while the loader fills or clears the texture: the
+// fill finishes on the texture it began with, which is then dropped. Render-target locks and dynamic
 // textures are main-thread only.
 #pragma once
 
@@ -44,7 +46,15 @@ class TDxTextureData : public TTextureData {
   TDeviceSurfaceHandle GetSurfaceLevel();
 
  private:
+  // The device texture as it is now, looked at under the renderer mutex.
+  TDeviceTextureHandle CurrentTexture() const;
+
+  // Replaced or dropped under the renderer mutex only; other threads work
+  // on a handle of their own (CurrentTexture).
   TDeviceTextureHandle mTexture;
+  // The texture an open lock is on, held by the locking thread until its
+  // Unlock, so a release meanwhile cannot free it under the lock.
+  TDeviceTextureHandle mLockedTexture;
   uint32_t mLevelCount = 0;
   // A 32-bit copy of the surface for locks of other formats than A8R8G8B8,
   // the surface's size (padding included), so its upload covers exactly it.

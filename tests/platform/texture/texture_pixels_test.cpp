@@ -2,11 +2,16 @@
 // format, copies, clearing, saving, made textures, drawing and device loss.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/effect/effect_2d.h"
 #include "core/image/image_buffer.h"
 #include "core/image/jpeg_image.h"
 #include "core/image/png_image.h"
 #include "core/texture/proxy_texture.h"
+#include "platform/texture/dx_texture_data.h"
 #include "platform/texture/cursor_texture.h"
 #include "tests/platform/texture/texture_test_support.h"
 
@@ -239,6 +244,33 @@ TEST_F(TexturePixelsTest, DeviceLossReleasesAndResetRebuildsOrReloads) {
   EXPECT_EQ(mTree.CountLogLines("TDxTextureData::Restore: Failed to restore 4x4 texture"), 1);
   EXPECT_EQ(mTree.CountLogLines("DX Error: D3DERR_OUTOFVIDEOMEMORY"), 1);
   EXPECT_EQ(mImpl->CountCalls("SetOption failure=texture:create"), 1);
+}
+
+// A device loss releases textures on the main thread while the loader may
+// be making, clearing or filling one of them: the fill ends on the texture
+// it began with and nothing is freed under it (the ThreadSanitizer step
+// runs this one).
+TEST_F(TexturePixelsTest, AReleaseWhileTheLoaderFillsATextureIsSafe) {
+  TDxTextureData data;  // opaque: its locks go through a shadow and an upload
+  const std::vector<uint32_t> pixels(32 * 32, 0xFF336699u);
+  std::atomic<bool> filling{true};
+  std::thread loader([&] {
+    for (int i = 0; i < 300; ++i) {
+      data.Create(32, 32, true);
+      data.SetPixels(32, 32, pixels.data());
+    }
+    filling = false;
+  });
+  while (filling) data.Release();
+  loader.join();
+
+  ASSERT_TRUE(data.Create(32, 32, true));
+  ASSERT_TRUE(data.SetPixels(32, 32, pixels.data()));
+  uint32_t* read = nullptr;
+  int32_t pitch = 0;
+  ASSERT_TRUE(data.Lock(&read, &pitch, kLockReadOnly));
+  EXPECT_EQ(read[5 * pitch + 7], 0xFF336699u);
+  data.Unlock();
 }
 
 TEST_F(TexturePixelsTest, ACursorTextureBecomesTheDeviceCursor) {
