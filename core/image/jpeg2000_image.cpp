@@ -170,13 +170,19 @@ bool CheckLayout(const TString& fileName, const TJpeg2000Layout& layout) {
                                  static_cast<long long>(kMaxJpeg2000Tiles)));
     return false;
   }
-  const TJpeg2000Work work = EstimateJpeg2000Work(layout);
-  if (work.IsReasonable()) return true;
-  WriteLogLine(TString::Format("LoadJpeg2000: %s asks for about %lld code-blocks and packets for %lld samples, "
-                               "which is not loaded",
-                               fileName.CStr(), static_cast<long long>(work.units),
-                               static_cast<long long>(work.samples)));
-  return false;
+  // A tile restyled in its tile-part header is checked as if its style
+  // held for the whole picture.
+  for (size_t style = 0; style <= layout.tileStyles.size(); ++style) {
+    const TJpeg2000Work work =
+        EstimateJpeg2000Work(style == 0 ? layout : layout.tileStyles[style - 1]);
+    if (work.IsReasonable()) continue;
+    WriteLogLine(TString::Format("LoadJpeg2000: %s asks for about %lld code-blocks and packets for %lld samples, "
+                                 "which is not loaded",
+                                 fileName.CStr(), static_cast<long long>(work.units),
+                                 static_cast<long long>(work.samples)));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ constexpr uint16_t kImageAndTileSize = 0xFF51;
 constexpr uint16_t kCodingStyle = 0xFF52;
 constexpr uint16_t kComponentCodingStyle = 0xFF53;
 constexpr uint16_t kStartOfTile = 0xFF90;
+constexpr uint16_t kStartOfData = 0xFF93;
+constexpr uint16_t kEndOfCodestream = 0xFFD9;
 // The coding style bit saying the precinct sizes are given.
 constexpr uint8_t kStylePrecincts = 0x01;
 // A main header of more marker segments than this is not a picture's.
@@ -108,6 +110,91 @@ bool ReadComponentStyle(const uint8_t* bytes, size_t count, bool precincts, TJpe
   return true;
 }
 
+// Applies a coding style (all components but those with a style of their
+// own) or a component's style segment to the layout; false when it is
+// malformed.
+bool ApplyStyle(uint16_t marker, const std::vector<uint8_t>& body, std::vector<bool>* ownStyle,
+                TJpeg2000Layout* layout) {
+  if (marker == kCodingStyle) {
+    // The style byte and the progression, layers and transform before the
+    // components' style.
+    if (body.size() < 5) return false;
+    layout->layers = std::max<uint32_t>(BigEndian(body.data() + 2, 2), 1);
+    for (size_t c = 0; c < layout->components.size(); ++c) {
+      if ((*ownStyle)[c]) continue;
+      if (!ReadComponentStyle(body.data() + 5, body.size() - 5, (body[0] & kStylePrecincts) != 0,
+                              &layout->components[c])) {
+        return false;
+      }
+    }
+    return true;
+  }
+  const size_t indexBytes = layout->components.size() < 257 ? 1 : 2;
+  if (body.size() <= indexBytes) return false;
+  const uint32_t c = BigEndian(body.data(), int(indexBytes));
+  if (c >= layout->components.size() ||
+      !ReadComponentStyle(body.data() + indexBytes + 1, body.size() - indexBytes - 1,
+                          (body[indexBytes] & kStylePrecincts) != 0, &layout->components[c])) {
+    return false;
+  }
+  (*ownStyle)[c] = true;
+  return true;
+}
+
+// Reads the headers of the tile-parts from the first one at position on.
+// A tile-part header may restyle its tile (its styles come before the
+// main header's, whatever those were given for); each one that does adds
+// the picture laid out in the tile's style to the layout. False for a
+// malformed style or more restyled tile-parts than a picture has tiles;
+// the walk ends quietly where the tile-parts stop being well-formed (a
+// file cut short), as the decoder's reading does.
+bool ReadTileStyles(TFile* file, int64_t position, TJpeg2000Layout* layout) {
+  // Each tile style copies the components: pictures of more than a pixel's
+  // four are refused before decoding anyway.
+  if (layout->components.size() > 4) return true;
+  constexpr int64_t kMaxTileParts = kMaxJpeg2000Tiles * kMaxJpeg2000Resolutions;
+  for (int64_t part = 0; part < kMaxTileParts; ++part) {
+    uint8_t head[12];
+    if (!ReadAt(file, position, head, 12) || BigEndian(head, 2) != kStartOfTile || BigEndian(head + 2, 2) != 10) {
+      return true;
+    }
+    const uint32_t partLength = BigEndian(head + 6, 4);
+    TJpeg2000Layout tile;
+    std::vector<bool> ownStyle;
+    bool restyled = false;
+    int64_t segmentAt = position + 12;
+    for (int segment = 0; segment < kMaxHeaderSegments; ++segment) {
+      uint8_t marker[4];
+      if (!ReadAt(file, segmentAt, marker, 4)) return true;
+      const uint16_t code = uint16_t(BigEndian(marker, 2));
+      const uint32_t length = BigEndian(marker + 2, 2);
+      if (code == kStartOfData || length < 2) break;
+      if (code == kCodingStyle || code == kComponentCodingStyle) {
+        std::vector<uint8_t> body(length - 2);
+        if (!ReadAt(file, segmentAt + 4, body.data(), uint32_t(body.size()))) return true;
+        if (!restyled) {
+          tile = *layout;
+          tile.tileStyles.clear();
+          ownStyle.assign(tile.components.size(), false);
+          restyled = true;
+        }
+        if (!ApplyStyle(code, body, &ownStyle, &tile)) return false;
+      }
+      segmentAt += 2 + int64_t(length);
+    }
+    if (restyled) {
+      if (int64_t(layout->tileStyles.size()) >= kMaxJpeg2000Tiles) return false;
+      layout->tileStyles.push_back(std::move(tile));
+    }
+    // A tile-part of length 0 runs to the end of the codestream.
+    if (partLength < 14) return true;
+    position += partLength;
+    uint8_t next[2];
+    if (ReadAt(file, position, next, 2) && BigEndian(next, 2) == kEndOfCodestream) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout) {
@@ -117,6 +204,7 @@ bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout)
   bool styled = false;
   bool read = position >= 0 && ReadAt(file, position, start, 2) && BigEndian(start, 2) == kStartOfCodestream;
   position += 2;
+  bool tilesFound = false;
   std::vector<bool> ownStyle;
   for (int segment = 0; read && segment < kMaxHeaderSegments; ++segment) {
     uint8_t head[4];
@@ -126,7 +214,8 @@ bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout)
     const uint32_t length = BigEndian(head + 2, 2);
     // The size marker comes first; the header ends where the first tile
     // starts.
-    if (marker == kStartOfTile || (!sized && marker != kImageAndTileSize) || length < 2) break;
+    tilesFound = marker == kStartOfTile;
+    if (tilesFound || (!sized && marker != kImageAndTileSize) || length < 2) break;
     if (marker == kImageAndTileSize || marker == kCodingStyle || marker == kComponentCodingStyle) {
       std::vector<uint8_t> body(length - 2);
       read = ReadAt(file, position + 4, body.data(), uint32_t(body.size()));
@@ -135,29 +224,14 @@ bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout)
         read = !sized && ReadSize(body, layout);
         sized = read;
         ownStyle.assign(layout->components.size(), false);
-      } else if (marker == kCodingStyle) {
-        read = body.size() >= 4;
-        if (!read) break;
-        layout->layers = std::max<uint32_t>(BigEndian(body.data() + 2, 2), 1);
-        styled = true;
-        for (size_t c = 0; read && c < layout->components.size(); ++c) {
-          if (ownStyle[c]) continue;
-          read = ReadComponentStyle(body.data() + 5, body.size() - 5, (body[0] & kStylePrecincts) != 0,
-                                    &layout->components[c]);
-        }
       } else {
-        const size_t indexBytes = layout->components.size() < 257 ? 1 : 2;
-        read = body.size() > indexBytes;
-        if (!read) break;
-        const uint32_t c = BigEndian(body.data(), int(indexBytes));
-        read = c < layout->components.size() &&
-               ReadComponentStyle(body.data() + indexBytes + 1, body.size() - indexBytes - 1,
-                                  (body[indexBytes] & kStylePrecincts) != 0, &layout->components[c]);
-        if (read) ownStyle[c] = true;
+        read = ApplyStyle(marker, body, &ownStyle, layout);
+        styled = styled || marker == kCodingStyle;
       }
     }
     position += 2 + int64_t(length);
   }
+  if (read && sized && styled && tilesFound) read = ReadTileStyles(file, position, layout);
   file->Seek(0, kFileOriginStart);
   return read && sized && styled;
 }

@@ -1,7 +1,8 @@
-// How a JPEG-2000 file lays its picture out, read straight from the main
-// header of its codestream before the decoder sees it: the image and tile
+// How a JPEG-2000 file lays its picture out, read straight from the
+// headers of its codestream before the decoder sees it: the image and tile
 // grid, and the coding style (resolution levels, code-block and precinct
-// sizes, quality layers) of each component.
+// sizes, quality layers) of each component, in the main header and where
+// a tile-part header restyles its tile.
 //
 // The decoder's cost follows the layout, not the file's size: it sets up
 // every declared tile while reading the header, and decodes every tile,
@@ -48,13 +49,18 @@ struct TJpeg2000Layout {
   int64_t tilesDown = 0;
   uint32_t layers = 1;
   std::vector<TJpeg2000ComponentLayout> components;
+  // For each tile-part header that restyles its tile: the whole picture
+  // laid out in that style (at most kMaxJpeg2000Tiles; none for pictures
+  // of more than four components, which are refused anyway).
+  std::vector<TJpeg2000Layout> tileStyles;
 
   int64_t TileCount() const { return tilesAcross * tilesDown; }
 };
 
 // Reads the layout of the ".jp2" (isCodestream false: the codestream is
 // found in its boxes) or bare ".j2k" file. False when the file holds no
-// well-formed main header where the format puts it. Leaves the file's
+// well-formed main header where the format puts it, or a malformed style
+// in a tile-part header. Leaves the file's
 // position at its start.
 bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout);
 

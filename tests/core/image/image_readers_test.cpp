@@ -246,6 +246,8 @@ struct TCodestreamLayout {
   uint16_t layers = 1;
   uint8_t blockExponent = 6;
   int precinctExponent = -1;  // none given
+  // The code-blocks the tile-part header restyles the tile with; 0 for none.
+  uint8_t tileBlockExponent = 0;
 };
 
 std::string MakeCodestream(const TCodestreamLayout& layout) {
@@ -263,30 +265,35 @@ std::string MakeCodestream(const TCodestreamLayout& layout) {
   for (int c = 0; c < components; ++c) out += std::string("\x07\x01\x01", 3);
   const int resolutions = layout.levels + 1;
   const bool precincts = layout.precinctExponent >= 0;
-  put16(0xFF52);  // coding style
-  put16(12 + (precincts ? resolutions : 0));
-  put8(precincts ? 1 : 0);
-  put8(0);
-  put16(layout.layers);
-  put8(1);
-  put8(layout.levels);
-  put8(layout.blockExponent - 2);
-  put8(layout.blockExponent - 2);
-  put8(0);
-  put8(1);
-  for (int r = 0; precincts && r < resolutions; ++r) put8(layout.precinctExponent * 0x11);
+  auto putStyle = [&](uint8_t blockExponent) {
+    put16(0xFF52);  // coding style
+    put16(12 + (precincts ? resolutions : 0));
+    put8(precincts ? 1 : 0);
+    put8(0);
+    put16(layout.layers);
+    put8(1);
+    put8(layout.levels);
+    put8(blockExponent - 2);
+    put8(blockExponent - 2);
+    put8(0);
+    put8(1);
+    for (int r = 0; precincts && r < resolutions; ++r) put8(layout.precinctExponent * 0x11);
+  };
+  putStyle(layout.blockExponent);
   const int bands = 1 + 3 * layout.levels;
   put16(0xFF5C);  // quantization: none
   put16(3 + bands);
   put8(0x40);
   for (int b = 0; b < bands; ++b) put8(0x48);
   const std::string packets(64, '\0');
+  const uint32_t tileStyleLength = layout.tileBlockExponent != 0 ? 14 + (precincts ? resolutions : 0) : 0;
   put16(0xFF90);  // the one tile-part
   put16(10);
   put16(0);
-  put32(uint32_t(12 + 2 + packets.size()));
+  put32(uint32_t(12 + tileStyleLength + 2 + packets.size()));
   put8(0);
   put8(1);
+  if (layout.tileBlockExponent != 0) putStyle(layout.tileBlockExponent);
   put16(0xFF93);
   out += packets;
   put16(0xFFD9);
@@ -311,9 +318,10 @@ TEST_F(ImageReadersTest, Jpeg2000RefusesLayoutsThatCostSecondsToDecode) {
   EXPECT_EQ(image.width, 256);
   // Layouts real encoders write: precincts of 128, code-blocks of 32, a
   // few quality layers, tiles of 64 over a wide picture.
-  TCodestreamLayout usual[4] = {plain, plain, plain, plain};
+  TCodestreamLayout usual[5] = {plain, plain, plain, plain, plain};
   usual[0].precinctExponent = 7;
   usual[1].blockExponent = 5;
+  usual[4].tileBlockExponent = 5;
   usual[2].layers = 20;
   usual[3].width = 4096;
   usual[3].tileWidth = 64;
@@ -337,6 +345,8 @@ TEST_F(ImageReadersTest, Jpeg2000RefusesLayoutsThatCostSecondsToDecode) {
       {"code-blocks of 4 x 4", {2048, 2048, 2048, 2048, 1, 1, 2}, false, "code-blocks and packets for 12582912 samples"},
       {"precincts of 2 x 2", {2048, 2048, 2048, 2048, 5, 1, 6, 1}, false, "code-blocks and packets"},
       {"thousands of layers", {2048, 2048, 2048, 2048, 5, 60000}, false, "code-blocks and packets"},
+      {"code-blocks of 4 x 4 in a tile-part header", {2048, 2048, 2048, 2048, 1, 1, 6, -1, 2}, true,
+       "code-blocks and packets for 12582912 samples"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
