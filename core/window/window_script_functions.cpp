@@ -9,9 +9,12 @@
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
+#include "core/window/button.h"
 #include "core/window/button_link.h"
+#include "core/window/image.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
+#include "core/window/slider.h"
 #include "core/window/window.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
@@ -35,8 +38,7 @@ TWindow* CreateWidgetStandIn() {
   static bool logged = false;
   if (!logged) {
     logged = true;
-    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap, Button, Text and TextEdit "
-                 "build plain windows");
+    WriteLogLine("TWindowScript: the text widgets are not installed; Text and TextEdit build plain windows");
   }
   return new TWindow();
 }
@@ -117,7 +119,10 @@ void TWindowScriptFunctions::Register(lua_State* L) {
   Bind(L, "StopMovie", this, &TWindowScriptFunctions::StopMovie);
 
   // The engine's window types, in their order.
-  for (const char* widget : {"Slider", "Bitmap", "Button", "Text", "TextEdit"}) {
+  mScript.RegisterWindowType("Slider", &TSlider::Create);
+  mScript.RegisterWindowType("Bitmap", &TImage::Create);
+  mScript.RegisterWindowType("Button", &TButton::Create);
+  for (const char* widget : {"Text", "TextEdit"}) {
     mScript.RegisterWindowType(widget, &CreateWidgetStandIn);
   }
   mScript.RegisterWindowType("Window", &TWindow::Create);

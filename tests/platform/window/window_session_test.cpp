@@ -9,8 +9,12 @@
 #include <memory>
 
 #include "core/settings/global_settings.h"
+#include "core/window/button.h"
+#include "core/window/image.h"
+#include "core/window/slider.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
+#include "tests/core/texture/fake_texture.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/platform_data_fixture.h"
 #include "tests/platform/shell/sdl_test_events.h"
@@ -153,6 +157,56 @@ TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
            Key(SDLK_b, SDL_SCANCODE_B, 0), Text("b")});
   EXPECT_EQ(refresh->clicks, 1);
   EXPECT_EQ(Characters(field), (std::vector<std::string>{"char a", "char b"}));
+}
+
+
+// The engine's own widgets behind the shell.
+class WidgetSessionTest : public WindowSessionTest {
+ protected:
+  void SetUp() override {
+    WindowSessionTest::SetUp();
+    SetButtonLink(nullptr);
+    script->RegisterWindowType("Button", &TButton::Create);
+    script->RegisterWindowType("Slider", &TSlider::Create);
+    // The script waits for messages, so commands run as they arrive.
+    AddFile("scripts/wait.lua", "return function() while true do WaitForMessage() end end");
+    ASSERT_TRUE(script->RunScript("scripts/wait.lua"));
+  }
+};
+
+TEST_F(WidgetSessionTest, TheMouseRollsOverAButtonAndItsClickRunsTheCommand) {
+  ASSERT_TRUE(script->DoLuaString(
+      "MakeDialog{ Button{ name = 'go', x = 100, y = 100, w = 100, h = 40,"
+      "  command = function() ran = GetButtonName() end } }"));
+  auto* go = WindowCast<TButton>(screen->FindWindow("go", 1));
+  ASSERT_NE(go, nullptr);
+  RunWith({Motion(150, 120)});
+  EXPECT_EQ(go->GetState(), uint32_t(TButton::kRollover));
+  RunWith({Button(true, 150, 120), Button(false, 150, 120)});
+  EXPECT_STREQ(script->GetGlobalString("ran").CStr(), "go");
+  EXPECT_EQ(go->GetState(), uint32_t(TButton::kRollover));
+  RunWith({Motion(20, 20)});
+  EXPECT_EQ(go->GetState(), uint32_t(TButton::kNormal));
+}
+
+TEST_F(WidgetSessionTest, ADraggedSliderThumbFollowsThePointerPastTheWindowsEdge) {
+  ASSERT_TRUE(script->DoLuaString("MakeDialog{ Slider{ name = 'volume', x = 100, y = 200, w = 300, h = 20 } }"));
+  auto* slider = WindowCast<TSlider>(screen->FindWindow("volume", 1));
+  ASSERT_NE(slider, nullptr);
+  auto thumb = std::make_shared<TFakeTexture>(20, 20);
+  slider->SetThumbImages(thumb, thumb);
+  slider->PlaceThumb();
+  ASSERT_EQ(slider->GetThumb()->GetScreenRect().left, 100);
+  // Grab the thumb, leave the window to the right, then come back past its
+  // left edge: the thumb goes along all the way.
+  RunWith({Button(true, 105, 205), Motion(500, 205), Motion(900, 300)});
+  EXPECT_TRUE(slider->IsDragging());
+  EXPECT_FLOAT_EQ(slider->GetValue(), 1.0f);
+  RunWith({Motion(-50, 900), Motion(240, 205)});
+  EXPECT_NEAR(slider->GetValue(), 135.0f / 280.0f, 1e-6);
+  RunWith({Motion(-300, 205), Button(false, -300, 205)});
+  EXPECT_FALSE(slider->IsDragging());
+  EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
 }
 
 }  // namespace
