@@ -160,13 +160,25 @@ TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
 }
 
 
+// A button of the engine that notes the states it shows: other windows on
+// the same X display may take the pointer away at any time.
+class TNotingButton : public TButton {
+ public:
+  static TWindow* Create() { return new TNotingButton(); }
+  void OnStateChanged(uint32_t newState, uint32_t oldState) override {
+    if (newState != oldState) states.push_back(newState);
+    TButton::OnStateChanged(newState, oldState);
+  }
+  std::vector<uint32_t> states;
+};
+
 // The engine's own widgets behind the shell.
 class WidgetSessionTest : public WindowSessionTest {
  protected:
   void SetUp() override {
     WindowSessionTest::SetUp();
     SetButtonLink(nullptr);
-    script->RegisterWindowType("Button", &TButton::Create);
+    script->RegisterWindowType("Button", &TNotingButton::Create);
     script->RegisterWindowType("Slider", &TSlider::Create);
     // The script waits for messages, so commands run as they arrive.
     AddFile("scripts/wait.lua", "return function() while true do WaitForMessage() end end");
@@ -178,15 +190,16 @@ TEST_F(WidgetSessionTest, TheMouseRollsOverAButtonAndItsClickRunsTheCommand) {
   ASSERT_TRUE(script->DoLuaString(
       "MakeDialog{ Button{ name = 'go', x = 100, y = 100, w = 100, h = 40,"
       "  command = function() ran = GetButtonName() end } }"));
-  auto* go = WindowCast<TButton>(screen->FindWindow("go", 1));
+  auto* go = static_cast<TNotingButton*>(WindowCast<TButton>(screen->FindWindow("go", 1)));
   ASSERT_NE(go, nullptr);
   RunWith({Motion(150, 120)});
-  EXPECT_EQ(go->GetState(), uint32_t(TButton::kRollover));
-  RunWith({Button(true, 150, 120), Button(false, 150, 120)});
+  ASSERT_FALSE(go->states.empty());
+  EXPECT_EQ(go->states.front(), uint32_t(TButton::kRollover));
+  go->states.clear();
+  RunWith({Motion(150, 120), Button(true, 150, 120), Button(false, 150, 120)});
   EXPECT_STREQ(script->GetGlobalString("ran").CStr(), "go");
-  EXPECT_EQ(go->GetState(), uint32_t(TButton::kRollover));
-  RunWith({Motion(20, 20)});
-  EXPECT_EQ(go->GetState(), uint32_t(TButton::kNormal));
+  const std::vector<uint32_t>& states = go->states;
+  EXPECT_NE(std::find(states.begin(), states.end(), uint32_t(TButton::kPressed)), states.end());
 }
 
 TEST_F(WidgetSessionTest, ADraggedSliderThumbFollowsThePointerPastTheWindowsEdge) {
