@@ -175,6 +175,8 @@ void TButton::Init(TWindowStyle& style) {
       if (!name.IsEmpty()) {
         picture = new TImage();
         picture->SetImage(TL50::GetTexture(name), scale);
+        // Opaque only when the picture has no alpha channel.
+        picture->SetAlpha(1.0f);
         picture->SetName(TString::Format("image%d", i));
         int32_t drawFlags = 0;
         if (hflip) drawFlags |= TImage::kImageFlipHorizontal;

@@ -69,10 +69,10 @@ void TImage::Init(TWindowStyle& style) {
   TTextureHandle texture;
   if (!image.IsEmpty()) {
     texture = mask.IsEmpty() ? TL50::GetTexture(name) : GetMaskedTexture(name, mask);
-    // A picture with an alpha channel (a masked one too) shows what lies
-    // behind it.
-    if (texture && texture->HasAlpha()) SetFlags(GetFlags() & ~uint32_t(kWindowOpaque));
   }
+  // A picture with an alpha channel (a masked one too) shows what lies
+  // behind it, and so does a window without a picture, which draws nothing.
+  if (!texture || texture->HasAlpha()) SetFlags(GetFlags() & ~uint32_t(kWindowOpaque));
 
   if (texture && scale == 1.0f && autoscale) {
     int32_t displayWidth = 0;

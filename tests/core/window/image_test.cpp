@@ -36,9 +36,9 @@ TEST_F(ImageTest, TheWindowTakesTheTexturesScaledSizeAndTheStylesOptions) {
       // A texture with an alpha channel shows what is behind it, masked or not.
       {"image = 'see'", 10, 10, false, "see"},
       {"image = 'pic', mask = 'round'", 100, 50, false, "pic.round"},
-      // No texture: no size, not drawn, and still "opaque" as made.
-      {"image = 'missing', w = 30, h = 20", 30, 20, true, ""},
-      {"w = 30, h = 20", 30, 20, true, ""},
+      // No texture: nothing drawn, nothing covered.
+      {"image = 'missing', w = 30, h = 20", 30, 20, false, ""},
+      {"w = 30, h = 20", 30, 20, false, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
