@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,11 @@
 namespace TL50 {
 namespace {
 
-TWindow* CreateProbe() { return new TProbeWindow(); }
-
 class ButtonTest : public WidgetFixture {
  protected:
   void SetUp() override {
     WidgetFixture::SetUp();
     SetButtonLink(nullptr);  // the buttons' own link
-    script_->RegisterWindowType("Probe", &CreateProbe);
     for (const char* name : {"n", "p", "r", "x"}) AddTexture(name, 40, 20);
   }
 
@@ -97,6 +95,34 @@ TEST_F(ButtonTest, StatesShowTheirLayers) {
     button->GetParent()->RemoveChild(button);
     manager_->SafeDestroyWindow(button);
   }
+}
+
+TEST_F(ButtonTest, ALayerOutsideTheLayersIsRefusedWithALogLine) {
+  TButton* button = Build<TButton>("Button{ name = 'b', graphics = {'n', 'p', 'r'} }", "b");
+  ASSERT_NE(button, nullptr);
+  button->SetLayer(1);
+  TakeLog();
+  for (int32_t index : {4, 5, -2}) {
+    button->SetLayer(index);
+    EXPECT_EQ(button->GetLayer(), 1) << index;
+    EXPECT_EQ(Shown(button), "p") << index;
+    EXPECT_NE(TakeLog().find("no layer " + std::to_string(index) + " of 4"), std::string::npos) << index;
+  }
+  // -1 shows layer 0; a window added then is in every layer.
+  button->SetLayer(-1);
+  auto* caption = new TProbeWindow("caption", TRect(0, 0, 5, 5));
+  button->AddChild(caption, true);
+  for (int32_t index : {3, 2, 0}) {
+    button->SetLayer(index);
+    EXPECT_NE(caption->GetFlags() & kWindowVisible, 0u) << index;
+  }
+  // A window taken out leaves every layer.
+  button->RemoveChild(caption);
+  for (uint32_t layer = 0; layer < button->GetLayerCount(); ++layer) {
+    const std::vector<TWindow*>& windows = button->GetLayerWindows(layer);
+    EXPECT_EQ(std::find(windows.begin(), windows.end(), caption), windows.end()) << layer;
+  }
+  delete caption;
 }
 
 TEST_F(ButtonTest, AMaskMakesDarkPixelsHolesThatPassThePointerOn) {

@@ -12,13 +12,10 @@
 namespace TL50 {
 namespace {
 
-TWindow* CreateProbe() { return new TProbeWindow(); }
-
 class SliderTest : public WidgetFixture {
  protected:
   void SetUp() override {
     WidgetFixture::SetUp();
-    script_->RegisterWindowType("Probe", &CreateProbe);
     thumb_ = AddTexture("thumb", 20, 20);
     over_ = AddTexture("thumbover", 20, 20);
     AddTexture("wide", 40, 20);

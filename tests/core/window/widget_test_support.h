@@ -30,12 +30,16 @@ class TPixelTexture : public TFakeTexture {
   bool lockable = true;
 };
 
+inline TWindow* CreateProbeWindow() { return new TProbeWindow(); }
+
+// The window script knows "Probe": a TProbeWindow.
 class WidgetFixture : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
     assets_ = std::make_unique<TAssetManager>();
     MakeScript();
+    script_->RegisterWindowType("Probe", &CreateProbeWindow);
   }
   void TearDown() override {
     WindowFixture::TearDown();
