@@ -24,7 +24,13 @@ const void* TSlider::GetClassId() { return reinterpret_cast<const void*>(&TSlide
 
 TSlider::~TSlider() {
   // A thumb that never became a child is still ours.
-  if (mThumb != nullptr && mThumb->GetParent() == nullptr) delete mThumb;
+  if (!mThumbAdded) delete mThumb;
+}
+
+void TSlider::AddThumb() {
+  if (mThumbAdded) return;
+  mThumbAdded = true;
+  AddChild(mThumb, true);
 }
 
 void TSlider::Send(int32_t kind) {
@@ -36,7 +42,7 @@ void TSlider::Send(int32_t kind) {
 void TSlider::SetValue(float value, bool quiet) {
   if (std::isnan(value)) return;
   mValue = std::min(std::max(value, 0.0f), 1.0f);
-  if (mThumb != nullptr) PlaceThumb();
+  PlaceThumb();
   if (!quiet) Send(kSliderValChanged);
 }
 
@@ -51,7 +57,7 @@ void TSlider::SetThumbImages(const TTextureHandle& picture, const TTextureHandle
   mThumbPicture = picture;
   mThumbRollover = rollover;
   mThumb->SetImage(picture, mScale);
-  if (mThumb->GetParent() == nullptr) AddChild(mThumb, true);
+  AddThumb();
   UpdateThickness();
 }
 
@@ -102,8 +108,8 @@ void TSlider::Init(TWindowStyle& style) {
   SetRailImages(TL50::GetTexture(railTop), TL50::GetTexture(railMiddle), TL50::GetTexture(railBottom));
   SetThumbImages(TL50::GetTexture(thumb), TL50::GetTexture(thumbRollover));
   PlaceThumb();
-  if (mThumb->GetParent() == nullptr) {
-    AddChild(mThumb, true);
+  if (!mThumbAdded) {
+    AddThumb();
     UpdateThickness();
   }
 }
@@ -116,7 +122,6 @@ void TSlider::ShowThumbPicture(bool rollover) {
 }
 
 bool TSlider::OnMouseDown(const TPoint& point) {
-  if (mThumb == nullptr) return false;
   const TRect thumb = mThumb->GetRect();
   if (thumb.Contains(point)) {
     mGrab = TPoint(point.x - thumb.left, point.y - thumb.top);

@@ -75,6 +75,8 @@ class TSlider : public TWindow {
   TImage* GetThumb() const { return mThumb; }
 
  private:
+  // Makes the thumb a child, the first time only.
+  void AddThumb();
   // Bubbles a message of the kind from the parent.
   void Send(int32_t kind);
   // Shows the rollover picture (the normal one when there is none) or the
@@ -86,7 +88,8 @@ class TSlider : public TWindow {
 
   int32_t mDragging = 0;
   bool mInitialised = false;
-  TImage* mThumb;  // owned here until it is a child, then by the children list
+  TImage* mThumb;  // owned here until it is added, then by the children list
+  bool mThumbAdded = false;
   TTextureHandle mThumbPicture;
   TTextureHandle mThumbRollover;
   TTextureHandle mRail[3];
