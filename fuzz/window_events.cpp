@@ -13,23 +13,18 @@
 #include <vector>
 
 #include "core/file/asset_map.h"
-#include "core/render/recording/recording_renderer_impl.h"
-#include "core/render/renderer.h"
 #include "core/script/script_message.h"
-#include "core/task/task.h"
 #include "core/task/task_list.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
 #include "core/window/null_window_host.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
+#include "fuzz/window_fuzz.h"
 
 using namespace TL50;
 
 namespace {
-
-uint32_t gNow = 1000;
-uint32_t Now() { return gNow; }
 
 // A window whose every handler does one of a set of tree changes, picked by
 // the event.
@@ -157,12 +152,8 @@ void CheckReferences(TWindowManager& manager) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartWindowFuzzing();
   static bool once = [] {
-    SetTaskPlatformTimer(&Now);
-    TRenderer::SetImplFactory([] { return std::make_unique<TRecordingRendererImpl>(false); });
-    TRenderer* renderer = TRenderer::GetInstance();
-    renderer->SetViewport(TRect(0, 0, 640, 480));
-    renderer->PushClipRect(TRect(0, 0, 640, 480));
     RegisterMemoryFile("fuzz/dialog.lua", kDialog, sizeof(kDialog) - 1);
     RegisterMemoryFile("fuzz/main.lua", kMain, sizeof(kMain) - 1);
     return true;
@@ -185,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at + 5 <= size; at += 5) {
       const int32_t kind = data[at] % 16;
       if (kind >= 14) {
-        gNow += data[at + 1];
+        gFuzzNow += data[at + 1];
         manager.Update(0);
         manager.DrawWindows();
       } else {

@@ -134,6 +134,7 @@ class TTextGraphic {
   const TString& GetFontName() const { return mFontName; }
   int32_t GetFontSize() const { return mFontSize; }
   int32_t GetFlags() const { return mFlags; }
+  const TColor& GetColor() const { return mColour; }
   const TString& GetHoveredLink() const { return mHoveredLink; }
   void GetRotation(float* cosine, float* sine) const {
     *cosine = mCos;

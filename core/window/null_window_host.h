@@ -1,8 +1,9 @@
 // A window host with a task list of its own and no platform behind it: the
-// device is always ready, the display is the renderer's viewport, quitting and the browser do nothing, there are no
-// platform script functions, sounds, loaders or movies, and strings are
-// their keys. For programs that run the window system without an engine
-// object (benchmarks, fuzzing).
+// device is always ready, the display is the renderer's viewport, quitting
+// and the browser do nothing, there are no platform script functions,
+// sounds, loaders or movies, strings are their keys, and the clipboard is a
+// field. For programs that run the window system without an engine object
+// (benchmarks, fuzzing).
 //
 // Main thread only.
 #pragma once
@@ -32,6 +33,10 @@ class TNullWindowHost : public TWindowHost {
   TString GetString(const TString& key, const TString*) override { return key; }
   std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override { return nullptr; }
   std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
+  TString GetClipboardText() override { return clipboard; }
+
+  // What the clipboard holds.
+  TString clipboard;
 
  private:
   TTaskList mTasks;

@@ -153,6 +153,11 @@ class TWindow {
   void FitToChildren();
   // The nearest ancestor with 0x1 when that is a TModalWindow, else null.
   TModalWindow* GetModalParent() const;
+  // The label of the descendant named "label" when that is a text window
+  // (a button's caption); setting it does nothing otherwise, and reading
+  // answers "" (window_child_label.cpp).
+  void SetChildLabel(const TString& text);
+  TString GetChildLabel();
 
   // ---- Geometry ----
   TRect GetClientRect() const { return TRect(0, 0, GetWidth(), GetHeight()); }

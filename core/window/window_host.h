@@ -1,7 +1,7 @@
 // What the window system needs of the platform and of the subsystems around
 // it: the platform task list, the device state and display size, quitting, the browser, the
 // platform's script functions, and the services that other layers provide
-// (sounds, strings, asset lists, movies). The platform's engine object
+// (sounds, strings, asset lists, movies) and the clipboard. The platform's engine object
 // implements it and hands it to the window manager; tests give their own.
 //
 // Main thread only.
@@ -69,6 +69,8 @@ class TWindowHost {
   virtual std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() = 0;
   // A new host for the movie file.
   virtual std::unique_ptr<TMovieHost> CreateMovieHost(const TString& movie) = 0;
+  // The clipboard's text as UTF-8; empty when it holds no text.
+  virtual TString GetClipboardText() = 0;
 };
 
 }  // namespace TL50

@@ -237,6 +237,24 @@ void TWindowManager::ForgetWindow(TWindow* window) {
   Erase(mModalStack, window);
   if (mRootScreen == window) mRootScreen = nullptr;
   if (mScript != nullptr) mScript->ForgetWindow(window);
+  const std::vector<TWindowDeletionListener*> listeners = mDeletionListeners;
+  for (TWindowDeletionListener* listener : listeners) {
+    if (std::find(mDeletionListeners.begin(), mDeletionListeners.end(), listener) != mDeletionListeners.end()) {
+      listener->OnWindowDeleted(window);
+    }
+  }
+}
+
+void TWindowManager::AddDeletionListener(TWindowDeletionListener* listener) {
+  if (listener == nullptr) return;
+  if (std::find(mDeletionListeners.begin(), mDeletionListeners.end(), listener) == mDeletionListeners.end()) {
+    mDeletionListeners.push_back(listener);
+  }
+}
+
+void TWindowManager::RemoveDeletionListener(TWindowDeletionListener* listener) {
+  mDeletionListeners.erase(std::remove(mDeletionListeners.begin(), mDeletionListeners.end(), listener),
+                           mDeletionListeners.end());
 }
 
 void TWindowManager::UnwatchWindow(TWindow* window) {

@@ -38,6 +38,13 @@ class TWindow;
 class TWindowHost;
 class TWindowScript;
 
+// Hears of every window being deleted, once the manager has forgotten it.
+class TWindowDeletionListener {
+ public:
+  virtual ~TWindowDeletionListener() = default;
+  virtual void OnWindowDeleted(TWindow* window) = 0;
+};
+
 class TWindowManager {
  public:
   // The hover handler: a window and a point; true when it took the hover.
@@ -111,6 +118,10 @@ class TWindowManager {
   void ForgetWindow(TWindow* window);
   // Takes the window off every modal window's watch list.
   void UnwatchWindow(TWindow* window);
+  // The listener hears of each deleted window until it is removed (before
+  // it is destroyed); not owned.
+  void AddDeletionListener(TWindowDeletionListener* listener);
+  void RemoveDeletionListener(TWindowDeletionListener* listener);
 
   // ---- Messages ----
   // Queues the message (owned from now on) for its window, or with target
@@ -167,6 +178,7 @@ class TWindowManager {
   TWindowScript* mScript = nullptr;
   std::deque<TQueuedMessage> mMessages;
   THoverHandler mHoverHandler = nullptr;
+  std::vector<TWindowDeletionListener*> mDeletionListeners;
   TScriptLiveness mLiveness;
 };
 

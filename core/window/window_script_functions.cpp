@@ -15,6 +15,8 @@
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
 #include "core/window/slider.h"
+#include "core/window/text.h"
+#include "core/window/text_edit.h"
 #include "core/window/window.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
@@ -30,17 +32,6 @@ TMessage* CreateNamedMessage(int kind, TString name) { return new TMessage(kind,
 
 void DoPopModal(TString target) {
   if (TWindowManager* manager = GetWindowManager()) manager->DoPopModal(target);
-}
-
-// The widgets are not installed yet: the engine's widget types build plain
-// windows (logged once).
-TWindow* CreateWidgetStandIn() {
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    WriteLogLine("TWindowScript: the text widgets are not installed; Text and TextEdit build plain windows");
-  }
-  return new TWindow();
 }
 
 // Element i of a Lua table as an int (truncated toward zero), 0 when absent.
@@ -122,9 +113,8 @@ void TWindowScriptFunctions::Register(lua_State* L) {
   mScript.RegisterWindowType("Slider", &TSlider::Create);
   mScript.RegisterWindowType("Bitmap", &TImage::Create);
   mScript.RegisterWindowType("Button", &TButton::Create);
-  for (const char* widget : {"Text", "TextEdit"}) {
-    mScript.RegisterWindowType(widget, &CreateWidgetStandIn);
-  }
+  mScript.RegisterWindowType("Text", &TText::Create);
+  mScript.RegisterWindowType("TextEdit", &TTextEdit::Create);
   mScript.RegisterWindowType("Window", &TWindow::Create);
 }
 

@@ -166,4 +166,9 @@ std::unique_ptr<TMovieHost> TEngineWindowManager::CreateMovieHost(const TString&
   return std::make_unique<TFlashMovieHost>(movie);
 }
 
+TString TEngineWindowManager::GetClipboardText() {
+  TPlatform* platform = TPlatform::GetInstance();
+  return platform != nullptr ? platform->GetClipboardText() : TString("");
+}
+
 }  // namespace TL50

@@ -2,7 +2,8 @@
 // window script and the root screen, behind IEngineWindowManager; and what
 // the window system asks of the platform (TWindowHost): the platform task
 // list, the device state, quitting, the browser, the platform's script
-// functions, the movie host, sounds, asset lists and the string table.
+// functions, the movie host, sounds, asset lists, the string table and the
+// clipboard.
 //
 // Main thread only.
 #pragma once
@@ -50,6 +51,7 @@ class TEngineWindowManager : public IEngineWindowManager, public TWindowHost {
   TString GetString(const TString& key, const TString args[5]) override;
   std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override;
   std::unique_ptr<TMovieHost> CreateMovieHost(const TString& movie) override;
+  TString GetClipboardText() override;
 
  private:
   std::unique_ptr<TWindowManager> mManager;

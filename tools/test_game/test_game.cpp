@@ -8,6 +8,7 @@
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "platform/engine/platform.h"
+#include "tools/test_game/demo_console.h"
 #include "tools/test_game/demo_panel.h"
 #include "tools/test_game/demo_quads.h"
 #include "tools/test_game/demo_sounds.h"
@@ -58,6 +59,7 @@ bool DemoInit(const char* /*commandLine*/) {
   RegisterDemoWindowTypes();
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
+  DemoConsoleInit();
   StartDemoSounds();
   TextDemoStart();
   ParticleDemoStart();
@@ -65,6 +67,8 @@ bool DemoInit(const char* /*commandLine*/) {
 }
 
 bool DemoEvent(TInputEvent* event) {
+  // The console sees every event but the close request first.
+  if (event->kind != kInputClose && DemoConsoleEvent(*event)) return true;
   TextDemoEvent(*event);
   ParticleDemoEvent(*event);
   switch (event->kind) {
@@ -127,6 +131,7 @@ void DemoUpdate(float elapsedSeconds) {
 }
 
 void DemoShutdown() {
+  DemoConsoleShutdown();
   StopDemoSounds();
   ParticleDemoStop();
   ReleaseDemoSprites();

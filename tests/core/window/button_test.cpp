@@ -7,6 +7,7 @@
 #include "core/sound/sound.h"
 #include "core/window/button.h"
 #include "core/window/image.h"
+#include "core/window/text.h"
 #include "tests/core/sound/sound_test_support.h"
 #include "tests/core/window/widget_test_support.h"
 
@@ -123,6 +124,21 @@ TEST_F(ButtonTest, ALayerOutsideTheLayersIsRefusedWithALogLine) {
     EXPECT_EQ(std::find(windows.begin(), windows.end(), caption), windows.end()) << layer;
   }
   delete caption;
+}
+
+TEST_F(ButtonTest, TheCaptionIsTheTextChildNamedLabel) {
+  TButton* button =
+      Build<TButton>("Button{ name = 'ok', graphics = {'n'}, Text{ name = 'label', w = 100, h = 20, label = 'OK' } }",
+                     "ok");
+  ASSERT_NE(button, nullptr);
+  EXPECT_STREQ(button->GetChildLabel().CStr(), "OK");
+  button->SetChildLabel("Fine");
+  EXPECT_STREQ(WindowCast<TText>(button->FindWindow("label", 1))->GetLabel().CStr(), "Fine");
+  // A window named "label" that is no text has no label to give.
+  TButton* plain = Build<TButton>("Button{ name = 'plain', graphics = {'n'}, Probe{ name = 'label' } }", "plain");
+  ASSERT_NE(plain, nullptr);
+  plain->SetChildLabel("ignored");
+  EXPECT_STREQ(plain->GetChildLabel().CStr(), "");
 }
 
 TEST_F(ButtonTest, AMaskMakesDarkPixelsHolesThatPassThePointerOn) {
@@ -274,7 +290,8 @@ TEST_F(ButtonTest, HotKeysAndEnterReachTheButtonsThroughTheirLink) {
   manager_->HandleInput(Event(kInputKeyDown, 0, 0, 13));
   manager_->HandleInput(Event(kInputChar, 0, 0, 13));
   Run("names = ''; for _, m in ipairs(gMessageQueue) do"
-      "  if m.type == kButtonPress or m.type == kCommandOnly then names = names .. m.type .. ':' .. m.name .. ' ' end end");
+      "  if m.type == kButtonPress or m.type == kCommandOnly then"
+      "    names = names .. m.type .. ':' .. m.name .. ' ' end end");
   EXPECT_EQ(Global("names"), "8:LuaAction:save 3:save 3:go ");
 }
 

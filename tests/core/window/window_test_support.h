@@ -81,6 +81,9 @@ class TTestWindowHost : public TWindowHost {
     return std::make_unique<TTestAssetLoader>(&loaderLog);
   }
   std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
+  TString GetClipboardText() override { return clipboard; }
+
+  TString clipboard;
 };
 
 // Records the events and messages that reach it, as "kind x,y" texts.

@@ -12,6 +12,7 @@
 #include "core/window/button.h"
 #include "core/window/image.h"
 #include "core/window/slider.h"
+#include "core/window/text_edit.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
 #include "tests/core/texture/fake_texture.h"
@@ -21,6 +22,13 @@
 
 namespace TL50 {
 namespace {
+
+// The tests' host with the platform's clipboard.
+class TSessionHost : public TTestWindowHost {
+ public:
+  TString GetClipboardText() override { return platform->GetClipboardText(); }
+  TPlatformData* platform = nullptr;
+};
 
 class WindowSessionTest : public TPlatformDataTest {
  protected:
@@ -33,6 +41,7 @@ class WindowSessionTest : public TPlatformDataTest {
     ASSERT_TRUE(shell->HasDevice());
 
     SetButtonLink(&buttons);
+    host.platform = &data;
     manager = std::make_unique<TWindowManager>(&host);
     screen = new TScreen();
     manager->SetRootModal(screen);
@@ -122,7 +131,7 @@ class WindowSessionTest : public TPlatformDataTest {
 
   static inline WindowSessionTest* gSession = nullptr;
   TShell* shell = nullptr;
-  TTestWindowHost host;
+  TSessionHost host;
   TTestButtonLink buttons;
   std::unique_ptr<TWindowManager> manager;
   std::unique_ptr<TWindowScript> script;
@@ -158,7 +167,6 @@ TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
   EXPECT_EQ(refresh->clicks, 1);
   EXPECT_EQ(Characters(field), (std::vector<std::string>{"char a", "char b"}));
 }
-
 
 // A button of the engine that notes the states it shows: other windows on
 // the same X display may take the pointer away at any time.
@@ -220,6 +228,42 @@ TEST_F(WidgetSessionTest, ADraggedSliderThumbFollowsThePointerPastTheWindowsEdge
   RunWith({Motion(-300, 205), Button(false, -300, 205)});
   EXPECT_FALSE(slider->IsDragging());
   EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
+}
+
+// Two edits of a dialog, the first one focused.
+class TextEditSessionTest : public WindowSessionTest {
+ protected:
+  void SetUp() override {
+    WindowSessionTest::SetUp();
+    auto* dialog = new TModalWindow();
+    dialog->SetName("form");
+    manager->PushModal(dialog);
+    ASSERT_TRUE(script->DoLuaString("MakeDialog{ TextEdit{ name = 'first', w = 200, h = 30 },"
+                                    "TextEdit{ name = 'second', y = 40, w = 200, h = 30 } }"));
+    first = WindowCast<TTextEdit>(dialog->FindWindow("first", 1));
+    second = WindowCast<TTextEdit>(dialog->FindWindow("second", 1));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    manager->SetFocus(first);
+  }
+
+  TTextEdit* first = nullptr;
+  TTextEdit* second = nullptr;
+};
+
+TEST_F(TextEditSessionTest, ControlVPastesTheClipboard) {
+  ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
+  RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+  EXPECT_STREQ(first->GetLabel().CStr(), "pastedtxt");
+  EXPECT_STREQ(second->GetLabel().CStr(), "");
+}
+
+TEST_F(TextEditSessionTest, TypedTextAndTabFillBothEdits) {
+  RunWith({Key(SDLK_a, SDL_SCANCODE_A, 0), Text("a"), Key(SDLK_b, SDL_SCANCODE_B, 0), Text("b"),
+           Key(SDLK_TAB, SDL_SCANCODE_TAB, 0), Key(SDLK_c, SDL_SCANCODE_C, KMOD_LSHIFT), Text("C"),
+           Text("\xC3\xA9")});
+  EXPECT_STREQ(first->GetLabel().CStr(), "ab");
+  EXPECT_STREQ(second->GetLabel().CStr(), "C\xC3\xA9");
+  EXPECT_EQ(manager->GetFocus(), second);
 }
 
 }  // namespace
