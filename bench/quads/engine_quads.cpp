@@ -3,43 +3,23 @@
 // front with 10,000 sprite quads (triangle fans of four vertices) through its
 // default effect, batched by the draw cache, then presented with the
 // device's one flip.
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "bench/quads/engine_window.h"
 #include "bench/quads/quad_scene.h"
-#include "bench/quads/quad_window.h"
 #include "core/effect/effect_2d.h"
-#include "bench/quads/bench_display.h"
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
-#include "platform/device/gl/gl_device.h"
-#include "platform/renderer/dx_renderer_impl.h"
-#include "platform/texture/dx_texture_data.h"
-#include "platform/texture/texture_formats.h"
 
 using namespace TL50;
 using namespace TrellisBench;
 
 int main() {
-  TQuadWindow window;
-  if (!window.Open("engine quads")) return 1;
-  std::unique_ptr<TGlDevice> device = TGlDevice::Create(window.Get());
-  if (!device || !device->CreateBackBuffer(kWindowWidth, kWindowHeight, 0)) return 1;
-  SetGraphicsDevice(device.get());
-  SelectTextureFormats(*device, 0, 1, TDeviceFormat::kX8R8G8B8);
-  InstallDeviceTextures();
-
-  TRenderer::SetImplFactory(
-      [] { return std::make_unique<TDxRendererImpl>(std::make_unique<TBenchDisplay>(kWindowWidth, kWindowHeight)); });
-  TRenderer* renderer = TRenderer::GetInstance();
-  TDxRendererImpl::GetInstance()->SetScreenSize(kWindowWidth, kWindowHeight);
-  renderer->SetOption("initcache", "1");
-  renderer->SetOption("width", "1024");
-  renderer->SetOption("height", "768");
-  renderer->SetViewport(TRect(0, 0, kWindowWidth, kWindowHeight));
-  renderer->PushClipRect(TRect(0, 0, kWindowWidth, kWindowHeight));
+  TEngineBenchWindow window;
+  if (!window.Open("engine quads", kWindowWidth, kWindowHeight)) return 1;
+  TRenderer* renderer = window.renderer;
+  TGlDevice* device = &window.Device();
 
   // The texture, made by the engine and filled through its lock.
   TSurfaceTextureHandle texture =
@@ -58,10 +38,7 @@ int main() {
     std::fprintf(stderr, "bench_engine_quads: no texture storage; the quads draw untextured\n");
   }
 
-  auto present = [&] {
-    device->Present(kWindowWidth, kWindowHeight);
-    window.Swap();
-  };
+  auto present = [&] { window.Present(); };
   const uint32_t background = 0xFF1A334Du;
   const double emptyMs = TimeFrames([&](int) {
     if (renderer->BeginDraw()) {
@@ -101,9 +78,5 @@ int main() {
   Report("engine", emptyMs, quadsMs);
 
   texture.reset();
-  TRenderer::DestroyInstance();
-  SetTextureDataFactory(nullptr);
-  SetGraphicsDevice(nullptr);
-  device.reset();
   return 0;
 }

@@ -1,24 +1,22 @@
-// The window both quad benchmarks draw into: 1024 x 768, an OpenGL 3.3 core
-// context made current, no vsync. Closed with SDL when it goes.
+// The window the drawing benchmarks draw into: an OpenGL 3.3 core context
+// made current, no vsync. Closed with SDL when it goes.
 #pragma once
 
 #include <SDL2/SDL.h>
-
-#include "bench/quads/quad_scene.h"
 
 namespace TrellisBench {
 
 class TQuadWindow {
  public:
   // False when the window or its context cannot be made.
-  bool Open(const char* title) {
+  bool Open(const char* title, int width, int height) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL);
+    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL);
     if (mWindow == nullptr) return false;
     mContext = SDL_GL_CreateContext(mWindow);
     if (mContext == nullptr) return false;

@@ -1,5 +1,6 @@
 // The limit for the quad benchmark: plain OpenGL 3.3 drawing the scene of
-// quad_scene.h in one streamed draw a frame (four vertices a quad written
+// quad_scene.h (or the count and texture its arguments give) in one
+// streamed draw a frame (four vertices a quad written
 // into a mapped stream buffer, a fixed index buffer, one glDrawElements), with
 // one small shader program that, like the engine's default 2D state, leaves
 // out the fully transparent pixels instead of blending them.
@@ -51,9 +52,12 @@ GLuint Compile(GLenum kind, const char* source) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const TSceneArgs args = ReadSceneArgs(argc, argv);
+  // Sixteen-bit indices: at most 16,384 quads.
+  const int count = args.count < 16384 ? args.count : 16384;
   TQuadWindow window;
-  if (!window.Open("raw quads")) return 1;
+  if (!window.Open("raw quads", kWindowWidth, kWindowHeight)) return 1;
 
   GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
@@ -66,7 +70,7 @@ int main() {
   glUniform2f(glGetUniformLocation(program, "scale"), 2.0f / kWindowWidth, -2.0f / kWindowHeight);
   glUniform1i(glGetUniformLocation(program, "image"), 0);
 
-  const std::vector<uint32_t> pixels = QuadTexture();
+  const std::vector<uint32_t> pixels = args.checker ? CheckerTexture() : QuadTexture();
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -82,12 +86,12 @@ int main() {
   glBindVertexArray(vertexArray);
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const size_t bytes = sizeof(TVertex) * 4 * kQuadCount;
+  const size_t bytes = sizeof(TVertex) * 4 * size_t(count);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
   // Two triangles a quad, the same every frame.
   std::vector<uint16_t> indices;
-  indices.reserve(6 * kQuadCount);
-  for (int i = 0; i < kQuadCount; ++i) {
+  indices.reserve(6 * size_t(count));
+  for (int i = 0; i < count; ++i) {
     const uint16_t base = uint16_t(4 * i);
     const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
     for (uint16_t k : order) indices.push_back(uint16_t(base + k));
@@ -121,10 +125,10 @@ int main() {
     auto* out = static_cast<TVertex*>(
         glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes),
                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-    for (int i = 0; i < kQuadCount; ++i) {
+    for (int i = 0; i < count; ++i) {
       float x = 0.0f;
       float y = 0.0f;
-      QuadPosition(i, frame, &x, &y);
+      QuadPosition(i, args.checker ? 0 : frame, &x, &y);
       const float r = x + kQuadSize;
       const float b = y + kQuadSize;
       *out++ = {x, y, 0, 0, 0xFFFFFFFFu};
@@ -133,10 +137,41 @@ int main() {
       *out++ = {x, b, 0, 1, 0xFFFFFFFFu};
     }
     glUnmapBuffer(GL_ARRAY_BUFFER);
-    glDrawElements(GL_TRIANGLES, 6 * kQuadCount, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, 6 * count, GL_UNSIGNED_SHORT, nullptr);
     window.Swap();
   });
   Report("raw-gl", emptyMs, quadsMs);
+  // With the checker, the limit of a pixel hit test too: one quad drawn into
+  // a 4 x 4 framebuffer and one pixel read back.
+  if (args.checker) {
+    GLuint target = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glViewport(0, 0, 4, 4);
+    glUniform2f(glGetUniformLocation(program, "scale"), 2.0f / 4.0f, -2.0f / 4.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    uint8_t pixel[4];
+    const double hitUs = TimeCalls([&] {
+      glClear(GL_COLOR_BUFFER_BIT);
+      // The quad moved so that the tested point lands on pixel (1, 1).
+      const float x = -9.0f;
+      const float y = -9.0f;
+      const float r = x + kQuadSize;
+      const float b = y + kQuadSize;
+      const TVertex quad[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {r, y, 1, 0, 0xFFFFFFFFu},
+                               {r, b, 1, 1, 0xFFFFFFFFu}, {x, b, 0, 1, 0xFFFFFFFFu}};
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+      glReadPixels(1, 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
+    });
+    ReportHitTest("raw-gl", hitUs);
+  }
 
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/debug_log.h"
 #include "core/effect/effect_2d.h"
 #include "core/render/renderer.h"
 #include "core/text/text_target.h"
@@ -119,9 +120,13 @@ bool THvMiniVecDraw::BeginRun(float x, float y, const TTextureHandle& target) {
   if (target != mTarget || mPixelsKey != nullptr) {
     EndRun();
     mTarget = target;
-    if (mTarget != nullptr) LockTarget(mClearOnLock ? kLockWriteOnly : kLockReadWrite);
+    if (mTarget != nullptr && mTarget->IsRenderTarget()) {
+      BeginTargetPass();
+    } else if (mTarget != nullptr) {
+      LockTarget(mClearOnLock ? kLockWriteOnly : kLockReadWrite);
+    }
   }
-  if (mTarget == nullptr) {
+  if (mTarget == nullptr || mTargetPass) {
     if (auto effect = TRenderer::GetInstance()->GetDefaultEffect()) effect->SetTexture(nullptr);
   }
   return true;
@@ -169,6 +174,49 @@ void THvMiniVecDraw::LockTarget(int32_t mode) {
   if (mode == kLockWriteOnly) ClearPixels();
 }
 
+// A render target's pixels lock only for reading, so its text goes in as
+// lines through a render-target pass of its own, the path the calibration
+// measured. A pass cannot open inside a frame or another pass: the text is
+// then left out, and said so.
+void THvMiniVecDraw::BeginTargetPass() {
+  TRenderer* renderer = TRenderer::GetInstance();
+  const TRect whole(0, 0, mTarget->GetWidth(), mTarget->GetHeight());
+  renderer->PushViewport(whole);
+  renderer->PushClipRect(whole);
+  if (renderer->BeginRenderTarget(mTarget)) {
+    if (mClearOnLock) renderer->FillRect(whole, TColor(0.0f, 0.0f, 0.0f, 0.0f));
+    if (renderer->Begin2d()) {
+      // As blended into pixels: the colour mixes in by the span's alpha and
+      // the target keeps its own (mode 6 without alpha write; mode 0 would
+      // blend the alpha too, and the texture would later show through).
+      if (auto effect = renderer->GetDefaultEffect()) {
+        effect->SetBlendMode(6);
+        effect->SetAlphaWrite(false);
+      }
+      mTargetPass = true;
+      return;
+    }
+    renderer->EndRenderTarget();
+  }
+  renderer->PopClipRect();
+  renderer->PopViewport();
+  if (mRefusedTarget != mTarget.get()) {
+    mRefusedTarget = mTarget.get();
+    WriteLogLine(TString::Format("Text cannot be drawn into the render target %s while a frame or another "
+                                 "render-target pass is open; draw it between frames. The text is left out",
+                                 mTarget->GetFileName().CStr()));
+  }
+}
+
+void THvMiniVecDraw::EndTargetPass() {
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->End2d();
+  renderer->EndRenderTarget();
+  renderer->PopClipRect();
+  renderer->PopViewport();
+  mTargetPass = false;
+}
+
 void THvMiniVecDraw::ClearPixels() {
   for (int32_t row = 0; row < mPixels.height; ++row) {
     std::memset(mPixels.bytes + size_t(row) * size_t(mPixels.pitch), 0, size_t(mPixels.width) * 4);
@@ -178,6 +226,7 @@ void THvMiniVecDraw::ClearPixels() {
 void THvMiniVecDraw::EndRun() {
   Flush();
   if (mTarget != nullptr) {
+    if (mTargetPass) EndTargetPass();
     if (mLocked) UnlockTargetPixels(mTarget);
     if (gHooks.invalidate) gHooks.invalidate();
   }
@@ -193,7 +242,7 @@ void THvMiniVecDraw::DropTarget() {
 
 void THvMiniVecDraw::Flush() {
   if (mVertexCount == 0) return;
-  if (mTarget == nullptr && mPixelsKey == nullptr) {
+  if ((mTarget == nullptr && mPixelsKey == nullptr) || mTargetPass) {
     TRenderer::GetInstance()->DrawVertices(kLineList,
                                            TVertexArray::FromScreenVertices(mBatch, mVertexCount));
   }

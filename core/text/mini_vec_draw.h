@@ -3,7 +3,11 @@
 // to two stroke widths, fills it with 4 x 4 anti-aliasing and emits the
 // result as horizontal one-pixel-high spans. Spans go to the renderer as a
 // line list in screen coordinates, or are blended into the pixels of a
-// target: a locked texture, or pixels the caller holds in memory.
+// target: a locked texture, or pixels the caller holds in memory. A
+// render-target texture, whose pixels lock only for reading, gets the lines
+// through a render-target pass of its own (between frames only; inside a
+// frame its text is left out and logged). Replace and accumulate modes
+// apply to pixels only: lines into a render target blend as usual.
 //
 // Rasterised glyphs are cached as spans by outline address, sub-pixel phase
 // and transform, so a glyph drawn again the same way is replayed. Because
@@ -148,6 +152,10 @@ class THvMiniVecDraw {
   // ---- Runs and targets (mini_vec_draw.cpp) ----
   // Locks the target texture (a TLockMode); write-only clears its pixels.
   void LockTarget(int32_t mode);
+  // A render-target texture gets its spans as lines inside a render-target
+  // pass that runs from BeginRun to EndRun.
+  void BeginTargetPass();
+  void EndTargetPass();
   void ClearPixels();
   void DropTarget();
   // A span of pixels x0 .. x1 - 1 on a row: blended into a locked target at
@@ -250,6 +258,9 @@ class THvMiniVecDraw {
   const uint8_t* mPixelsKey = nullptr;
   TGlyphPixels mPixels;
   bool mLocked = false;
+  bool mTargetPass = false;
+  // The last render target whose text had to be left out (logged once).
+  const TTexture* mRefusedTarget = nullptr;
   bool mReplace = false;
   bool mAccumulate = false;
   bool mClearOnLock = false;

@@ -68,7 +68,15 @@ void TAnimatedTexture::Restore() {
 bool TAnimatedTexture::Load() {
   if (!ReadFile()) return false;
   if (!LoadImage()) return false;
-  if (!HasOption(mData->fileName, "proxyload")) mData->BuildFrameTextures();
+  if (HasOption(mData->fileName, "proxyload")) return true;  // the atlas builder hands the frames over
+  if (mData->surface) {
+    mData->BuildFrameTextures();
+  } else {
+    // LoadImage found the frames an atlas registered: proxies over no
+    // surface would draw nothing, so take the atlas's own.
+    mData->frameTextures.clear();
+    mData->UseAtlasFrames();
+  }
   return true;
 }
 

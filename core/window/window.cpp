@@ -6,6 +6,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/window/modal_window.h"
+#include "core/window/text.h"
 #include "core/window/window_anim.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_spider.h"
@@ -144,6 +145,15 @@ void TWindow::RemoveChild(TWindow* child) {
   }
   child->SetParent(nullptr);
   mChildren.erase(std::find(mChildren.begin(), mChildren.end(), child));
+}
+
+void TWindow::SetChildLabel(const TString& text) {
+  if (TText* label = WindowCast<TText>(FindWindow("label", -1))) label->SetLabel(text);
+}
+
+TString TWindow::GetChildLabel() {
+  TText* label = WindowCast<TText>(FindWindow("label", -1));
+  return label != nullptr ? label->GetLabel() : TString("");
 }
 
 void TWindow::DeleteChildren() {

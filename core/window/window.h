@@ -153,9 +153,8 @@ class TWindow {
   void FitToChildren();
   // The nearest ancestor with 0x1 when that is a TModalWindow, else null.
   TModalWindow* GetModalParent() const;
-  // The label of the descendant named "label" when that is a text window
-  // (a button's caption); setting it does nothing otherwise, and reading
-  // answers "" (window_child_label.cpp).
+  // The label of the text window named "label" at or below this window (a
+  // button's caption); nothing, or "", when there is no such text.
   void SetChildLabel(const TString& text);
   TString GetChildLabel();
 

@@ -8,6 +8,7 @@
 #include "core/render/vertex_array.h"
 #include "platform/device/device.h"
 #include "platform/renderer/dx_renderer_impl.h"
+#include "tools/test_game/demo_layout.h"
 #include "tools/test_game/demo_sprites.h"
 #include "tools/test_game/test_game.h"
 
@@ -84,14 +85,12 @@ void DrawDemoQuads(uint32_t background, float seconds, int32_t width, int32_t he
 
     std::vector<TSpriteVertex> vertices;
     vertices.reserve(kQuads * 6);
-    const float cx = float(width) / 2.0f;
-    const float cy = float(height) / 2.0f;
-    const float orbit = float(std::min(width, height)) * 0.3f;
+    const TDemoLayout layout = GetDemoLayout(width, height);
     for (int i = 0; i < kQuads; ++i) {
       const float turn = float(i) / float(kQuads);
       const float angle = 6.2831853f * turn + seconds * 0.5f;
-      const float x = cx + std::cos(angle) * orbit * (0.6f + 0.4f * std::sin(seconds + i));
-      const float y = cy + std::sin(angle) * orbit;
+      const float x = layout.quadsX + std::cos(angle) * layout.quadsOrbitX * (0.6f + 0.4f * std::sin(seconds + i));
+      const float y = layout.quadsY + std::sin(angle) * layout.quadsOrbitY;
       const float half = 40.0f + 16.0f * std::sin(seconds * 1.3f + float(i));
       const float spin = seconds + turn * 3.0f;
       const float c = std::cos(spin) * half;

@@ -8,6 +8,7 @@
 #include "core/render/renderer.h"
 #include "core/sprite/animated_sprite.h"
 #include "core/texture/animated_texture.h"
+#include "tools/test_game/demo_layout.h"
 
 using namespace TL50;
 
@@ -48,11 +49,12 @@ bool InitDemoSprites(int32_t width, int32_t height) {
     return false;
   }
   scene->root = TSprite::Create(0);
-  scene->root->GetDrawSpec() = TDrawSpec(float(width) / 2.0f, float(height) / 2.0f, 1.0f, 1.0f, 0);
+  const TDemoLayout layout = GetDemoLayout(width, height);
+  scene->root->GetDrawSpec() = TDrawSpec(layout.ringX, layout.ringY, 1.0f, 1.0f, 0);
 
-  const float radius = float(std::min(width, height)) * 0.3f;
-  // Above the screen's centre panel, which would hide it.
-  TAnimatedSpriteHandle centre = MakeSpinner(scene->texture, 5, 0.0f, -radius * 0.55f, 1.5f, "main");
+  const float radius = layout.ringRadius;
+  // In the middle of the ring, in front of it.
+  TAnimatedSpriteHandle centre = MakeSpinner(scene->texture, 5, 0.0f, 0.0f, 1.5f, "main");
   std::vector<TAnimatedSpriteHandle> ring;
   for (int i = 0; i < kRing; ++i) {
     const float angle = 6.2831853f * float(i) / float(kRing);

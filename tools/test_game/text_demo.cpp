@@ -9,6 +9,7 @@
 #include "core/text/text_graphic.h"
 #include "core/text/text_sprite.h"
 #include "platform/engine/platform.h"
+#include "tools/test_game/demo_layout.h"
 
 using namespace TL50;
 
@@ -18,8 +19,8 @@ namespace {
 
 constexpr float kLeft = 100.0f;
 constexpr float kTitleTop = 40.0f;
-constexpr float kParagraphTop = 110.0f;
-constexpr float kScoreTop = 250.0f;
+constexpr float kParagraphTop = 96.0f;
+constexpr float kScoreTop = 150.0f;
 constexpr int32_t kWidth = 600;
 const TColor kInk(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -78,12 +79,13 @@ void TextDemoUpdate(float elapsedSeconds) {
   int32_t width = 800, height = 600;
   bool fullscreen = false;
   TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
-  // A slow turn, growing and shrinking, three quarters down the window.
+  // A slow turn, growing and shrinking, right of the screen's panel.
+  const TDemoLayout layout = GetDemoLayout(width, height);
   TDrawSpec& spec = gDemo->sprite->GetDrawSpec();
   const float scale = 1.0f + 0.35f * std::sin(gDemo->seconds * 1.7f);
   spec.transform = TMat3::Rotation(gDemo->seconds * 0.6f);
   spec.transform.Scale(scale);
-  spec.transform.rows[2] = TVec3(float(width) / 2.0f, float(height) * 0.72f, 1.0f);
+  spec.transform.rows[2] = TVec3(layout.textSpriteX, layout.textSpriteY, 1.0f);
 }
 
 void TextDemoDraw() {

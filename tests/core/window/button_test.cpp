@@ -7,7 +7,6 @@
 #include "core/sound/sound.h"
 #include "core/window/button.h"
 #include "core/window/image.h"
-#include "core/window/text.h"
 #include "tests/core/sound/sound_test_support.h"
 #include "tests/core/window/widget_test_support.h"
 
@@ -124,21 +123,6 @@ TEST_F(ButtonTest, ALayerOutsideTheLayersIsRefusedWithALogLine) {
     EXPECT_EQ(std::find(windows.begin(), windows.end(), caption), windows.end()) << layer;
   }
   delete caption;
-}
-
-TEST_F(ButtonTest, TheCaptionIsTheTextChildNamedLabel) {
-  TButton* button =
-      Build<TButton>("Button{ name = 'ok', graphics = {'n'}, Text{ name = 'label', w = 100, h = 20, label = 'OK' } }",
-                     "ok");
-  ASSERT_NE(button, nullptr);
-  EXPECT_STREQ(button->GetChildLabel().CStr(), "OK");
-  button->SetChildLabel("Fine");
-  EXPECT_STREQ(WindowCast<TText>(button->FindWindow("label", 1))->GetLabel().CStr(), "Fine");
-  // A window named "label" that is no text has no label to give.
-  TButton* plain = Build<TButton>("Button{ name = 'plain', graphics = {'n'}, Probe{ name = 'label' } }", "plain");
-  ASSERT_NE(plain, nullptr);
-  plain->SetChildLabel("ignored");
-  EXPECT_STREQ(plain->GetChildLabel().CStr(), "");
 }
 
 TEST_F(ButtonTest, AMaskMakesDarkPixelsHolesThatPassThePointerOn) {

@@ -216,5 +216,21 @@ TEST_F(TextWindowTest, ALinkPressedAndReleasedOnItselfPressesItsButton) {
   EXPECT_EQ(ok->actions, 1);
 }
 
+TEST_F(TextWindowTest, AChildLabelIsTheTextNamedLabelBelowAWindow) {
+  Run("MakeDialog{ Window{ name = 'button', w = 100, h = 40,"
+      "  Window{ name = 'inner', w = 100, h = 40, Text{ name = 'label', w = 100, h = 40, label = 'OK' } } },"
+      "Window{ name = 'plain', w = 100, h = 40, Window{ name = 'label', w = 10, h = 10 } } }");
+  TWindow* button = dialog_->FindWindow("button", 1);
+  TWindow* plain = dialog_->FindWindow("plain", 1);
+  ASSERT_TRUE(button != nullptr && plain != nullptr);
+  EXPECT_STREQ(button->GetChildLabel().CStr(), "OK");
+  button->SetChildLabel("Cancel");
+  EXPECT_STREQ(WindowCast<TText>(button->FindWindow("label", -1))->GetLabel().CStr(), "Cancel");
+  // No text named "label": nothing set, "" read.
+  plain->SetChildLabel("x");
+  EXPECT_STREQ(plain->GetChildLabel().CStr(), "");
+  EXPECT_STREQ(dialog_->FindWindow("inner", -1)->GetChildLabel().CStr(), "Cancel");
+}
+
 }  // namespace
 }  // namespace TL50

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/base/encryption.h"
+#include "core/console/lua_console.h"
 #include "core/settings/global_settings.h"
 #include "core/window/button.h"
 #include "core/window/image.h"
@@ -264,6 +266,51 @@ TEST_F(TextEditSessionTest, TypedTextAndTabFillBothEdits) {
   EXPECT_STREQ(first->GetLabel().CStr(), "ab");
   EXPECT_STREQ(second->GetLabel().CStr(), "C\xC3\xA9");
   EXPECT_EQ(manager->GetFocus(), second);
+}
+
+// The developer console in cheat mode, offered every event before the
+// window manager as the game does.
+class ConsoleSessionTest : public WindowSessionTest {
+ protected:
+  void SetUp() override {
+    WindowSessionTest::SetUp();
+    SetCheat("ABCDEFGHIJKLMNOP");
+    field = new TProbeWindow("field", TRect(0, 0, 100, 20));
+    screen->AddChild(field, true);
+    manager->SetFocus(field);
+    console.Init(640, 480);
+    gConsole = &console;
+    gManager = manager.get();
+    data.eventCallback = [](TInputEvent* event) {
+      if (!gConsole->HandleEvent(*event)) gManager->HandleInput(*event);
+      return true;
+    };
+  }
+  void TearDown() override {
+    gConsole = nullptr;
+    WindowSessionTest::TearDown();
+    SetCheat("");
+  }
+  static void SetCheat(const char* computer) {
+    const char* key = "Q2hlYXRLZXk=";
+    SetGlobalSetting("encryptionkey", *computer != 0 ? key : "");
+    SetGlobalSetting("computerid", computer);
+    SetGlobalSetting("cheatcode", *computer != 0 ? TEncryption(key).EncryptString(computer) : TString(""));
+  }
+
+  static inline TLuaConsole* gConsole = nullptr;
+  static inline TWindowManager* gManager = nullptr;
+  TLuaConsole console;
+  TProbeWindow* field = nullptr;
+};
+
+TEST_F(ConsoleSessionTest, F4OpensTheConsoleWhoseLineRunsAndF4ClosesIt) {
+  RunWith({Key(SDLK_F4, SDL_SCANCODE_F4, 0), Text("="), Text("1"), Text("+"), Text("2"),
+           Key(SDLK_RETURN, SDL_SCANCODE_RETURN, 0), Key(SDLK_F4, SDL_SCANCODE_F4, 0)});
+  EXPECT_FALSE(console.IsShown());
+  EXPECT_STREQ(console.GetText().CStr(), "test\n=1+2\n3");
+  EXPECT_EQ(manager->GetFocus(), field);
+  EXPECT_TRUE(Characters(field).empty());
 }
 
 }  // namespace
