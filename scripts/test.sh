@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. the clang tree (AddressSanitizer + UndefinedBehaviorSanitizer) and its
-#      tests;
+#   1. the clang tree (AddressSanitizer + UndefinedBehaviorSanitizer): the
+#      program, tools, benchmarks, fuzz targets and every test, run;
 #   2. the libFuzzer targets of that same tree, all within one wall-clock
 #      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
-#   3. the normal build and its tests;
-#   4. the ThreadSanitizer tree (only the platform tests) and its threaded
-#      tests: the sound manager and sound thread.
+#   3. the ThreadSanitizer tree (only the platform tests) and its threaded
+#      tests: the sound manager and sound thread, the OpenGL device's textures
+#      filled on another thread;
+#   4. only with TRELLIS_NORMAL_TESTS=1: the normal build (the one
+#      scripts/run.sh starts) and the same tests once more, unsanitised.
+# Every test runs in step 1; step 4 costs a third build and is left out by
+# default so that CI stays within its time on two cores.
 # Display tests run under Xvfb. Every step uses the cores this process may
 # use (taskset limits them).
 set -euo pipefail
@@ -37,20 +41,23 @@ if [ "$fuzz_budget" -gt 0 ]; then
   ./scripts/fuzz.sh --budget "$fuzz_budget" --build build-clang
 fi
 
-step "normal build and tests"
-./scripts/build.sh build
-run_tests build
-
 # ThreadSanitizer: only the platform test binary is built in build-tsan, and
-# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; the sound
-# manager's and sound thread's by default, with volume changes during service
-# passes). TRELLIS_TSAN_TESTS=none skips the step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^Sound(Manager|Thread)Test\.}"
+# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; by
+# default the sound manager's and sound thread's, with volume changes during
+# service passes, and the OpenGL device's textures filled on another thread
+# while the main thread draws). TRELLIS_TSAN_TESTS=none skips the step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader))}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
   CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \
     ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$tsan_tests"
+fi
+
+if [ "${TRELLIS_NORMAL_TESTS:-0}" = 1 ]; then
+  step "normal build and tests"
+  ./scripts/build.sh build
+  run_tests build
 fi
 
 step "all tests passed"
