@@ -17,14 +17,15 @@
 constexpr int64_t kFuzzMaxImagePixels = int64_t(4096) * 4096;
 
 template <class TReader>
-void DecodeFuzzInput(const char* name, const uint8_t* data, size_t size, TReader read) {
-  TL50::SetMaxImagePixels(kFuzzMaxImagePixels);
+void DecodeFuzzInput(const char* name, const uint8_t* data, size_t size, TReader read,
+                     int64_t maxPixels = kFuzzMaxImagePixels) {
+  TL50::SetMaxImagePixels(maxPixels);
   TL50::RegisterMemoryFile(name, size == 0 ? reinterpret_cast<const uint8_t*>("") : data, uint32_t(size));
   uint32_t* pixels = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   if (read(name, &pixels, &width, &height)) {
-    if (pixels == nullptr || width <= 0 || height <= 0 || int64_t(width) * height > kFuzzMaxImagePixels) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || int64_t(width) * height > maxPixels) {
       __builtin_trap();
     }
     // Every pixel of the buffer is there to be read.

@@ -5,7 +5,8 @@
 #   2. the libFuzzer targets of that same tree, all within one wall-clock
 #      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
 #   3. the ThreadSanitizer tree (only the platform tests) and its threaded
-#      tests: the sound manager and sound thread;
+#      tests: the sound manager and sound thread, the OpenGL device's textures
+#      filled on another thread;
 #   4. only with TRELLIS_NORMAL_TESTS=1: the normal build (the one
 #      scripts/run.sh starts) and the same tests once more, unsanitised.
 # Every test runs in step 1; step 4 costs a third build and is left out by
@@ -41,10 +42,11 @@ if [ "$fuzz_budget" -gt 0 ]; then
 fi
 
 # ThreadSanitizer: only the platform test binary is built in build-tsan, and
-# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; the sound
-# manager's and sound thread's by default, with volume changes during service
-# passes). TRELLIS_TSAN_TESTS=none skips the step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^Sound(Manager|Thread)Test\.}"
+# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; by
+# default the sound manager's and sound thread's, with volume changes during
+# service passes, and the OpenGL device's textures filled on another thread
+# while the main thread draws). TRELLIS_TSAN_TESTS=none skips the step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader))}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
   CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/debug_log.h"
 #include "core/file/file_api.h"
 #include "core/image/image_buffer.h"
+#include "core/image/jpeg2000_layout.h"
 
 namespace TL50 {
 
 namespace {
 
 constexpr OPJ_SIZE_T kStreamBlockBytes = 64 * 1024;
-constexpr int32_t kFileOriginCurrent = 0;
 constexpr int32_t kFileOriginStart = 1;
 
 const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
@@ -153,13 +154,42 @@ opj_stream_t* CreateJpeg2000FileStream(TFile* file) {
   return stream;
 }
 
+namespace {
+
+// Whether the layout the codestream declares is one the reader decodes;
+// logs why not for layouts that would keep the loader busy for seconds.
+bool CheckLayout(const TString& fileName, const TJpeg2000Layout& layout) {
+  // More components than the four a pixel has would only make the decoder
+  // allocate planes that are never read.
+  if (layout.components.empty() || layout.components.size() > 4) return false;
+  if (!CheckImageSize("LoadJpeg2000", fileName, layout.width, layout.height)) return false;
+  if (layout.TileCount() > kMaxJpeg2000Tiles) {
+    WriteLogLine(TString::Format("LoadJpeg2000: %s is cut into %lldx%lld tiles, more than %lld, which is not loaded",
+                                 fileName.CStr(), static_cast<long long>(layout.tilesAcross),
+                                 static_cast<long long>(layout.tilesDown),
+                                 static_cast<long long>(kMaxJpeg2000Tiles)));
+    return false;
+  }
+  const TJpeg2000Work work = EstimateJpeg2000Work(layout);
+  if (work.IsReasonable()) return true;
+  WriteLogLine(TString::Format("LoadJpeg2000: %s asks for about %lld code-blocks and packets for %lld samples, "
+                               "which is not loaded",
+                               fileName.CStr(), static_cast<long long>(work.units),
+                               static_cast<long long>(work.samples)));
+  return false;
+}
+
+}  // namespace
+
 bool LoadJpeg2000(const TString& fileName, uint32_t** pixels, int32_t* width, int32_t* height,
                   bool* hasAlpha) {
   *pixels = nullptr;
   TFile* file = FileOpen(fileName, 0);
   if (file == nullptr) return false;
   OPJ_CODEC_FORMAT format = OPJ_CODEC_UNKNOWN;
-  if (!DetectCodec(file, &format)) {
+  TJpeg2000Layout layout;
+  if (!DetectCodec(file, &format) || !ReadJpeg2000Layout(file, format == OPJ_CODEC_J2K, &layout) ||
+      !CheckLayout(fileName, layout)) {
     FileClose(file);
     return false;
   }
@@ -176,15 +206,14 @@ bool LoadJpeg2000(const TString& fileName, uint32_t** pixels, int32_t* width, in
     opj_set_error_handler(codec, IgnoreMessage, nullptr);
     decoded = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image);
   }
-  int64_t columns = 0;
-  int64_t rows = 0;
+  const int64_t columns = layout.width;
+  const int64_t rows = layout.height;
   if (decoded) {
-    columns = int64_t(image->x1) - int64_t(image->x0);
-    rows = int64_t(image->y1) - int64_t(image->y0);
-    // More components than the four a pixel has would only make the
-    // decoder allocate planes that are never read.
-    decoded = image->numcomps >= 1 && image->numcomps <= 4 &&
-              CheckImageSize("LoadJpeg2000", fileName, columns, rows) && opj_decode(codec, stream, image) &&
+    // The decoder read the same marker; anything else is not the file
+    // that was checked.
+    decoded = int64_t(image->x1) - int64_t(image->x0) == columns &&
+              int64_t(image->y1) - int64_t(image->y0) == rows &&
+              image->numcomps == layout.components.size() && opj_decode(codec, stream, image) &&
               opj_end_decompress(codec, stream);
   }
   if (decoded) {

@@ -10,9 +10,12 @@
 // component reads 0, a missing alpha 255. Samples of other precisions are
 // scaled to 8 bits.
 //
-// Images of more than four components are refused. Failures answer false
-// without a log line (except a refused size, image_buffer.h). Each call
-// keeps its codec state to itself, so any thread may read.
+// Images of more than four components are refused, and so are layouts
+// that would keep the decoder busy for seconds whatever the file holds
+// (jpeg2000_layout.h): these are checked from the codestream's own bytes
+// before the decoder reads its header. Failures answer false without a log
+// line, except a refused size (image_buffer.h) or layout. Each call keeps
+// its codec state to itself, so any thread may read.
 #pragma once
 
 #include <cstdint>

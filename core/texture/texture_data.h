@@ -4,7 +4,8 @@
 //
 // The platform makes one per surface texture (CreateTextureData). Loading
 // (LoadTextureFile) runs on the loader thread or on first use; the
-// implementation's device work takes the renderer mutex.
+// implementation takes the renderer mutex for the device work that needs it
+// (a new texture is made and filled outside it).
 #pragma once
 
 #include <cstdint>

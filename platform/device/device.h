@@ -14,12 +14,15 @@
 //
 // Threads. The main thread owns the device (the OpenGL context is current
 // there and nowhere else) and makes every call, with these exceptions:
-// CreateTexture, and LockRect, UnlockRect, GetLevelDesc and GetLevelCount on
-// textures and surfaces of the managed, scratch and system-memory pools, may
-// run on the loader thread while it holds the renderer mutex
-// (TRenderer::GetMutex). Those calls touch only the objects' memory copies;
-// the device uploads the pixels on the main thread, before the texture is
-// first drawn with or at the start of a later scene. An object whose last
+// CreateTexture of the managed, scratch and system-memory pools, and
+// LockRect, UnlockRect, GetLevelDesc and GetLevelCount on textures and
+// surfaces of those pools, may run on the loader thread, without the
+// renderer mutex (TRenderer::GetMutex), while the main thread draws. Those
+// calls touch only the objects' memory copies, which each object guards
+// itself; one object is locked by one thread at a time. The device uploads
+// the pixels on the main thread, before the texture is first drawn with or
+// at the start of a later scene, and never while another thread has the
+// level locked. An object whose last
 // handle drops on another thread gives its device storage back on the main
 // thread later. Everything else (default-pool textures, render targets,
 // states, drawing, surfaces of the back buffer) is main-thread only.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/asset/loader.h"
 #include "core/base/debug_log.h"
@@ -68,7 +69,13 @@ int32_t NextPowerOfTwo(int32_t side) {
 
 TDeviceTextureHandle CreateDeviceTexture(int32_t width, int32_t height, TDeviceFormat format, bool mipmap,
                                          bool slow, bool dynamic, bool renderTarget) {
-  TMutexLock lock(TRenderer::GetMutex());
+  const TDevicePool pool = slow ? TDevicePool::kScratch
+                                : (dynamic || renderTarget) ? TDevicePool::kDefault : TDevicePool::kManaged;
+  // Textures with memory copies are made without the renderer mutex (the
+  // device's threads rule), so drawing never waits while the loader's
+  // texture gets its zero-filled copies.
+  std::optional<TMutexLock> lock;
+  if (pool == TDevicePool::kDefault) lock.emplace(TRenderer::GetMutex());
   TGraphicsDevice* device = GetGraphicsDevice();
   if (device == nullptr) return TDeviceTextureHandle();
   const uint32_t levels = mipmap ? 0 : 1;
@@ -78,8 +85,6 @@ TDeviceTextureHandle CreateDeviceTexture(int32_t width, int32_t height, TDeviceF
   } else if (dynamic) {
     usage |= kDeviceUsageDynamic;
   }
-  const TDevicePool pool = slow ? TDevicePool::kScratch
-                                : (dynamic || renderTarget) ? TDevicePool::kDefault : TDevicePool::kManaged;
   TDeviceTextureHandle texture;
   if (TRELLIS_DEVICE_FAILED(device->CreateTexture(uint32_t(width), uint32_t(height), levels, usage, format,
                                                   pool, &texture))) {
@@ -90,16 +95,21 @@ TDeviceTextureHandle CreateDeviceTexture(int32_t width, int32_t height, TDeviceF
 
 bool UploadPixels(const TDeviceTextureHandle& texture, int32_t width, int32_t height, bool alpha, bool dynamic,
                   const uint32_t* pixels) {
-  TMutexLock lock(TRenderer::GetMutex());
+  // The texture as it is now; a device loss may drop it meanwhile. A
+  // dynamic texture (main thread only) is filled under the mutex, any other
+  // one outside it: the conversion then never holds up drawing.
+  std::optional<TMutexLock> lock(std::in_place, TRenderer::GetMutex());
   if (!texture || IsResetPendingHere()) return false;
+  const TDeviceTextureHandle target = texture;
+  if (!dynamic) lock.reset();
   TDeviceLockedRect locked;
-  if (TRELLIS_DEVICE_FAILED(texture->LockRect(0, &locked, nullptr, dynamic ? kDeviceLockDiscard : 0))) {
+  if (TRELLIS_DEVICE_FAILED(target->LockRect(0, &locked, nullptr, dynamic ? kDeviceLockDiscard : 0))) {
     return false;
   }
   TDeviceSurfaceDesc desc;
-  TRELLIS_DEVICE_FAILED(texture->GetLevelDesc(0, &desc));
+  TRELLIS_DEVICE_FAILED(target->GetLevelDesc(0, &desc));
   const bool converted = CopyPixelsToSurface(locked, desc, width, height, alpha, pixels);
-  if (TRELLIS_DEVICE_FAILED(texture->UnlockRect(0))) return false;
+  if (TRELLIS_DEVICE_FAILED(target->UnlockRect(0))) return false;
   return converted;
 }
 
@@ -264,8 +274,10 @@ void TDxTextureData::Unlock() {
 
 void TDxTextureData::Clear() {
   if (!mTexture || HasFlag(kTextureRenderTarget)) return;
-  TMutexLock lock(TRenderer::GetMutex());
+  // Like filling: a texture with memory copies is cleared outside the mutex.
+  std::optional<TMutexLock> lock(std::in_place, TRenderer::GetMutex());
   if (IsResetPendingHere()) return;
+  if (!HasFlag(kTextureDynamic)) lock.reset();
   uint32_t* pixels = nullptr;
   int32_t pitch = 0;
   if (!Lock(&pixels, &pitch, kLockWriteOnly)) {

@@ -3,12 +3,15 @@
 // device's size rules, filled from the engine's 32-bit pixels, locked,
 // cleared, copied, and given up and rebuilt around a device loss.
 //
-// Threads: device work runs under the renderer mutex. Create, SetPixels and
-// locks of ordinary (managed or scratch) textures may run on the loader
-// thread, as the device's threads rule allows; after a device reset, until
-// the next load request, uploads, locks, clears and copies refuse to run on
-// the loader thread (the loader then loads the asset again). Render-target
-// locks and dynamic textures are main-thread only.
+// Threads: Create, SetPixels and locks of ordinary (managed or scratch)
+// textures may run on the loader thread, as the device's threads rule
+// allows. Making such a texture and filling it (its zero-filled memory
+// copies, the pixel conversion) run outside the renderer mutex, so drawing
+// on the main thread never waits for them; the rest of the device work
+// runs under it. After a device reset, until the next load request,
+// uploads, locks, clears and copies refuse to run on the loader thread
+// (the loader then loads the asset again). Render-target locks and dynamic
+// textures are main-thread only.
 #pragma once
 
 #include <cstdint>
@@ -58,12 +61,14 @@ class TDxTextureData : public TTextureData {
 TDeviceTextureHandle GetDeviceTexture(const TTextureHandle& texture);
 
 // Makes a device texture of the size, format and kind; logged failures give
-// null. Takes the renderer mutex.
+// null. Takes the renderer mutex for render targets and dynamic textures.
 TDeviceTextureHandle CreateDeviceTexture(int32_t width, int32_t height, TDeviceFormat format, bool mipmap,
                                          bool slow, bool dynamic, bool renderTarget);
 // Writes the pixels into level 0 of the texture in its format; false
 // (logged) when the level cannot be locked or unlocked, and without a log
-// line on the loader thread while a device reset is pending.
+// line on the loader thread while a device reset is pending. Takes the
+// renderer mutex only to look at the texture, or throughout for a dynamic
+// one.
 bool UploadPixels(const TDeviceTextureHandle& texture, int32_t width, int32_t height, bool alpha, bool dynamic,
                   const uint32_t* pixels);
 

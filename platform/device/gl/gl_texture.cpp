@@ -95,7 +95,9 @@ uint32_t TGlTextureStorage::GetLevelDesc(uint32_t level, TDeviceSurfaceDesc* des
 uint32_t TGlTextureStorage::LockRect(int32_t face, uint32_t level, TDeviceLockedRect* locked,
                                      const TRect* rect, uint32_t flags) {
   TLevel* entry = Level(face, level);
-  if (entry == nullptr || IsRenderTarget() || entry->locked) return kDeviceInvalidCall;
+  if (entry == nullptr || IsRenderTarget()) return kDeviceInvalidCall;
+  std::lock_guard<std::mutex> hold(mCopyLock);
+  if (entry->locked) return kDeviceInvalidCall;
   size_t offset = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(entry->width) ||
@@ -107,6 +109,7 @@ uint32_t TGlTextureStorage::LockRect(int32_t face, uint32_t level, TDeviceLocked
              size_t(rect->left) * size_t(mFormat.bytesPerPixel);
   }
   entry->locked = true;
+  ++mOpenLocks;
   entry->readOnly = (flags & kDeviceLockReadOnly) != 0;
   locked->pitch = entry->pitch;
   locked->bits = entry->bytes.data() + offset;
@@ -116,8 +119,11 @@ uint32_t TGlTextureStorage::LockRect(int32_t face, uint32_t level, TDeviceLocked
 uint32_t TGlTextureStorage::UnlockRect(int32_t face, uint32_t level, bool* wrote) {
   TLevel* entry = Level(face, level);
   *wrote = false;
-  if (entry == nullptr || !entry->locked) return kDeviceInvalidCall;
+  if (entry == nullptr) return kDeviceInvalidCall;
+  std::lock_guard<std::mutex> hold(mCopyLock);
+  if (!entry->locked) return kDeviceInvalidCall;
   entry->locked = false;
+  --mOpenLocks;
   if (!entry->readOnly && !IsMemoryOnly()) {
     mDirty.fetch_or(1u << face, std::memory_order_acq_rel);
     *wrote = true;
@@ -159,6 +165,10 @@ size_t TGlTextureStorage::Upload(GLuint* name) {
   if (IsMemoryOnly()) return 0;
   if (mName == 0 && !MakeName()) return 0;
   *name = mName;
+  if (mDirty.load(std::memory_order_acquire) == 0) return 0;
+  std::lock_guard<std::mutex> hold(mCopyLock);
+  // Half-written: the unlock queues the upload again.
+  if (mOpenLocks > 0) return 0;
   const uint32_t dirty = mDirty.exchange(0, std::memory_order_acq_rel);
   if (dirty == 0) return 0;
   size_t bytes = 0;

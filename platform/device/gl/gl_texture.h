@@ -5,7 +5,12 @@
 // copy, on any thread the device's threads rule allows, and an unlock that
 // may have written marks the level for upload. The OpenGL texture is made
 // and filled on the main thread only, when the texture is first drawn with
-// or with the next scene's upload budget. A render-target texture has no
+// or with the next scene's upload budget. Each texture guards its memory
+// copies with a lock of its own, held only for a moment by a lock, an
+// unlock or an upload: while another thread has a level locked, the upload
+// waits for that level's unlock (which queues it again) and drawing uses
+// what was uploaded before, so the main thread never waits for a copy or
+// conversion on the loader thread. A render-target texture has no
 // memory copy: it is made at once (main thread) and is drawn into and read
 // back through framebuffers.
 //
@@ -18,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/device/device.h"
@@ -65,8 +71,9 @@ class TGlTextureStorage {
   uint32_t GetHeight() const { return mHeight; }
 
   // Owner thread: makes the OpenGL texture when there is none and uploads
-  // the changed levels. Returns the bytes uploaded; *name is the texture
-  // (0 when it cannot be made).
+  // the changed levels, unless a level is locked (then at its unlock).
+  // Returns the bytes uploaded; *name is the texture (0 when it cannot be
+  // made).
   size_t Upload(GLuint* name);
   bool NeedsUpload() const { return mDirty.load(std::memory_order_acquire) != 0; }
   GLuint GetName() const { return mName; }
@@ -96,6 +103,10 @@ class TGlTextureStorage {
   TGlFormat mFormat;
   TDevicePool mPool;
   std::vector<TLevel> mLevels;  // face * levels + level
+  // Guards the levels' lock flags, and their bytes while an upload reads
+  // them.
+  std::mutex mCopyLock;
+  int32_t mOpenLocks = 0;
   GLuint mName = 0;
   // One bit per face; a face's levels upload together.
   std::atomic<uint32_t> mDirty{0};

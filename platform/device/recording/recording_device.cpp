@@ -172,6 +172,7 @@ uint32_t TRecordingDevice::Call(const char* name, std::initializer_list<double> 
     }
     line += text;
   }
+  std::lock_guard<std::mutex> hold(mCallLock);
   mCalls.push_back(std::move(line));
   auto found = mFailures.find(name);
   if (found == mFailures.end() || found->second.empty()) return kDeviceOk;
@@ -181,6 +182,7 @@ uint32_t TRecordingDevice::Call(const char* name, std::initializer_list<double> 
 }
 
 int32_t TRecordingDevice::CountCalls(const std::string& prefix) const {
+  std::lock_guard<std::mutex> hold(mCallLock);
   int32_t count = 0;
   for (const std::string& call : mCalls) {
     if (call.compare(0, prefix.size(), prefix) == 0) ++count;

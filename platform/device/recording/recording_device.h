@@ -8,12 +8,17 @@
 //
 // Tests choose the answers: the capabilities, the adapter description,
 // refused formats, and failure codes queued for the next calls of a name.
+//
+// Threads: those of device.h. The calls the loader thread may make are
+// written to the log under a lock of the log's own; the tests read the log
+// and queue failures while no loader is at work.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -88,7 +93,10 @@ class TRecordingDevice : public TGraphicsDevice {
   const std::vector<std::string>& GetCalls() const { return mCalls; }
   // Calls whose line starts with the prefix.
   int32_t CountCalls(const std::string& prefix) const;
-  void ClearCalls() { mCalls.clear(); }
+  void ClearCalls() {
+    std::lock_guard<std::mutex> hold(mCallLock);
+    mCalls.clear();
+  }
   // The last value set; 0xFFFFFFFF when never set.
   uint32_t GetRenderState(TDeviceRenderState state) const;
   uint32_t GetStageState(uint32_t stage, TDeviceStageState state) const;
@@ -100,7 +108,10 @@ class TRecordingDevice : public TGraphicsDevice {
 
   // ---- Answers ----
   // The next call of that name answers the code instead of doing its work.
-  void FailNext(const std::string& call, uint32_t code) { mFailures[call].push_back(code); }
+  void FailNext(const std::string& call, uint32_t code) {
+    std::lock_guard<std::mutex> hold(mCallLock);
+    mFailures[call].push_back(code);
+  }
   void SetCapabilities(const TDeviceCaps& caps) { mCaps = caps; }
   void SetAdapterDescription(const TString& description) { mAdapterDescription = description; }
   // CheckDeviceFormat refuses the format for the usage.
@@ -181,6 +192,7 @@ class TRecordingDevice : public TGraphicsDevice {
   // kDeviceOk.
   uint32_t Call(const char* name, std::initializer_list<double> arguments = {});
 
+  mutable std::mutex mCallLock;
   std::vector<std::string> mCalls;
   std::map<std::string, std::deque<uint32_t>> mFailures;
   TDeviceCaps mCaps;

@@ -235,6 +235,121 @@ TEST_F(ImageReadersTest, Jpeg2000ComponentsMapToChannels) {
   }
 }
 
+// A bare codestream of a three-component picture whose one tile-part holds
+// only empty packets: what it costs to decode lies all in its layout.
+struct TCodestreamLayout {
+  uint32_t width = 256;
+  uint32_t height = 256;
+  uint32_t tileWidth = 256;
+  uint32_t tileHeight = 256;
+  uint8_t levels = 1;
+  uint16_t layers = 1;
+  uint8_t blockExponent = 6;
+  int precinctExponent = -1;  // none given
+};
+
+std::string MakeCodestream(const TCodestreamLayout& layout) {
+  std::string out;
+  auto put8 = [&out](uint32_t v) { out += char(v & 0xFF); };
+  auto put16 = [&](uint32_t v) { put8(v >> 8); put8(v); };
+  auto put32 = [&](uint32_t v) { put16(v >> 16); put16(v); };
+  const int components = 3;
+  put16(0xFF4F);
+  put16(0xFF51);  // image and tile size
+  put16(38 + 3 * components);
+  put16(0);
+  for (uint32_t v : {layout.width, layout.height, 0u, 0u, layout.tileWidth, layout.tileHeight, 0u, 0u}) put32(v);
+  put16(components);
+  for (int c = 0; c < components; ++c) out += std::string("\x07\x01\x01", 3);
+  const int resolutions = layout.levels + 1;
+  const bool precincts = layout.precinctExponent >= 0;
+  put16(0xFF52);  // coding style
+  put16(12 + (precincts ? resolutions : 0));
+  put8(precincts ? 1 : 0);
+  put8(0);
+  put16(layout.layers);
+  put8(1);
+  put8(layout.levels);
+  put8(layout.blockExponent - 2);
+  put8(layout.blockExponent - 2);
+  put8(0);
+  put8(1);
+  for (int r = 0; precincts && r < resolutions; ++r) put8(layout.precinctExponent * 0x11);
+  const int bands = 1 + 3 * layout.levels;
+  put16(0xFF5C);  // quantization: none
+  put16(3 + bands);
+  put8(0x40);
+  for (int b = 0; b < bands; ++b) put8(0x48);
+  const std::string packets(64, '\0');
+  put16(0xFF90);  // the one tile-part
+  put16(10);
+  put16(0);
+  put32(uint32_t(12 + 2 + packets.size()));
+  put8(0);
+  put8(1);
+  put16(0xFF93);
+  out += packets;
+  put16(0xFFD9);
+  return out;
+}
+
+// The codestream in the boxes of a ".jp2" file (signature, file type,
+// codestream): enough for its layout to be read.
+std::string WrapInJp2Boxes(const std::string& codestream) {
+  std::string out("\x00\x00\x00\x0C" "jP  \x0D\x0A\x87\x0A", 12);
+  out += std::string("\x00\x00\x00\x14" "ftypjp2 \x00\x00\x00\x00" "jp2 ", 20);
+  const uint32_t length = uint32_t(8 + codestream.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((length >> shift) & 0xFF);
+  return out + "jp2c" + codestream;
+}
+
+TEST_F(ImageReadersTest, Jpeg2000RefusesLayoutsThatCostSecondsToDecode) {
+  TCodestreamLayout plain;
+  TDecoded image;
+  mTree.Write("plain.j2k", MakeCodestream(plain));
+  ASSERT_TRUE(LoadJpeg2000("::plain.j2k", &image.pixels, &image.width, &image.height, &image.hasAlpha));
+  EXPECT_EQ(image.width, 256);
+  // Layouts real encoders write: precincts of 128, code-blocks of 32, a
+  // few quality layers, tiles of 64 over a wide picture.
+  TCodestreamLayout usual[4] = {plain, plain, plain, plain};
+  usual[0].precinctExponent = 7;
+  usual[1].blockExponent = 5;
+  usual[2].layers = 20;
+  usual[3].width = 4096;
+  usual[3].tileWidth = 64;
+  usual[3].tileHeight = 64;
+  for (const TCodestreamLayout& layout : usual) {
+    TDecoded decoded;
+    mTree.Write("usual.j2k", MakeCodestream(layout));
+    EXPECT_TRUE(LoadJpeg2000("::usual.j2k", &decoded.pixels, &decoded.width, &decoded.height, &decoded.hasAlpha));
+  }
+  EXPECT_EQ(mTree.CountLogLines("LoadJpeg2000"), 0);
+
+  struct TCase {
+    const char* what;
+    TCodestreamLayout layout;
+    bool inBoxes;
+    const char* logged;
+  } cases[] = {
+      // A fuzzer's find: 478 bytes declaring 60081 tiles of 12 x 10.
+      {"tiny tiles", {720972, 10, 12, 10}, false, "is cut into 60081x1 tiles, more than 1024"},
+      {"tiny tiles in boxes", {720972, 10, 12, 10}, true, "is cut into 60081x1 tiles"},
+      {"code-blocks of 4 x 4", {2048, 2048, 2048, 2048, 1, 1, 2}, false, "code-blocks and packets for 12582912 samples"},
+      {"precincts of 2 x 2", {2048, 2048, 2048, 2048, 5, 1, 6, 1}, false, "code-blocks and packets"},
+      {"thousands of layers", {2048, 2048, 2048, 2048, 5, 60000}, false, "code-blocks and packets"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string codestream = MakeCodestream(c.layout);
+    mTree.Write("costly.jp2", c.inBoxes ? WrapInJp2Boxes(codestream) : codestream);
+    TDecoded refused;
+    const int before = mTree.CountLogLines(c.logged);
+    EXPECT_FALSE(LoadJpeg2000("::costly.jp2", &refused.pixels, &refused.width, &refused.height, &refused.hasAlpha));
+    EXPECT_EQ(refused.pixels, nullptr);
+    EXPECT_EQ(mTree.CountLogLines(c.logged), before + 1);
+  }
+}
+
 TEST_F(ImageReadersTest, Jpeg2000RefusesOtherFiles) {
   TDecoded image;
   EXPECT_FALSE(LoadJpeg2000(ImageFixture("rgba.png"), &image.pixels, &image.width, &image.height, &image.hasAlpha));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "tests/platform/renderer/gl_test_context.h"
@@ -60,6 +61,21 @@ class GlDeviceTest : public ::testing::Test {
                   pixels + y * width, width * 4);
     }
     texture->UnlockRect(0);
+    return texture;
+  }
+
+  // A managed 2 x 2 X8R8G8B8 texture of one colour, made and filled on
+  // the calling thread and left locked.
+  TDeviceTextureHandle MakeLockedTexture(uint32_t color) {
+    TDeviceTextureHandle texture;
+    EXPECT_EQ(mDevice->CreateTexture(2, 2, 1, 0, TDeviceFormat::kX8R8G8B8, TDevicePool::kManaged, &texture),
+              kDeviceOk);
+    TDeviceLockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), kDeviceOk);
+    for (int i = 0; i < 2; ++i) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + i * locked.pitch);
+      row[0] = row[1] = color;
+    }
     return texture;
   }
 
@@ -182,13 +198,7 @@ TEST_F(GlDeviceTest, TexturesFilledOnAnotherThreadDrawOnTheMainThread) {
   Open(8, 8);
   TDeviceTextureHandle texture;
   std::thread loader([&] {
-    mDevice->CreateTexture(2, 2, 1, 0, TDeviceFormat::kX8R8G8B8, TDevicePool::kManaged, &texture);
-    TDeviceLockedRect locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int i = 0; i < 2; ++i) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + i * locked.pitch);
-      row[0] = row[1] = 0x0000FF00u;  // no alpha in the format: reads opaque
-    }
+    texture = MakeLockedTexture(0x0000FF00u);  // no alpha in the format: reads opaque
     texture->UnlockRect(0);
   });
   loader.join();
@@ -203,6 +213,35 @@ TEST_F(GlDeviceTest, TexturesFilledOnAnotherThreadDrawOnTheMainThread) {
   EXPECT_EQ(mDevice->BeginScene(), kDeviceOk);
   mDevice->SetLost(true);
   EXPECT_EQ(mDevice->BeginScene(), kDeviceLost);
+}
+
+// The loader fills a texture without the renderer mutex while the main
+// thread draws: a level locked on the loader is not uploaded half-written
+// (drawing meanwhile neither waits nor shows it), and its unlock queues the
+// upload for the next scene.
+TEST_F(GlDeviceTest, ALevelLockedOnTheLoaderIsUploadedOnlyAfterItsUnlock) {
+  Open(8, 8);
+  TDeviceTextureHandle texture;
+  std::promise<void> written;
+  std::promise<void> drawn;
+  std::thread loader([&] {
+    texture = MakeLockedTexture(0x000000FFu);
+    written.set_value();
+    drawn.get_future().wait();
+    texture->UnlockRect(0);
+  });
+  written.get_future().wait();
+  mDevice->RunDeferredWork(0);
+  mDevice->SetTexture(0, texture);
+  DrawQuad(0, 0, 8, 8);
+  EXPECT_NE(mContext.Picture().At(3, 3), 0xFF0000FFu) << "uploaded while locked";
+  drawn.set_value();
+  loader.join();
+
+  mDevice->RunDeferredWork(0);
+  DrawQuad(0, 0, 8, 8);
+  EXPECT_EQ(mContext.Picture().At(3, 3), 0xFF0000FFu);
+  mDevice->SetTexture(0, nullptr);
 }
 
 }  // namespace

@@ -197,7 +197,11 @@ TEST_F(TextureLoadingTest, BrokenImagesFailWithALogLineNamingTheFile) {
   damaged->LoadNow();
   EXPECT_EQ(damaged->GetLoadState(), kAssetLoadFailed);
   EXPECT_EQ(damaged->GetWidth(), 0);
-  EXPECT_EQ(mTree.CountLogLines("could not decode ::" + ImageFixturePath("xcsn2c08.png")), 1);
+  // One line a load: the queued load may already have failed when LoadNow
+  // asks for another.
+  const int failures = mTree.CountLogLines("could not decode ::" + ImageFixturePath("xcsn2c08.png"));
+  EXPECT_GE(failures, 1);
+  EXPECT_LE(failures, 2);
 
   EXPECT_EQ(CreateTexture("::no/such/image", true), nullptr);
   EXPECT_EQ(GetTexture(""), nullptr);
