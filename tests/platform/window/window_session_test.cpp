@@ -253,8 +253,17 @@ class TextEditSessionTest : public WindowSessionTest {
 };
 
 TEST_F(TextEditSessionTest, ControlVPastesTheClipboard) {
-  ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
-  RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+  // The display's clipboard is shared with the tests running beside this
+  // one: when another took it over meanwhile, the paste is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    first->SetLabel("");
+    ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
+    RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+    char* held = SDL_GetClipboardText();
+    const bool ours = held != nullptr && std::string(held) == "pasted\ttxt";
+    SDL_free(held);
+    if (ours) break;
+  }
   EXPECT_STREQ(first->GetLabel().CStr(), "pastedtxt");
   EXPECT_STREQ(second->GetLabel().CStr(), "");
 }
