@@ -1,35 +1,32 @@
 #include "core/window/button_link.h"
 
-#include "core/base/debug_log.h"
+#include "core/window/button.h"
 
 namespace TL50 {
 
 namespace {
 
-// No widgets yet: nothing is a button.
-class TNoButtons : public TButtonLink {
+class TButtonWidgetLink : public TButtonLink {
  public:
-  bool IsButton(const TWindow*) override {
-    if (!mLogged) {
-      mLogged = true;
-      WriteLogLine("TButtonLink: no button class is installed; hot keys, Enter and Escape find no buttons");
-    }
-    return false;
+  bool IsButton(const TWindow* window) override {
+    return WindowCast<TButton>(const_cast<TWindow*>(window)) != nullptr;
   }
-  void Click(TWindow*) override {}
-  bool DoAction(TWindow*) override { return false; }
-
- private:
-  bool mLogged = false;
+  void Click(TWindow* button) override {
+    if (TButton* cast = WindowCast<TButton>(button)) cast->Click();
+  }
+  bool DoAction(TWindow* button) override {
+    TButton* cast = WindowCast<TButton>(button);
+    return cast != nullptr && cast->DoAction();
+  }
 };
 
-TNoButtons gNoButtons;
+TButtonWidgetLink gButtons;
 TButtonLink* gLink = nullptr;
 
 }  // namespace
 
 void SetButtonLink(TButtonLink* link) { gLink = link; }
 
-TButtonLink& GetButtonLink() { return gLink != nullptr ? *gLink : gNoButtons; }
+TButtonLink& GetButtonLink() { return gLink != nullptr ? *gLink : gButtons; }
 
 }  // namespace TL50

@@ -1,11 +1,7 @@
-// What the window system needs of buttons, which the widgets provide: to
-// tell a button from other windows, to click one (hot keys) and to run its
-// action (the default and cancel buttons of Enter and Escape).
-//
-// The widgets install their link at start-up. Until they do, no window is a
-// button: hot keys log that their button is missing and Enter and Escape
-// become kDefaultAction messages (the stand-in logs once that there are no
-// buttons).
+// What the window system needs of buttons: to tell a button from other
+// windows, to click one (hot keys) and to run its action (the default and
+// cancel buttons of Enter and Escape). The link answers for TButton
+// (button.h); tests may install a link of their own.
 #pragma once
 
 namespace TL50 {
@@ -23,7 +19,7 @@ class TButtonLink {
   virtual bool DoAction(TWindow* button) = 0;
 };
 
-// Null goes back to the stand-in. The link must outlive its use.
+// Null goes back to the link of TButton. The link must outlive its use.
 void SetButtonLink(TButtonLink* link);
 TButtonLink& GetButtonLink();
 

@@ -1,14 +1,16 @@
 // A window host with a task list of its own and no platform behind it: the
-// device is always ready, quitting and the browser do nothing, there are no
-// platform script functions, sounds, loaders or movies, strings are their
-// keys, and the clipboard is a field. For programs that run the window
-// system without an engine object (benchmarks, fuzzing).
+// device is always ready, the display is the renderer's viewport, quitting
+// and the browser do nothing, there are no platform script functions,
+// sounds, loaders or movies, strings are their keys, and the clipboard is a
+// field. For programs that run the window system without an engine object
+// (benchmarks, fuzzing).
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
 
+#include "core/render/renderer.h"
 #include "core/task/task_list.h"
 #include "core/window/window_host.h"
 
@@ -18,6 +20,12 @@ class TNullWindowHost : public TWindowHost {
  public:
   TTaskList* GetTaskList() override { return &mTasks; }
   bool IsDeviceReady() override { return true; }
+  // The renderer's viewport.
+  void GetDisplaySize(int32_t& width, int32_t& height) override {
+    const TRect viewport = TRenderer::GetInstance()->GetViewport();
+    width = viewport.GetWidth();
+    height = viewport.GetHeight();
+  }
   void Quit(int32_t) override {}
   void OpenUrl(const TString&) override {}
   void RegisterPlatformFunctions(lua_State*) override {}

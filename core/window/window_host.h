@@ -1,5 +1,5 @@
 // What the window system needs of the platform and of the subsystems around
-// it: the platform task list, the device state, quitting, the browser, the
+// it: the platform task list, the device state and display size, quitting, the browser, the
 // platform's script functions, and the services that other layers provide
 // (sounds, strings, asset lists, movies) and the clipboard. The platform's engine object
 // implements it and hands it to the window manager; tests give their own.
@@ -51,6 +51,8 @@ class TWindowHost {
   // The platform task list (window script and other platform tasks).
   virtual TTaskList* GetTaskList() = 0;
   virtual bool IsDeviceReady() = 0;
+  // The display's size in pixels (image autoscale).
+  virtual void GetDisplaySize(int32_t& width, int32_t& height) = 0;
   // Ends the frame loop.
   virtual void Quit(int32_t exitCode) = 0;
   // Opens an http, https or mailto address in the desktop's browser.

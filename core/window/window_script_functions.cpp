@@ -9,9 +9,12 @@
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
+#include "core/window/button.h"
 #include "core/window/button_link.h"
+#include "core/window/image.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
+#include "core/window/slider.h"
 #include "core/window/text.h"
 #include "core/window/text_edit.h"
 #include "core/window/window.h"
@@ -29,18 +32,6 @@ TMessage* CreateNamedMessage(int kind, TString name) { return new TMessage(kind,
 
 void DoPopModal(TString target) {
   if (TWindowManager* manager = GetWindowManager()) manager->DoPopModal(target);
-}
-
-// The widgets are not installed yet: the engine's widget types build plain
-// windows (logged once).
-TWindow* CreateWidgetStandIn() {
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    WriteLogLine("TWindowScript: the widgets are not installed; Slider, Bitmap and Button build plain "
-                 "windows");
-  }
-  return new TWindow();
 }
 
 // Element i of a Lua table as an int (truncated toward zero), 0 when absent.
@@ -119,9 +110,9 @@ void TWindowScriptFunctions::Register(lua_State* L) {
   Bind(L, "StopMovie", this, &TWindowScriptFunctions::StopMovie);
 
   // The engine's window types, in their order.
-  for (const char* widget : {"Slider", "Bitmap", "Button"}) {
-    mScript.RegisterWindowType(widget, &CreateWidgetStandIn);
-  }
+  mScript.RegisterWindowType("Slider", &TSlider::Create);
+  mScript.RegisterWindowType("Bitmap", &TImage::Create);
+  mScript.RegisterWindowType("Button", &TButton::Create);
   mScript.RegisterWindowType("Text", &TText::Create);
   mScript.RegisterWindowType("TextEdit", &TTextEdit::Create);
   mScript.RegisterWindowType("Window", &TWindow::Create);

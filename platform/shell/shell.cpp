@@ -68,22 +68,7 @@ bool TShell::Init() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The engine decides what SIGINT and SIGTERM do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-      WriteLogLine(TString::Format("TShell::Init: SDL could not start: %s", SDL_GetError()));
-      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
-      mExitCode = kShellExitNotReady;
-      return false;
-    }
-    // Without a display SDL falls back to a driver that shows nothing, and
-    // the game would run unseen.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (IsRefusedVideoDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
-      WriteLogLine(TString::Format("TShell::Init: no display (SDL chose the %s video driver)", driver));
-      std::fprintf(stderr,
-                   "No display to open a window on (is DISPLAY set?); SDL_VIDEODRIVER=%s "
-                   "runs without one.\n",
-                   driver);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!StartVideo()) {
       mExitCode = kShellExitNotReady;
       return false;
     }
@@ -93,6 +78,40 @@ bool TShell::Init() {
   mInitialised = true;
   mExitCode = 0;
   return true;
+}
+
+bool TShell::StartVideo() {
+  // A display that is named but does not answer at once (an X server busy
+  // under load) gets a few more tries before the game says there is none.
+  constexpr int kDisplayTries = 4;
+  constexpr uint32_t kDisplayRetryMs = 250;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      WriteLogLine(TString::Format("TShell::Init: SDL could not start: %s", SDL_GetError()));
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, and
+    // the game would run unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsRefusedVideoDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) return true;
+    const char* display = SDL_getenv("DISPLAY");
+    const bool displayNamed = display != nullptr && display[0] != '\0';
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (displayNamed && attempt < kDisplayTries) {
+      WriteLogLine(TString::Format("TShell::Init: display %s did not answer (SDL chose the %s video "
+                                   "driver); trying again",
+                                   display, driver));
+      SDL_Delay(kDisplayRetryMs);
+      continue;
+    }
+    WriteLogLine(TString::Format("TShell::Init: no display (SDL chose the %s video driver)", driver));
+    std::fprintf(stderr,
+                 "No display to open a window on (is DISPLAY set?); SDL_VIDEODRIVER=%s "
+                 "runs without one.\n",
+                 driver);
+    return false;
+  }
 }
 
 void TShell::SetHotkeyHandling(bool altEnterTogglesFullscreen, bool escapeCloses,

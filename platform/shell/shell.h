@@ -112,7 +112,8 @@ class TShell {
   // Starts SDL's video and event subsystems (once per process). True when
   // ready (also when it already was). The exit code starts at 0. Without a
   // display (a refused video driver, see IsRefusedVideoDriver) it writes one
-  // line on stderr and fails with kShellExitNotReady.
+  // line on stderr and fails with kShellExitNotReady. A named display that
+  // does not answer is tried a few times, a quarter second apart, first.
   bool Init();
   bool IsInitialised() const { return mInitialised; }
 
@@ -259,6 +260,9 @@ class TShell {
   bool EnsureContext();
   TDeviceSettings ClosestValidSettings(const TDeviceSettings& requested) const;
   void ApplyWindowMode(const TDeviceSettings& settings);
+  // SDL_Init for video, refusing the drivers that show nothing; false after
+  // its line on stderr.
+  bool StartVideo();
   void ApplyGrabs();
   void ResetLostDevice();
   void CallDeviceLost();

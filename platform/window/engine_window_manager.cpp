@@ -129,6 +129,12 @@ TTaskList* TEngineWindowManager::GetTaskList() {
 
 bool TEngineWindowManager::IsDeviceReady() { return ::TL50::IsDeviceReady(); }
 
+void TEngineWindowManager::GetDisplaySize(int32_t& width, int32_t& height) {
+  width = height = 0;
+  bool fullscreen = false;
+  if (TPlatform* platform = TPlatform::GetInstance()) platform->GetDisplayMode(&width, &height, &fullscreen);
+}
+
 void TEngineWindowManager::Quit(int32_t exitCode) {
   if (TPlatform* platform = TPlatform::GetInstance()) platform->Quit(exitCode);
 }

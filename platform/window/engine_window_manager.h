@@ -43,6 +43,7 @@ class TEngineWindowManager : public IEngineWindowManager, public TWindowHost {
   // ---- TWindowHost ----
   TTaskList* GetTaskList() override;
   bool IsDeviceReady() override;
+  void GetDisplaySize(int32_t& width, int32_t& height) override;
   void Quit(int32_t exitCode) override;
   void OpenUrl(const TString& address) override;
   void RegisterPlatformFunctions(lua_State* L) override;

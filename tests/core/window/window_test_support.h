@@ -57,6 +57,8 @@ class TTestWindowHost : public TWindowHost {
  public:
   TTaskList tasks;
   bool deviceReady = true;
+  int32_t displayWidth = 640;
+  int32_t displayHeight = 480;
   std::vector<int32_t> quits;
   std::vector<std::string> urls;
   std::vector<std::string> sounds;
@@ -64,6 +66,10 @@ class TTestWindowHost : public TWindowHost {
 
   TTaskList* GetTaskList() override { return &tasks; }
   bool IsDeviceReady() override { return deviceReady; }
+  void GetDisplaySize(int32_t& width, int32_t& height) override {
+    width = displayWidth;
+    height = displayHeight;
+  }
   void Quit(int32_t code) override { quits.push_back(code); }
   void OpenUrl(const TString& address) override { urls.push_back(address.CStr()); }
   void RegisterPlatformFunctions(lua_State*) override {}

@@ -11,9 +11,13 @@
 #include "core/base/encryption.h"
 #include "core/console/lua_console.h"
 #include "core/settings/global_settings.h"
+#include "core/window/button.h"
+#include "core/window/image.h"
+#include "core/window/slider.h"
 #include "core/window/text_edit.h"
 #include "platform/display/engine_display.h"
 #include "platform/loop/platform_callbacks.h"
+#include "tests/core/texture/fake_texture.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/platform_data_fixture.h"
 #include "tests/platform/shell/sdl_test_events.h"
@@ -166,6 +170,68 @@ TEST_F(WindowSessionTest, AfterTheF5HotKeyTypedTextArrivesWhole) {
   EXPECT_EQ(Characters(field), (std::vector<std::string>{"char a", "char b"}));
 }
 
+// A button of the engine that notes the states it shows: other windows on
+// the same X display may take the pointer away at any time.
+class TNotingButton : public TButton {
+ public:
+  static TWindow* Create() { return new TNotingButton(); }
+  void OnStateChanged(uint32_t newState, uint32_t oldState) override {
+    if (newState != oldState) states.push_back(newState);
+    TButton::OnStateChanged(newState, oldState);
+  }
+  std::vector<uint32_t> states;
+};
+
+// The engine's own widgets behind the shell.
+class WidgetSessionTest : public WindowSessionTest {
+ protected:
+  void SetUp() override {
+    WindowSessionTest::SetUp();
+    SetButtonLink(nullptr);
+    script->RegisterWindowType("Button", &TNotingButton::Create);
+    script->RegisterWindowType("Slider", &TSlider::Create);
+    // The script waits for messages, so commands run as they arrive.
+    AddFile("scripts/wait.lua", "return function() while true do WaitForMessage() end end");
+    ASSERT_TRUE(script->RunScript("scripts/wait.lua"));
+  }
+};
+
+TEST_F(WidgetSessionTest, TheMouseRollsOverAButtonAndItsClickRunsTheCommand) {
+  ASSERT_TRUE(script->DoLuaString(
+      "MakeDialog{ Button{ name = 'go', x = 100, y = 100, w = 100, h = 40,"
+      "  command = function() ran = GetButtonName() end } }"));
+  auto* go = static_cast<TNotingButton*>(WindowCast<TButton>(screen->FindWindow("go", 1)));
+  ASSERT_NE(go, nullptr);
+  RunWith({Motion(150, 120)});
+  ASSERT_FALSE(go->states.empty());
+  EXPECT_EQ(go->states.front(), uint32_t(TButton::kRollover));
+  go->states.clear();
+  RunWith({Motion(150, 120), Button(true, 150, 120), Button(false, 150, 120)});
+  EXPECT_STREQ(script->GetGlobalString("ran").CStr(), "go");
+  const std::vector<uint32_t>& states = go->states;
+  EXPECT_NE(std::find(states.begin(), states.end(), uint32_t(TButton::kPressed)), states.end());
+}
+
+TEST_F(WidgetSessionTest, ADraggedSliderThumbFollowsThePointerPastTheWindowsEdge) {
+  ASSERT_TRUE(script->DoLuaString("MakeDialog{ Slider{ name = 'volume', x = 100, y = 200, w = 300, h = 20 } }"));
+  auto* slider = WindowCast<TSlider>(screen->FindWindow("volume", 1));
+  ASSERT_NE(slider, nullptr);
+  auto thumb = std::make_shared<TFakeTexture>(20, 20);
+  slider->SetThumbImages(thumb, thumb);
+  slider->PlaceThumb();
+  ASSERT_EQ(slider->GetThumb()->GetScreenRect().left, 100);
+  // Grab the thumb, leave the window to the right, then come back past its
+  // left edge: the thumb goes along all the way.
+  RunWith({Button(true, 105, 205), Motion(500, 205), Motion(900, 300)});
+  EXPECT_TRUE(slider->IsDragging());
+  EXPECT_FLOAT_EQ(slider->GetValue(), 1.0f);
+  RunWith({Motion(-50, 900), Motion(240, 205)});
+  EXPECT_NEAR(slider->GetValue(), 135.0f / 280.0f, 1e-6);
+  RunWith({Motion(-300, 205), Button(false, -300, 205)});
+  EXPECT_FALSE(slider->IsDragging());
+  EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
+}
+
 // Two edits of a dialog, the first one focused.
 class TextEditSessionTest : public WindowSessionTest {
  protected:
@@ -187,8 +253,17 @@ class TextEditSessionTest : public WindowSessionTest {
 };
 
 TEST_F(TextEditSessionTest, ControlVPastesTheClipboard) {
-  ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
-  RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+  // The display's clipboard is shared with the tests running beside this
+  // one: when another took it over meanwhile, the paste is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    first->SetLabel("");
+    ASSERT_EQ(SDL_SetClipboardText("pasted\ttxt"), 0);
+    RunWith({Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL)});
+    char* held = SDL_GetClipboardText();
+    const bool ours = held != nullptr && std::string(held) == "pasted\ttxt";
+    SDL_free(held);
+    if (ours) break;
+  }
   EXPECT_STREQ(first->GetLabel().CStr(), "pastedtxt");
   EXPECT_STREQ(second->GetLabel().CStr(), "");
 }

@@ -1,0 +1,176 @@
+// widget_pictures FOLDER: writes the demo's widget pictures into the folder
+// (relative to the current one):
+//   button_normal, button_pressed, button_rollover, button_on_rollover:
+//     the state frames of a 120 x 40 button with rounded corners (a push
+//     button uses the first three; a toggle or radio button all four, the
+//     second being "on");
+//   round_normal, round_pressed, round_rollover: a 64 x 64 round button on a
+//     dark square, and round_mask: white inside the disc, black outside (the
+//     button's holes);
+//   rail_top, rail_mid, rail_bot: a slider rail 10 pixels wide (caps 8 long,
+//     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs.
+// Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/file/folders.h"
+#include "core/image/png_image.h"
+
+namespace {
+
+struct TPicture {
+  TPicture(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0u) {}
+  void Set(int x, int y, uint32_t argb) { pixels[size_t(y) * size_t(width) + size_t(x)] = argb; }
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+};
+
+uint32_t Argb(double a, int r, int g, int b) {
+  const uint32_t alpha = uint32_t(std::lround(std::min(std::max(a, 0.0), 1.0) * 255.0));
+  return (alpha << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
+
+// Coverage (0 to 1) of the pixel by a rectangle with rounded corners of the
+// radius, from the distance of the pixel centre to the rounded edge.
+double RoundedCoverage(int x, int y, int width, int height, double radius) {
+  const double px = x + 0.5;
+  const double py = y + 0.5;
+  const double cx = std::min(std::max(px, radius), width - radius);
+  const double cy = std::min(std::max(py, radius), height - radius);
+  const double distance = std::hypot(px - cx, py - cy);
+  return std::min(std::max(radius - distance + 0.5, 0.0), 1.0);
+}
+
+// A button face: a vertical gradient from the top colour to the bottom one,
+// a light rim one pixel inside the edge.
+TPicture Button(int width, int height, const int top[3], const int bottom[3], const int rim[3]) {
+  TPicture picture(width, height);
+  const double radius = height / 4.0;
+  for (int y = 0; y < height; ++y) {
+    const double t = double(y) / double(height - 1);
+    for (int x = 0; x < width; ++x) {
+      const double cover = RoundedCoverage(x, y, width, height, radius);
+      if (cover <= 0.0) continue;
+      const double inner = RoundedCoverage(x - 2, y - 2, width - 4, height - 4, radius - 2.0);
+      const bool onRim = x < 2 || y < 2 || x >= width - 2 || y >= height - 2 || inner < 1.0;
+      int c[3];
+      for (int k = 0; k < 3; ++k) c[k] = onRim ? rim[k] : int(std::lround(top[k] + (bottom[k] - top[k]) * t));
+      picture.Set(x, y, Argb(cover, c[0], c[1], c[2]));
+    }
+  }
+  return picture;
+}
+
+// A disc of the colour centred in a square, with a soft edge, over the
+// background: transparent (the edge fades out) or an opaque colour (the
+// edge blends into it).
+TPicture Disc(int size, double radius, const int colour[3], bool opaqueBackground, const int background[3]) {
+  TPicture picture(size, size);
+  const double centre = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double r = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+      const double cover = std::min(std::max(radius - r + 0.5, 0.0), 1.0);
+      // A little shading: lighter towards the top left.
+      const double light = 1.0 + 0.25 * ((centre - x) + (centre - y)) / size;
+      int c[3];
+      for (int k = 0; k < 3; ++k) {
+        const double lit = std::min(255.0, colour[k] * light);
+        c[k] = int(std::lround(opaqueBackground ? background[k] + (lit - background[k]) * cover : lit));
+      }
+      picture.Set(x, y, Argb(opaqueBackground ? 1.0 : cover, c[0], c[1], c[2]));
+    }
+  }
+  return picture;
+}
+
+// The round mask: white where the disc is, black outside.
+TPicture Mask(int size, double radius) {
+  TPicture picture(size, size);
+  const double centre = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool inside = std::hypot(x + 0.5 - centre, y + 0.5 - centre) <= radius;
+      picture.Set(x, y, inside ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+  }
+  return picture;
+}
+
+// A piece of the rail: a dark groove with a lighter middle line; the caps
+// round off towards their outer end.
+TPicture Rail(int width, int length, int capEnd) {
+  TPicture picture(width, length);
+  for (int y = 0; y < length; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double cover = 1.0;
+      if (capEnd != 0) {
+        const double along = capEnd < 0 ? y + 0.5 : length - y - 0.5;  // from the outer end
+        const double across = std::fabs(x + 0.5 - width / 2.0);
+        const double r = width / 2.0;
+        if (along < r) cover = std::min(std::max(r - std::hypot(across, r - along) + 0.5, 0.0), 1.0);
+      }
+      const bool middle = std::fabs(x + 0.5 - width / 2.0) < 1.5;
+      picture.Set(x, y, middle ? Argb(cover, 120, 110, 90) : Argb(cover, 60, 52, 40));
+    }
+  }
+  return picture;
+}
+
+bool Write(const std::string& folder, const char* name, const TPicture& picture) {
+  const std::string path = folder + "/" + name + ".png";
+  const TL50::TString output = TL50::TString("user:").Concat(path.c_str());
+  if (!TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) {
+    std::fprintf(stderr, "widget_pictures: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: widget_pictures FOLDER\n");
+    return 2;
+  }
+  // The engine writes files under its data folders: here the current one.
+  char cwd[4096];
+  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
+  TL50::SetDataFolders(cwd, cwd, cwd);
+  const std::string folder = argv[1];
+
+  const int rim[3] = {235, 215, 160};
+  const int normalTop[3] = {150, 110, 50}, normalBottom[3] = {100, 70, 30};
+  const int pressedTop[3] = {80, 55, 25}, pressedBottom[3] = {120, 85, 40};
+  const int overTop[3] = {190, 145, 70}, overBottom[3] = {130, 95, 45};
+  const int onOverTop[3] = {110, 80, 35}, onOverBottom[3] = {160, 120, 55};
+  const int discNormal[3] = {70, 120, 160}, discPressed[3] = {40, 75, 105}, discOver[3] = {100, 160, 205};
+  const int thumbColour[3] = {200, 170, 110}, thumbOver[3] = {240, 210, 140};
+  const int dark[3] = {32, 32, 32};
+
+  bool ok = true;
+  ok = Write(folder, "button_normal", Button(120, 40, normalTop, normalBottom, rim)) && ok;
+  ok = Write(folder, "button_pressed", Button(120, 40, pressedTop, pressedBottom, rim)) && ok;
+  ok = Write(folder, "button_rollover", Button(120, 40, overTop, overBottom, rim)) && ok;
+  ok = Write(folder, "button_on_rollover", Button(120, 40, onOverTop, onOverBottom, rim)) && ok;
+  // The round button sits on a dark square: only its mask makes the corners
+  // holes for the pointer.
+  ok = Write(folder, "round_normal", Disc(64, 30.0, discNormal, true, dark)) && ok;
+  ok = Write(folder, "round_pressed", Disc(64, 30.0, discPressed, true, dark)) && ok;
+  ok = Write(folder, "round_rollover", Disc(64, 30.0, discOver, true, dark)) && ok;
+  ok = Write(folder, "round_mask", Mask(64, 30.0)) && ok;
+  ok = Write(folder, "rail_top", Rail(10, 8, -1)) && ok;
+  ok = Write(folder, "rail_mid", Rail(10, 4, 0)) && ok;
+  ok = Write(folder, "rail_bot", Rail(10, 8, 1)) && ok;
+  ok = Write(folder, "thumb", Disc(24, 11.0, thumbColour, false, dark)) && ok;
+  ok = Write(folder, "thumb_rollover", Disc(24, 11.0, thumbOver, false, dark)) && ok;
+  return ok ? 0 : 1;
+}
