@@ -9,9 +9,11 @@
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
+#include "core/texture/surface_texture.h"
 #include "core/window/button.h"
 #include "core/window/button_link.h"
 #include "core/window/image.h"
+#include "core/window/layered_window.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
 #include "core/window/slider.h"
@@ -137,12 +139,13 @@ TWindow* TWindowScriptFunctions::FindBelowCurrent(const TString& name) const {
   return current != nullptr ? current->FindWindow(name, -1) : nullptr;
 }
 
-void TWindowScriptFunctions::NoWidgets(const char* function) {
-  if (mNoWidgetsLogged) return;
-  mNoWidgetsLogged = true;
-  WriteLogLine(TString::Format("%s: the widgets are not installed; no window is a text, button, image "
-                               "or layered window",
-                               function));
+template <class F>
+void TWindowScriptFunctions::ForEachModalLevel(F visit) const {
+  TWindowManager* manager = Manager();
+  if (manager == nullptr) return;
+  for (TWindow* level = manager->GetTopModal(); level != nullptr; level = level->GetParent()) {
+    if (level->IsModalRoot() && !visit(level)) return;
+  }
 }
 
 // ---- Windows and the modal stack -----------------------------------------------------------
@@ -191,8 +194,15 @@ void TWindowScriptFunctions::DoFitToChildren() {
   if (TWindow* window = mScript.GetCurrentWindow()) window->FitToChildren();
 }
 
-void TWindowScriptFunctions::DoSelectLayer(int) {
-  if (mScript.GetCurrentWindow() != nullptr) NoWidgets("DoSelectLayer");
+void TWindowScriptFunctions::DoSelectLayer(int layer) {
+  TWindow* current = mScript.GetCurrentWindow();
+  if (current == nullptr) return;
+  if (TLayeredWindow* layered = WindowCast<TLayeredWindow>(current)) {
+    layered->SetLayer(layer);
+    return;
+  }
+  WriteLogLine(TString::Format("DoSelectLayer(%d): the window \"%s\" (%s) has no layers", layer,
+                               current->GetName().CStr(), current->GetClassName()));
 }
 
 void TWindowScriptFunctions::RealSetFocus(TString name) {
@@ -209,13 +219,20 @@ void TWindowScriptFunctions::DestroyWindow(TString name) {
 
 TString TWindowScriptFunctions::GetLabel(TString name) {
   if (TopModal() == nullptr) return TString("");
-  if (FindBelowTop(name) == nullptr) return name.Concat("_is_not_found");
-  NoWidgets("GetLabel");
+  TWindow* window = FindBelowTop(name);
+  if (window == nullptr) return name.Concat("_is_not_found");
+  if (TText* text = WindowCast<TText>(window)) return text->GetLabel();
+  if (WindowCast<TButton>(window) != nullptr) return window->GetChildLabel();
   return name.Concat("_is_not_a_TText_window_or_TButton");
 }
 
-void TWindowScriptFunctions::SetLabel(TString name, TString) {
-  if (FindBelowTop(name) != nullptr) NoWidgets("SetLabel");
+void TWindowScriptFunctions::SetLabel(TString name, TString label) {
+  TWindow* window = FindBelowTop(name);
+  if (TText* text = WindowCast<TText>(window)) {
+    text->SetLabel(label);
+  } else if (WindowCast<TButton>(window) != nullptr) {
+    window->SetChildLabel(label);
+  }
 }
 
 void TWindowScriptFunctions::SetPosition(TString name, int x, int y) {
@@ -233,41 +250,57 @@ void TWindowScriptFunctions::SetPosition(TString name, int x, int y) {
 }
 
 int TWindowScriptFunctions::SetCommand(lua_State* L) {
-  if (FindBelowTop(LuaArgStr(L, 1)) != nullptr) NoWidgets("SetCommand");
+  const TString name = LuaArgStr(L, 1);
+  TButton* button = WindowCast<TButton>(FindBelowTop(name));
+  if (button == nullptr) return 0;
+  if (!lua_isfunction(L, 2)) {
+    WriteLogLine(TString::Format("SetCommand(\"%s\"): the command is a %s, not a function; the button keeps "
+                                 "its action",
+                                 name.CStr(), luaL_typename(L, 2)));
+    return 0;
+  }
+  lua_pushvalue(L, 2);
+  button->SetAction(new TButton::LuaAction(new TLuaFunction(L)));
   return 0;
 }
 
 bool TWindowScriptFunctions::SetWindowVisible(TString name, bool visible) {
-  TWindowManager* manager = Manager();
-  if (manager == nullptr) return false;
-  for (TWindow* level = manager->GetTopModal(); level != nullptr; level = level->GetParent()) {
-    if (!level->IsModalRoot()) continue;
-    TWindow* window = level->FindWindow(name, -1);
-    if (window == nullptr) continue;
-    window->SetVisible(visible);
-    if (!visible && GetButtonLink().IsButton(window)) window->OnMouseLeave();
-    manager->Invalidate();
-    return true;
-  }
-  return false;
+  TWindow* found = nullptr;
+  ForEachModalLevel([&](TWindow* level) {
+    found = level->FindWindow(name, -1);
+    return found == nullptr;
+  });
+  if (found == nullptr) return false;
+  found->SetVisible(visible);
+  if (!visible && GetButtonLink().IsButton(found)) found->OnMouseLeave();
+  Manager()->Invalidate();
+  return true;
 }
 
 bool TWindowScriptFunctions::GetButtonToggleState(TString name) {
-  if (FindBelowTop(name) != nullptr) NoWidgets("GetButtonToggleState");
-  return false;
+  TWindow* found = nullptr;
+  ForEachModalLevel([&](TWindow* level) {
+    found = level->FindWindow(name, -1);
+    return found == nullptr;
+  });
+  TButton* button = WindowCast<TButton>(found);
+  return button != nullptr && button->IsOn();
 }
 
-void TWindowScriptFunctions::SetButtonToggleState(TString name, bool) {
-  if (FindBelowTop(name) != nullptr) NoWidgets("SetButtonToggleState");
+void TWindowScriptFunctions::SetButtonToggleState(TString name, bool on) {
+  ForEachModalLevel([&](TWindow* level) {
+    if (TButton* button = WindowCast<TButton>(level->FindWindow(name, -1))) button->SetToggleState(on);
+    return true;
+  });
 }
 
-void TWindowScriptFunctions::SetBitmap(TString name, TString, float) {
-  if (FindBelowTop(name) != nullptr) NoWidgets("_SetBitmap");
+void TWindowScriptFunctions::SetBitmap(TString name, TString image, float scale) {
+  if (TImage* window = WindowCast<TImage>(FindBelowTop(name))) window->SetImage(GetTexture(image), scale);
 }
 
 bool TWindowScriptFunctions::ImageLoaded(TString name) {
-  if (FindBelowTop(name) != nullptr) NoWidgets("ImageLoaded");
-  return false;
+  TImage* image = WindowCast<TImage>(FindBelowTop(name));
+  return image != nullptr && image->GetTexture() != nullptr;
 }
 
 int TWindowScriptFunctions::FillRect(lua_State* L) {

@@ -49,8 +49,10 @@ class TWindowScriptFunctions {
   // The window of that name at any depth below the top modal window.
   TWindow* FindBelowTop(const TString& name) const;
   TWindow* FindBelowCurrent(const TString& name) const;
-  // For the functions that only widgets answer.
-  void NoWidgets(const char* function);
+  // Calls visit (TWindow*) on each modal window from the top one down the
+  // stack until it answers false.
+  template <class F>
+  void ForEachModalLevel(F visit) const;
 
   // ---- Bound functions ----
   void UpdateWindow();
@@ -98,7 +100,6 @@ class TWindowScriptFunctions {
   int Post(lua_State* L, TWindow* target, bool toParent);
 
   TWindowScript& mScript;
-  bool mNoWidgetsLogged = false;
   TScriptLiveness mLiveness;
 };
 

@@ -1,8 +1,8 @@
 // The test game's own window type "Panel": a rectangle filled with its
-// style's "color" that can stand in for a button until the engine's widgets
-// exist. With "press" a click posts a kButtonPress message named with the
-// panel's name; with "close" a click also closes the panel's dialog and
-// makes its name the dialog's answer (gReturnValue).
+// style's "color", the backdrop of the demo's widget panel and confirm
+// dialog. Also gives the demo's window script DemoSliderValue (name): the
+// value of the slider of that name below the top dialog (0 when there is
+// none), which the demo screen shows in a text.
 //
 // Main thread only.
 #pragma once
@@ -23,16 +23,13 @@ class TDemoPanel : public TL50::TWindow {
 
   void Init(TL50::TWindowStyle& style) override;
   void Draw() override;
-  bool OnMouseDown(const TL50::TPoint& point) override;
-  bool OnMouseUp(const TL50::TPoint& point) override;
 
  private:
   TL50::TColor mColor;
-  bool mPress = false;
-  bool mClose = false;
 };
 
-// Registers "Panel" and "Quads" (demo_quads.h) with the window manager.
+// Registers "Panel" and "Quads" (demo_quads.h) with the window manager and
+// DemoSliderValue with its window script.
 void RegisterDemoWindowTypes();
 
 }  // namespace TrellisDemo
