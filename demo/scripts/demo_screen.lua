@@ -40,6 +40,6 @@ while true do
       print("trellis-demo: pressed " .. msg.name)
     end
   elseif msg ~= nil and msg.type == kSliderValChanged and msg.name == "volume" then
-    SetLabel("volumetext", string.format("#Volume %.0f%%", DemoSliderValue("volume") * 100))
+    SetLabel("volumetext", string.format("Volume %.0f%%", DemoSliderValue("volume") * 100))
   end
 end
