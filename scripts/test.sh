@@ -25,8 +25,13 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # of the process; only those are suppressed.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 
+# A failed test runs once more before it fails the step: LeakSanitizer's
+# thread-stopping tracer now and then crashes at the exit of a display test
+# whose checks all passed ("Tracer caught signal 11"). The first failure's
+# output stays in the log.
 run_tests() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" \
+    --repeat until-pass:2 "${@:2}"
 }
 
 step() { printf '\n== %s (%s)\n' "$1" "$(date +%T)"; }
