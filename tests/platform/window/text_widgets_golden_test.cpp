@@ -13,9 +13,7 @@
 #include "core/window/key_code.h"
 #include "core/window/text.h"
 #include "core/window/text_edit.h"
-#include "tests/core/window/window_test_support.h"
-#include "tests/platform/renderer/gl_test_context.h"
-#include "tests/platform/renderer/renderer_impl_fixture.h"
+#include "tests/platform/window/window_golden_fixture.h"
 
 namespace TL50 {
 namespace {
@@ -27,50 +25,21 @@ void SetCheat(const char* computer) {
   SetGlobalSetting("cheatcode", *computer != 0 ? TEncryption(key).EncryptString(computer) : TString(""));
 }
 
-// A window filled with grey, under the texts.
-class TGreyWindow : public TWindow {
- public:
-  static TWindow* Create() { return new TGreyWindow(); }
-  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(0.3f, 0.3f, 0.3f, 1.0f)); }
-};
-
-class TextWidgetsGoldenTest : public RendererImplTest {
+class TextWidgetsGoldenTest : public WindowGoldenTest {
  protected:
-  void SetUp() override {}
   void TearDown() override {
     mConsole.reset();
-    if (mManager != nullptr) {
-      mHost.tasks.RemoveTask(mScript.get());
-      mManager->CloseAll();
-      mManager->SetWindowScript(nullptr);
-      mScript.reset();
-      mManager.reset();
-    }
+    StopWindows();
     SetCheat("");
-    TFontCache::ReleaseAll();
-    THvMiniVecDraw::DestroyInstance();
+    StopText();
     RendererImplTest::TearDown();
   }
 
   void Open(int32_t width, int32_t height) {
-    std::string problem;
-    ASSERT_TRUE(mContext.Open(width, height, &problem)) << problem;
-    Start(mContext.GetDevice(), width, height);
-    InstallTextures();
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    auto* screen = new TScreen();
-    mManager->SetRootModal(screen);
-    screen->SetSize(width, height);
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
-    mScript->RegisterWindowType("Grey", &TGreyWindow::Create);
+    OpenDisplay(width, height);
+    StartWindows(width, height);
   }
 
-  TFakeTaskTime mTime;
-  TTestWindowHost mHost;
-  TGlTestContext mContext;
-  std::unique_ptr<TWindowManager> mManager;
-  std::unique_ptr<TWindowScript> mScript;
   std::unique_ptr<TLuaConsole> mConsole;
 };
 

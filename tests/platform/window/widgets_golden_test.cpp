@@ -22,9 +22,7 @@
 #include "core/window/text.h"
 #include "core/window/text_edit.h"
 #include "tests/core/asset/asset_test_support.h"
-#include "tests/core/window/window_test_support.h"
-#include "tests/platform/renderer/gl_test_context.h"
-#include "tests/platform/renderer/renderer_impl_fixture.h"
+#include "tests/platform/window/window_golden_fixture.h"
 
 namespace TL50 {
 namespace {
@@ -41,27 +39,12 @@ std::string DemoFile(const std::string& name) {
   return bytes.str();
 }
 
-// A window filled with grey, under the widgets.
-class TGreyWindow : public TWindow {
- public:
-  static TWindow* Create() { return new TGreyWindow(); }
-  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(0.3f, 0.3f, 0.3f, 1.0f)); }
-};
-
-class WidgetsGoldenTest : public RendererImplTest {
+class WidgetsGoldenTest : public WindowGoldenTest {
  protected:
-  void SetUp() override {}
   void TearDown() override {
-    if (mManager != nullptr) {
-      mHost.tasks.RemoveTask(mScript.get());
-      mManager->CloseAll();
-      mManager->SetWindowScript(nullptr);
-      mScript.reset();
-      mManager.reset();
-    }
+    StopWindows();
     mTextures.clear();
-    TFontCache::ReleaseAll();
-    THvMiniVecDraw::DestroyInstance();
+    StopText();
     RendererImplTest::TearDown();
     mAssets.reset();
     for (const char* name : kPictures) RegisterMemoryFile(Path(name), nullptr, 0);
@@ -70,10 +53,7 @@ class WidgetsGoldenTest : public RendererImplTest {
   static TString Path(const char* name) { return TString(("ui/widgets/" + std::string(name) + ".png").c_str()); }
 
   void Open(int32_t width, int32_t height) {
-    std::string problem;
-    ASSERT_TRUE(mContext.Open(width, height, &problem)) << problem;
-    Start(mContext.GetDevice(), width, height);
-    InstallTextures();
+    OpenDisplay(width, height);
     for (const char* name : kPictures) {
       mFiles.push_back(DemoFile(std::string(Path(name).CStr())));
       ASSERT_FALSE(mFiles.back().empty()) << name;
@@ -91,23 +71,12 @@ class WidgetsGoldenTest : public RendererImplTest {
           return true;
         },
         [&] { mAssets->RunMainThreadUploads(); }));
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    auto* screen = new TScreen();
-    mManager->SetRootModal(screen);
-    screen->SetSize(width, height);
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
-    mScript->RegisterWindowType("Grey", &TGreyWindow::Create);
+    StartWindows(width, height);
   }
 
-  TFakeTaskTime mTime;
-  TTestWindowHost mHost;
-  TGlTestContext mContext;
   std::vector<std::string> mFiles;  // the pictures' bytes, read from memory
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
-  std::unique_ptr<TWindowManager> mManager;
-  std::unique_ptr<TWindowScript> mScript;
 };
 
 TEST_F(WidgetsGoldenTest, EveryWidgetKindInAKnownState) {
