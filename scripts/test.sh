@@ -19,6 +19,11 @@ cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Mesa's software rasteriser starts a thread per core in every display test;
+# with many tests at once that is more threads than cores, and LeakSanitizer's
+# tracer, which stops every thread at exit, crashed now and then among them.
+# Two each draw the same pictures.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # System libraries (the D-Bus connection SDL opens) keep buffers for the life
