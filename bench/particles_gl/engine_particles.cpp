@@ -35,7 +35,6 @@ std::string DemoFile(const char* name) {
 int main() {
   TEngineBenchWindow window;
   if (!window.Open("engine particles", kWindowWidth, kWindowHeight)) return 1;
-  TRenderer* renderer = window.renderer;
   int status = 1;
   auto assets = std::make_unique<TAssetManager>();
 
@@ -57,15 +56,7 @@ int main() {
       const double frameMs = TimeParticleFrames(
           [&] {
             system.Update(kStepMilliseconds);
-            if (renderer->BeginDraw()) {
-              window.Device().Clear(0, nullptr, kDeviceClearTarget, 0xFF000000u, 1.0f, 0);
-              if (renderer->Begin2d()) {
-                system.Draw(&offset);
-                renderer->End2d();
-              }
-              renderer->EndDraw(1);
-            }
-            window.Present();
+            window.DrawFrame(0xFF000000u, [&] { system.Draw(&offset); });
             SDL_PumpEvents();
           },
           [&] { return int(system.GetCollection().GetLiveCount()); }, &liveAfterWarmUp, &liveAtEnd);

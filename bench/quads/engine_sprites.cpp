@@ -25,24 +25,6 @@
 using namespace TL50;
 using namespace TrellisBench;
 
-namespace {
-
-TSurfaceTextureHandle MakeChecker() {
-  TSurfaceTextureHandle texture =
-      TSurfaceTexture::Create(kTextureSide, kTextureSide, true, kSurfacePlain, true, true);
-  uint32_t* pixels = nullptr;
-  int32_t pitch = 0;
-  if (!texture || !texture->Lock(&pixels, &pitch, kLockWriteOnly)) return nullptr;
-  const std::vector<uint32_t> image = CheckerTexture();
-  for (int y = 0; y < kTextureSide; ++y) {
-    std::memcpy(pixels + y * pitch, image.data() + y * kTextureSide, kTextureSide * 4);
-  }
-  texture->Unlock();
-  return texture;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const TSceneArgs args = ReadSceneArgs(argc, argv);
   bool animated = false;
@@ -53,14 +35,13 @@ int main(int argc, char** argv) {
 
   TEngineBenchWindow window;
   if (!window.Open("engine sprites", kWindowWidth, kWindowHeight)) return 1;
-  TRenderer* renderer = window.renderer;
   auto assets = std::make_unique<TAssetManager>();
 
   TTextureHandle texture;
   if (animated) {
     texture = GetAnimatedTexture("strip", true);
   } else {
-    texture = MakeChecker();
+    texture = MakeBenchTexture(kTextureSide, CheckerTexture());
   }
   if (!texture) {
     std::fprintf(stderr, "bench_engine_sprites: no texture\n");
@@ -97,25 +78,15 @@ int main(int argc, char** argv) {
   root->SortChildren();
 
   const uint32_t background = 0xFF1A334Du;
-  auto frame = [&](bool drawSprites) {
-    if (renderer->BeginDraw()) {
-      window.Device().Clear(0, nullptr, kDeviceClearTarget, background, 1.0f, 0);
-      if (drawSprites && renderer->Begin2d()) {
-        root->Draw(TDrawSpec(), kSpriteWholeTree);
-        renderer->End2d();
-      }
-      renderer->EndDraw(1);
-    }
-    window.Present();
-  };
-  const double emptyMs = TimeFrames([&](int) { frame(false); });
-  const double spritesMs = TimeFrames([&](int) { frame(true); });
+  const double emptyMs = TimeFrames([&](int) { window.DrawFrame(background, nullptr); });
+  const double spritesMs =
+      TimeFrames([&](int) { window.DrawFrame(background, [&] { root->Draw(TDrawSpec(), kSpriteWholeTree); }); });
   Report(animated ? "engine-animated" : "engine", emptyMs, spritesMs);
   if (!animated) {
     // A pixel hit test in the middle of the first sprite.
     const TSpriteHandle first = root->GetChildren().front();
-    const TDrawSpec& spec = first->GetDrawSpec();
-    const TPoint point(int32_t(spec.transform[2].x) - 7, int32_t(spec.transform[2].y) - 7);
+    const TDrawSpec& drawState = first->GetDrawSpec();
+    const TPoint point(int32_t(drawState.transform[2].x) - 7, int32_t(drawState.transform[2].y) - 7);
     volatile bool hit = false;
     const double hitUs = TimeCalls([&] { hit = first->HitTest(point, TDrawSpec(), 1, 0); });
     ReportHitTest("engine", hitUs);
