@@ -14,19 +14,7 @@ runs="${RUNS:-10}"
 demo="$build/tools/test_game/trellis-demo"
 [ -x "$demo" ] || { echo "bench_startup: build $demo first" >&2; exit 1; }
 
-if ! command -v love >/dev/null; then
-  echo "bench_startup: installing love, the engine compared with"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends love >/dev/null
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/home/share" SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
+. tools/bench_yardstick.sh
 
 # LOVE's empty window: no sound modules (the engine has none yet), no vsync.
 mkdir -p "$work/love"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sourced by the drawing benchmarks' scripts: installs the comparison engine
-# they measure against when it is missing, and gives the run a throw-away
-# home ($work, removed on exit).
+# Sourced by the benchmark scripts that measure against LOVE (start-up,
+# quads, sprites, particles): installs it when it is missing, and gives the
+# run a throw-away home ($work, removed on exit).
 if ! command -v love >/dev/null 2>&1; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
