@@ -5,8 +5,9 @@
 
 // The decoder does work in proportion to the declared picture however
 // little data the file holds: a 4096 x 4096 picture of empty packets takes
-// over ten seconds under the sanitizers, one of 1024 x 1024 about one. A smaller cap keeps each input
-// quick without narrowing what the codestream parser sees.
+// over ten seconds under the sanitizers, one of 1024 x 1024 about one. A
+// smaller cap keeps each input quick without narrowing what the codestream
+// parser sees.
 constexpr int64_t kFuzzMaxJpeg2000Pixels = int64_t(512) * 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,6 @@ namespace TL50 {
 namespace {
 
 constexpr OPJ_SIZE_T kStreamBlockBytes = 64 * 1024;
-constexpr int32_t kFileOriginStart = 1;
 
 const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 const uint8_t kJ2kSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
@@ -28,14 +27,14 @@ OPJ_OFF_T SkipEngineFile(OPJ_OFF_T count, void* data) {
   TFile* file = static_cast<TFile*>(data);
   const int64_t position = file->Tell();
   const int64_t target = std::clamp<int64_t>(position + count, 0, file->GetSize());
-  file->Seek(int32_t(target), kFileOriginStart);
+  file->Seek(int32_t(target), kSeekFromStart);
   return OPJ_OFF_T(target - position);
 }
 
 OPJ_BOOL SeekEngineFile(OPJ_OFF_T position, void* data) {
   TFile* file = static_cast<TFile*>(data);
   if (position < 0 || position > OPJ_OFF_T(file->GetSize())) return OPJ_FALSE;
-  file->Seek(int32_t(position), kFileOriginStart);
+  file->Seek(int32_t(position), kSeekFromStart);
   return OPJ_TRUE;
 }
 
@@ -47,7 +46,7 @@ void IgnoreMessage(const char* /*message*/, void* /*data*/) {}
 bool DetectCodec(TFile* file, OPJ_CODEC_FORMAT* codec) {
   uint8_t head[sizeof(kJp2Signature)] = {};
   const uint32_t read = FileRead(file, head, sizeof(head));
-  file->Seek(0, kFileOriginStart);
+  file->Seek(0, kSeekFromStart);
   if (read >= sizeof(kJp2Signature) && std::memcmp(head, kJp2Signature, sizeof(kJp2Signature)) == 0) {
     *codec = OPJ_CODEC_JP2;
     return true;

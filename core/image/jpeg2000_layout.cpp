@@ -6,7 +6,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr int32_t kFileOriginStart = 1;
 constexpr uint32_t kCodestreamBox = 0x6A703263;  // "jp2c"
 constexpr uint16_t kStartOfCodestream = 0xFF4F;
 constexpr uint16_t kImageAndTileSize = 0xFF51;
@@ -30,8 +29,40 @@ uint32_t BigEndian(const uint8_t* bytes, int count) {
 
 bool ReadAt(TFile* file, int64_t position, void* buffer, uint32_t count) {
   if (position < 0 || position + count > int64_t(file->GetSize())) return false;
-  file->Seek(int32_t(position), kFileOriginStart);
+  file->Seek(int32_t(position), kSeekFromStart);
   return file->Read(buffer, count) == count;
+}
+
+// How a walk over a header's marker segments ended.
+enum class TSegmentWalk {
+  kEndMarker,  // at the marker that ends the header
+  kStopped,    // at a segment too short to be one, or after too many
+  kCutShort,   // the file ends inside the header
+  kRefused,    // a segment the walk's caller found malformed
+};
+
+// Walks the marker segments of a main or tile-part header from *position
+// on, handing each marker to apply with its body (read for the size and
+// style markers only, empty for the others); apply answers false for a
+// malformed one. Leaves *position where the walk ended.
+template <class Apply>
+TSegmentWalk WalkSegments(TFile* file, int64_t* position, uint16_t endMarker, Apply apply) {
+  for (int segment = 0; segment < kMaxHeaderSegments; ++segment) {
+    uint8_t head[4];
+    if (!ReadAt(file, *position, head, 4)) return TSegmentWalk::kCutShort;
+    const uint16_t marker = uint16_t(BigEndian(head, 2));
+    const uint32_t length = BigEndian(head + 2, 2);
+    if (marker == endMarker) return TSegmentWalk::kEndMarker;
+    if (length < 2) return TSegmentWalk::kStopped;
+    std::vector<uint8_t> body;
+    if (marker == kImageAndTileSize || marker == kCodingStyle || marker == kComponentCodingStyle) {
+      body.resize(length - 2);
+      if (!ReadAt(file, *position + 4, body.data(), uint32_t(body.size()))) return TSegmentWalk::kCutShort;
+    }
+    if (!apply(marker, body)) return TSegmentWalk::kRefused;
+    *position += 2 + int64_t(length);
+  }
+  return TSegmentWalk::kStopped;
 }
 
 // Where the codestream of a ".jp2" file starts: the contents of its first
@@ -163,25 +194,19 @@ bool ReadTileStyles(TFile* file, int64_t position, TJpeg2000Layout* layout) {
     std::vector<bool> ownStyle;
     bool restyled = false;
     int64_t segmentAt = position + 12;
-    for (int segment = 0; segment < kMaxHeaderSegments; ++segment) {
-      uint8_t marker[4];
-      if (!ReadAt(file, segmentAt, marker, 4)) return true;
-      const uint16_t code = uint16_t(BigEndian(marker, 2));
-      const uint32_t length = BigEndian(marker + 2, 2);
-      if (code == kStartOfData || length < 2) break;
-      if (code == kCodingStyle || code == kComponentCodingStyle) {
-        std::vector<uint8_t> body(length - 2);
-        if (!ReadAt(file, segmentAt + 4, body.data(), uint32_t(body.size()))) return true;
-        if (!restyled) {
-          tile = *layout;
-          tile.tileStyles.clear();
-          ownStyle.assign(tile.components.size(), false);
-          restyled = true;
-        }
-        if (!ApplyStyle(code, body, &ownStyle, &tile)) return false;
-      }
-      segmentAt += 2 + int64_t(length);
-    }
+    const TSegmentWalk walk =
+        WalkSegments(file, &segmentAt, kStartOfData, [&](uint16_t code, const std::vector<uint8_t>& body) {
+          if (code != kCodingStyle && code != kComponentCodingStyle) return true;
+          if (!restyled) {
+            tile = *layout;
+            tile.tileStyles.clear();
+            ownStyle.assign(tile.components.size(), false);
+            restyled = true;
+          }
+          return ApplyStyle(code, body, &ownStyle, &tile);
+        });
+    if (walk == TSegmentWalk::kRefused) return false;
+    if (walk == TSegmentWalk::kCutShort) return true;
     if (restyled) {
       if (int64_t(layout->tileStyles.size()) >= kMaxJpeg2000Tiles) return false;
       layout->tileStyles.push_back(std::move(tile));
@@ -200,39 +225,31 @@ bool ReadTileStyles(TFile* file, int64_t position, TJpeg2000Layout* layout) {
 bool ReadJpeg2000Layout(TFile* file, bool isCodestream, TJpeg2000Layout* layout) {
   int64_t position = isCodestream ? 0 : FindCodestream(file);
   uint8_t start[2];
-  bool sized = false;
-  bool styled = false;
   bool read = position >= 0 && ReadAt(file, position, start, 2) && BigEndian(start, 2) == kStartOfCodestream;
   position += 2;
-  bool tilesFound = false;
+  bool sized = false;
+  bool styled = false;
   std::vector<bool> ownStyle;
-  for (int segment = 0; read && segment < kMaxHeaderSegments; ++segment) {
-    uint8_t head[4];
-    read = ReadAt(file, position, head, 4);
-    if (!read) break;
-    const uint16_t marker = uint16_t(BigEndian(head, 2));
-    const uint32_t length = BigEndian(head + 2, 2);
-    // The size marker comes first; the header ends where the first tile
-    // starts.
-    tilesFound = marker == kStartOfTile;
-    if (tilesFound || (!sized && marker != kImageAndTileSize) || length < 2) break;
-    if (marker == kImageAndTileSize || marker == kCodingStyle || marker == kComponentCodingStyle) {
-      std::vector<uint8_t> body(length - 2);
-      read = ReadAt(file, position + 4, body.data(), uint32_t(body.size()));
-      if (!read) break;
+  // The size marker comes first; the header ends where the first tile
+  // starts.
+  TSegmentWalk walk = TSegmentWalk::kCutShort;
+  if (read) {
+    walk = WalkSegments(file, &position, kStartOfTile, [&](uint16_t marker, const std::vector<uint8_t>& body) {
       if (marker == kImageAndTileSize) {
-        read = !sized && ReadSize(body, layout);
-        sized = read;
+        if (sized || !ReadSize(body, layout)) return false;
+        sized = true;
         ownStyle.assign(layout->components.size(), false);
-      } else {
-        read = ApplyStyle(marker, body, &ownStyle, layout);
-        styled = styled || marker == kCodingStyle;
+        return true;
       }
-    }
-    position += 2 + int64_t(length);
+      if (!sized) return false;
+      if (marker != kCodingStyle && marker != kComponentCodingStyle) return true;
+      styled = styled || marker == kCodingStyle;
+      return ApplyStyle(marker, body, &ownStyle, layout);
+    });
+    read = walk == TSegmentWalk::kEndMarker || walk == TSegmentWalk::kStopped;
   }
-  if (read && sized && styled && tilesFound) read = ReadTileStyles(file, position, layout);
-  file->Seek(0, kFileOriginStart);
+  if (read && sized && styled && walk == TSegmentWalk::kEndMarker) read = ReadTileStyles(file, position, layout);
+  file->Seek(0, kSeekFromStart);
   return read && sized && styled;
 }
 

@@ -273,7 +273,6 @@ bool TDxTextureData::Lock(uint32_t** pixels, int32_t* pitch, int32_t mode) {
 void TDxTextureData::Unlock() {
   // The texture the lock was opened on, even when released since.
   const TDeviceTextureHandle texture = std::move(mLockedTexture);
-  mLockedTexture.reset();
   if (mShadowInUse) {
     mShadowInUse = false;
     TDeviceSurfaceDesc desc;

@@ -12,8 +12,8 @@
 // uploads, locks, clears and copies refuse to run on the loader thread
 // (the loader then loads the asset again). A release (device loss) may run
 // on the main thread while the loader fills or clears the texture: the
-// fill finishes on the texture it began with, which is then dropped. Render-target locks and dynamic
-// textures are main-thread only.
+// fill finishes on the texture it began with, which is then dropped.
+// Render-target locks and dynamic textures are main-thread only.
 #pragma once
 
 #include <cstdint>
