@@ -30,20 +30,20 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # of the process; only those are suppressed.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 
-# A failed test runs once more before it fails the step: LeakSanitizer's
-# thread-stopping tracer now and then crashes at the exit of a display test
-# whose checks all passed ("Tracer caught signal 11"). The first failure's
-# output stays in the log.
 run_tests() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" \
-    --repeat until-pass:2 "${@:2}"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
 }
 
 step() { printf '\n== %s (%s)\n' "$1" "$(date +%T)"; }
 
+# In the clang tree a failed test runs once more before it fails the step:
+# LeakSanitizer's thread-stopping tracer now and then crashes at the exit of
+# a display test whose checks all passed ("Tracer caught signal 11"). The
+# first failure's output stays in the log. The other trees have no leak
+# checker, and a second chance there would only hide a race that shows once.
 step "clang tree: sanitizer build and tests"
 ./scripts/build-clang.sh build-clang
-run_tests build-clang
+run_tests build-clang --repeat until-pass:2
 
 fuzz_budget="${TRELLIS_FUZZ_BUDGET:-180}"
 if [ "$fuzz_budget" -gt 0 ]; then
