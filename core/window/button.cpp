@@ -20,10 +20,6 @@ namespace {
 constexpr uint32_t kStateShift = 4;
 constexpr uint32_t kStateMask = 0x7u << kStateShift;
 
-void Invalidate() {
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
 // GetButtonName(): the name the closure was made over.
 int ButtonNameOf(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
@@ -247,7 +243,7 @@ void TButton::SetToggleState(bool on) {
   }
   mOn = on;
   SetState(GetState());
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TButton::SetAction(Action* action) { mAction.reset(action); }

@@ -10,10 +10,6 @@ namespace TL50 {
 
 namespace {
 
-void Invalidate() {
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
 // The size of the display, (0, 0) without a host to ask.
 void GetDisplaySize(int32_t& width, int32_t& height) {
   width = height = 0;
@@ -99,19 +95,19 @@ void TImage::SetImage(const TTextureHandle& texture, float scale) {
   mTexture = texture;
   mScale = scale;
   FitToTexture();
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TImage::SetAlpha(float alpha) {
   mAlpha = alpha;
   const bool opaque = alpha == 1.0f && mTexture && !mTexture->HasAlpha();
   SetFlags(opaque ? (GetFlags() | kWindowOpaque) : (GetFlags() & ~uint32_t(kWindowOpaque)));
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TImage::SetDrawFlags(int32_t flags) {
   mDrawFlags = flags;
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TImage::SetRotated(bool rotated) {
@@ -119,7 +115,7 @@ void TImage::SetRotated(bool rotated) {
     mRotated = rotated;
     FitToTexture();
   }
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TImage::Draw() {

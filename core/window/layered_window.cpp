@@ -43,7 +43,7 @@ void TLayeredWindow::SetLayer(int32_t index) {
     const std::vector<TWindow*> windows = mLayers[shown];
     for (TWindow* window : windows) window->SetFlags(window->GetFlags() | kWindowVisible);
   }
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
+  InvalidateWindows();
 }
 
 bool TWindowClearFlags::Process(TWindow* window) {

@@ -20,10 +20,6 @@ namespace {
 constexpr int32_t kDefaultFontSize = 16;
 constexpr int32_t kZeroFontSize = 12;
 
-void Invalidate() {
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
 // The translation switch as it stands: set on, then back to what it was.
 bool IsTranslationOn() {
   TWindowManager* manager = GetWindowManager();
@@ -117,7 +113,7 @@ bool TText::CreateGraphic(const TString& fontName, int32_t fontSize, const TColo
 
 void TText::SetLabel(const TString& text) {
   if (mGraphic == nullptr || mGraphic->GetText() == text) return;
-  if (mGraphic->GetText().IsNotEmpty()) Invalidate();
+  if (mGraphic->GetText().IsNotEmpty()) InvalidateWindows();
   mGraphic->SetText(text);
 }
 
@@ -127,7 +123,7 @@ void TText::SetColor(const TColor& colour) {
   if (mGraphic == nullptr) return;
   if (mGraphic->GetColor() == colour) return;
   mGraphic->SetColor(colour);
-  Invalidate();
+  InvalidateWindows();
 }
 
 TRect TText::GetTextRect() const {
@@ -149,7 +145,7 @@ void TText::Draw() {
 void TText::SetScroll(float x, float /*y*/) {
   if (mGraphic == nullptr) return;
   mGraphic->SetFirstShownLine((mScrollBase + static_cast<float>(mGraphic->GetBottomScrollLine(mDrawScale))) * x);
-  Invalidate();
+  InvalidateWindows();
 }
 
 // ---- Links -----------------------------------------------------------------------------
@@ -163,7 +159,7 @@ bool TText::OnMouseDown(const TPoint& point) {
 bool TText::OnMouseMove(const TPoint& point) {
   if (mGraphic == nullptr) return false;
   const bool changed = mGraphic->UpdateHoverLink(point);
-  Invalidate();
+  InvalidateWindows();
   TrackMouseLeave(changed);
   return changed;
 }
@@ -171,7 +167,7 @@ bool TText::OnMouseMove(const TPoint& point) {
 bool TText::OnMouseLeave() {
   if (mGraphic != nullptr) {
     mGraphic->SetHoveredLink(TString(""));
-    Invalidate();
+    InvalidateWindows();
   }
   TrackMouseLeave(false);
   return true;

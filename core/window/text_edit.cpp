@@ -19,10 +19,6 @@ constexpr uint32_t kBlinkPeriod = 800;
 constexpr uint32_t kBlinkHidden = 401;  // the cursor is hidden below this phase
 constexpr uint32_t kBlinkStep = 200;
 
-void Invalidate() {
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
 // A character that UTF-8 can carry: not a surrogate half, not one the
 // encoder refuses, not 0 (what a malformed sequence reads as).
 bool IsValidCharacter(uint32_t c) {
@@ -161,7 +157,7 @@ void TTextEdit::RefreshText() {
   TWindowManager* manager = GetWindowManager();
   if (manager != nullptr && manager->GetFocus() == this) {
     const bool show = mClock->Now() % kBlinkPeriod >= kBlinkHidden;
-    if (show != mCursorShown) Invalidate();
+    if (show != mCursorShown) InvalidateWindows();
     mCursorShown = show;
     if (show) shown.Append("<cursor>");
   }

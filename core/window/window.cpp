@@ -19,10 +19,6 @@ namespace {
 uint32_t gNextSerial = 0;
 bool gSwallowNextCharacter = false;
 
-void Invalidate() {
-  if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
-}
-
 // A contains b.
 bool Contains(const TRect& a, const TRect& b) {
   return a.left <= b.left && b.right <= a.right && a.top <= b.top && b.bottom <= a.bottom;
@@ -46,7 +42,7 @@ TWindow::~TWindow() {
     mAnim->mWindow = nullptr;
     mAnim = nullptr;
   }
-  Invalidate();
+  InvalidateWindows();
   if (TModalWindow* modal = GetModalParent()) modal->SetCoveredBy(this, false);
   // Deleted windows are normally removed first; one that is not leaves no
   // stale entry in its parent.
@@ -93,7 +89,7 @@ void TWindow::SetFlags(uint32_t flags) {
   }
   mFlags = (old & kWindowFixedFlags) | (flags & kWindowChangeableFlags);
   if (mFlags != old) OnFlagsChanged();
-  if (((old ^ mFlags) & kWindowVisible) != 0) Invalidate();
+  if (((old ^ mFlags) & kWindowVisible) != 0) InvalidateWindows();
   UpdateOpaqueCover();
   if (wasVisible && !IsVisible()) {
     // Hiding or disabling a window ends every hover inside it.
@@ -138,7 +134,7 @@ bool TWindow::AddChild(TWindow* child, bool open) {
 void TWindow::RemoveChild(TWindow* child) {
   auto found = std::find(mChildren.begin(), mChildren.end(), child);
   if (found == mChildren.end()) return;
-  Invalidate();
+  InvalidateWindows();
   if (TModalWindow* modal = child->GetModalParent()) {
     modal->UnwatchMouseLeave(child);
     modal->SetCoveredBy(child, false);
@@ -189,7 +185,7 @@ void TWindow::ChangeZOrder(int32_t mode, TWindow* reference) {
       break;
     }
   }
-  Invalidate();
+  InvalidateWindows();
 }
 
 TWindow* TWindow::FindWindow(const TString& name, int32_t depth) {
@@ -247,13 +243,13 @@ TPoint TWindow::ParentToClient(const TPoint& point) const {
 
 void TWindow::SetPosition(int32_t x, int32_t y) {
   mRect.Set(x, y, x + GetWidth(), y + GetHeight());
-  Invalidate();
+  InvalidateWindows();
 }
 
 void TWindow::SetSize(int32_t width, int32_t height) {
   mRect.right = mRect.left + width;
   mRect.bottom = mRect.top + height;
-  Invalidate();
+  InvalidateWindows();
   UpdateOpaqueCover();
 }
 

@@ -50,6 +50,10 @@ void Erase(std::vector<T*>& list, const TWindow* window) {
 
 TWindowManager* GetWindowManager() { return gWindowManager; }
 
+void InvalidateWindows() {
+  if (gWindowManager != nullptr) gWindowManager->Invalidate();
+}
+
 TWindowManager::TWindowManager(TWindowHost* host) : mHost(host) {
   if (gWindowManager == nullptr) gWindowManager = this;
 }

@@ -184,5 +184,7 @@ class TWindowManager {
 
 // The process's window manager; null before start-up and after shut-down.
 TWindowManager* GetWindowManager();
+// Marks the process's windows for drawing again (nothing without a manager).
+void InvalidateWindows();
 
 }  // namespace TL50
