@@ -148,6 +148,15 @@ void TWindowScriptFunctions::ForEachModalLevel(F visit) const {
   }
 }
 
+TWindow* TWindowScriptFunctions::FindDownModalStack(const TString& name) const {
+  TWindow* found = nullptr;
+  ForEachModalLevel([&](TWindow* level) {
+    found = level->FindWindow(name, -1);
+    return found == nullptr;
+  });
+  return found;
+}
+
 // ---- Windows and the modal stack -----------------------------------------------------------
 
 void TWindowScriptFunctions::UpdateWindow() {
@@ -265,11 +274,7 @@ int TWindowScriptFunctions::SetCommand(lua_State* L) {
 }
 
 bool TWindowScriptFunctions::SetWindowVisible(TString name, bool visible) {
-  TWindow* found = nullptr;
-  ForEachModalLevel([&](TWindow* level) {
-    found = level->FindWindow(name, -1);
-    return found == nullptr;
-  });
+  TWindow* found = FindDownModalStack(name);
   if (found == nullptr) return false;
   found->SetVisible(visible);
   if (!visible && GetButtonLink().IsButton(found)) found->OnMouseLeave();
@@ -278,12 +283,7 @@ bool TWindowScriptFunctions::SetWindowVisible(TString name, bool visible) {
 }
 
 bool TWindowScriptFunctions::GetButtonToggleState(TString name) {
-  TWindow* found = nullptr;
-  ForEachModalLevel([&](TWindow* level) {
-    found = level->FindWindow(name, -1);
-    return found == nullptr;
-  });
-  TButton* button = WindowCast<TButton>(found);
+  TButton* button = WindowCast<TButton>(FindDownModalStack(name));
   return button != nullptr && button->IsOn();
 }
 

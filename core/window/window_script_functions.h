@@ -53,6 +53,9 @@ class TWindowScriptFunctions {
   // stack until it answers false.
   template <class F>
   void ForEachModalLevel(F visit) const;
+  // The first window of that name below a modal window, from the top one
+  // down the stack.
+  TWindow* FindDownModalStack(const TString& name) const;
 
   // ---- Bound functions ----
   void UpdateWindow();
