@@ -98,20 +98,14 @@ void TSlider::Init(TWindowStyle& style) {
   const TString railBottom = style.GetString("railbot", TString(""));
   const TString thumb = style.GetString("sliderimage", TString(""));
   const TString thumbRollover = style.GetString("sliderrollimage", TString(""));
-  const TString name = style.GetString("name", TString(""));
   const float scale = static_cast<float>(style.GetNumber("scale", 1.0));
   mThumbOffset = style.GetInt("yoffset", 0);
   SetValue(static_cast<float>(style.GetNumber("value", 0.0)), true);
 
-  SetName(name);
   mScale = scale;
   SetRailImages(TL50::GetTexture(railTop), TL50::GetTexture(railMiddle), TL50::GetTexture(railBottom));
   SetThumbImages(TL50::GetTexture(thumb), TL50::GetTexture(thumbRollover));
   PlaceThumb();
-  if (!mThumbAdded) {
-    AddThumb();
-    UpdateThickness();
-  }
 }
 
 // ---- Pointer --------------------------------------------------------------------------
@@ -149,8 +143,7 @@ bool TSlider::OnMouseMove(const TPoint& point) {
   // A thumb as long as the rail has nowhere to go: the value stays.
   if (room <= 0) return true;
   const int32_t along = mHorizontal ? point.x - mGrab.x : point.y - mGrab.y;
-  const float value = float(along) / float(room);
-  SetValue(std::min(std::max(value, 0.0f), 1.0f), false);
+  SetValue(float(along) / float(room), false);
   return true;
 }
 

@@ -55,7 +55,6 @@ TWindow* TText::Create() { return new TText(); }
 const void* TText::GetClassId() { return reinterpret_cast<const void*>(&TText::Create); }
 
 void TText::Init(TWindowStyle& style) {
-  const TString name = style.GetString("name", TString(""));
   const TString label = style.GetString("label", TString(""));
   TString fontName("__DEFAULT");
   int32_t fontSize = kDefaultFontSize;
@@ -84,7 +83,7 @@ void TText::Init(TWindowStyle& style) {
 
   if (GetWidth() == 0 || GetHeight() == 0) {
     WriteLogLine(TString::Format("ERROR: Attempting to create text window of size(0,0): named '%s', label '%s'",
-                                 name.CStr(), shown.CStr()));
+                                 GetName().CStr(), shown.CStr()));
     return;
   }
   CreateGraphic(fontName, fontSize, colour, GetWidth(), GetHeight(), flags, shown);
