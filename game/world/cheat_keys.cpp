@@ -1,0 +1,55 @@
+#include "game/world/cheat_keys.h"
+
+#include "core/base/debug_log.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
+#include "game/world/room_manager.h"
+
+namespace TL50 {
+
+namespace {
+
+TCheatKeys* gInstance = nullptr;
+
+}  // namespace
+
+TCheatKeys* TCheatKeys::CreateInstance() {
+  gInstance = new TCheatKeys();
+  return gInstance;
+}
+
+void TCheatKeys::DestroyInstance() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+TCheatKeys* TCheatKeys::GetInstance() { return gInstance; }
+
+TCheatKeys::TCheatKeys() {
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr || manager->GetScript() == nullptr) return;
+  lua_State* L = manager->GetScript()->GetOwnState();
+  RegisterScriptFunction(L, "JumpToNode", this, &TCheatKeys::JumpToNode);
+  RegisterScriptFunction(L, "EnableHint", this, &TCheatKeys::EnableHint);
+}
+
+void TCheatKeys::JumpToNode(const TString& room) {
+  if (room.IsEmpty()) return;
+  // Room navigation comes with the room windows of the game world.
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    WriteLogLine("JumpToNode: rooms cannot be entered yet (no room windows)");
+  }
+}
+
+void TCheatKeys::EnableHint() {
+  // The hint timer and the room window's hint buttons come with the HUD.
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    WriteLogLine("EnableHint: no hint timer yet");
+  }
+}
+
+}  // namespace TL50
