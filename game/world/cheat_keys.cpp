@@ -7,24 +7,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TCheatKeys* gInstance = nullptr;
-
-}  // namespace
-
-TCheatKeys* TCheatKeys::CreateInstance() {
-  gInstance = new TCheatKeys();
-  return gInstance;
-}
-
-void TCheatKeys::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
-
-TCheatKeys* TCheatKeys::GetInstance() { return gInstance; }
-
 TCheatKeys::TCheatKeys() {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr || manager->GetScript() == nullptr) return;

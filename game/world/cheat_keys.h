@@ -7,17 +7,13 @@
 #pragma once
 
 #include "core/base/tstring.h"
+#include "game/app/game_singleton.h"
 #include "core/script/script_binding.h"
 
 namespace TL50 {
 
-class TCheatKeys {
+class TCheatKeys : public TGameSingleton<TCheatKeys> {
  public:
-  // Called once, by the init callback.
-  static TCheatKeys* CreateInstance();
-  static void DestroyInstance();
-  static TCheatKeys* GetInstance();
-
   TCheatKeys();
   TCheatKeys(const TCheatKeys&) = delete;
   TCheatKeys& operator=(const TCheatKeys&) = delete;

@@ -8,24 +8,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TGameProgress* gInstance = nullptr;
-
-}  // namespace
-
-TGameProgress* TGameProgress::CreateInstance() {
-  gInstance = new TGameProgress();
-  return gInstance;
-}
-
-void TGameProgress::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
-
-TGameProgress* TGameProgress::GetInstance() { return gInstance; }
-
 TGameProgress::TGameProgress() {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr || manager->GetScript() == nullptr) return;

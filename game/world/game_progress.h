@@ -16,18 +16,13 @@
 #include <cstdint>
 
 #include "core/base/tstring.h"
+#include "game/app/game_singleton.h"
 #include "core/script/script_binding.h"
 
 namespace TL50 {
 
-class TGameProgress {
+class TGameProgress : public TGameSingleton<TGameProgress> {
  public:
-  // Called once, by the init callback.
-  static TGameProgress* CreateInstance();
-  static void DestroyInstance();
-  // Null before CreateInstance and after DestroyInstance.
-  static TGameProgress* GetInstance();
-
   TGameProgress();
   ~TGameProgress() = default;
   TGameProgress(const TGameProgress&) = delete;

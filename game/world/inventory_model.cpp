@@ -4,24 +4,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TInventoryModel* gInstance = nullptr;
-
-}  // namespace
-
-TInventoryModel* TInventoryModel::CreateInstance() {
-  gInstance = new TInventoryModel();
-  return gInstance;
-}
-
-void TInventoryModel::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
-
-TInventoryModel* TInventoryModel::GetInstance() { return gInstance; }
-
 void TInventoryModel::SetHeldItem(InventoryItem* item) {
   mHeldItem = item;
   TGameApp* app = TGameApp::GetInstance();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/base/tstring.h"
+#include "game/app/game_singleton.h"
 
 namespace TL50 {
 
@@ -26,14 +27,8 @@ struct InventoryItem {
   TString GetUseCursor() const { return TString("cursor/").Concat(name).Concat("_cur"); }
 };
 
-class TInventoryModel {
+class TInventoryModel : public TGameSingleton<TInventoryModel> {
  public:
-  // Called once, by the init callback.
-  static TInventoryModel* CreateInstance();
-  static void DestroyInstance();
-  // Null before CreateInstance and after DestroyInstance.
-  static TInventoryModel* GetInstance();
-
   TInventoryModel() = default;
   TInventoryModel(const TInventoryModel&) = delete;
   TInventoryModel& operator=(const TInventoryModel&) = delete;

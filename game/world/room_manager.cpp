@@ -5,24 +5,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TRoomManager* gInstance = nullptr;
-
-}  // namespace
-
-TRoomManager* TRoomManager::CreateInstance() {
-  gInstance = new TRoomManager();
-  return gInstance;
-}
-
-void TRoomManager::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
-}
-
-TRoomManager* TRoomManager::GetInstance() { return gInstance; }
-
 TMapNode* TRoomManager::FindOrAddNode(const TString& name) {
   for (const auto& node : mNodes) {
     if (node->GetName() == name) return node.get();

@@ -10,20 +10,15 @@
 #include <vector>
 
 #include "core/base/tstring.h"
+#include "game/app/game_singleton.h"
 #include "game/world/map_node.h"
 
 namespace TL50 {
 
 class TGameWindow;
 
-class TRoomManager {
+class TRoomManager : public TGameSingleton<TRoomManager> {
  public:
-  // Called once, by the init callback.
-  static TRoomManager* CreateInstance();
-  static void DestroyInstance();
-  // Null before CreateInstance and after DestroyInstance.
-  static TRoomManager* GetInstance();
-
   TRoomManager() = default;
   TRoomManager(const TRoomManager&) = delete;
   TRoomManager& operator=(const TRoomManager&) = delete;
