@@ -6,6 +6,8 @@
 #include "core/window/window_manager.h"
 #include "game/app/hiscores.h"
 #include "game/app/pref_values.h"
+#include "game/windows/flash_loader.h"
+#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
 #include "platform/game_state/game_state.h"
@@ -20,6 +22,26 @@ constexpr int32_t kGlobal = TPrefsDB::kGlobalUser;
 constexpr int32_t kCurrent = TPrefsDB::kCurrentUser;
 constexpr int32_t kDefaultVolume = 850;
 const char* const kVolumeKeys[3] = {"soundlevel", "musiclevel", "voicelevel"};
+
+// What the Flash loader asks of the game for a mini-game.
+class TGameMiniGameLink : public TMiniGameLink {
+ public:
+  int32_t GetVoiceLevel() override {
+    TGameApp* app = TGameApp::GetInstance();
+    return app != nullptr ? ReadPrefInt(*app->GetPrefsDB(), "voicelevel", kDefaultVolume, kCurrent)
+                          : kDefaultVolume;
+  }
+  bool IsHardwareCursorEnabled() override {
+    TGameApp* app = TGameApp::GetInstance();
+    return app != nullptr && app->IsHardwareCursorEnabled();
+  }
+  void DropHeldItem() override {
+    TInventoryModel* inventory = TInventoryModel::GetInstance();
+    if (inventory != nullptr && inventory->HasHeldItem()) inventory->ClearHeldItem();
+  }
+};
+
+TGameMiniGameLink gMiniGameLink;
 
 }  // namespace
 
@@ -45,10 +67,12 @@ TGameApp::TGameApp() {
   mHiscores = std::make_unique<THvHiscores>();
   SetCurrentGameMode(0);
   SetCurrentUser(GetCurrentUser());
+  SetMiniGameLink(&gMiniGameLink);
 }
 
 TGameApp::~TGameApp() {
   mLiveness.Clear();
+  SetMiniGameLink(nullptr);
   mPrefs->Commit();
   ClearCursorWindow();
 }

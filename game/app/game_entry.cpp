@@ -13,6 +13,12 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/windows/custom_text_edit.h"
+#include "game/windows/flash_loader.h"
+#include "game/windows/hint_timer.h"
+#include "game/windows/quill_sound.h"
+#include "game/windows/sound_control.h"
+#include "game/windows/string_table_access.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
@@ -37,6 +43,15 @@ void SetWindowTitle() {
   IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
   TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
   if (table != nullptr) SetGlobalSetting("windowtitle", table->GetString("windowtitle"));
+}
+
+// The game's window types, in the order of the game's full table (the
+// types of screens, rooms and the HUD join them as they are built). The
+// game's "TextEdit" replaces the engine's.
+void RegisterGameWindowTypes(TWindowManager* manager) {
+  if (manager == nullptr) return;
+  manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
 void CheckFlash(TWindowManager* manager) {
@@ -118,6 +133,9 @@ TWindow* FindUnderTop(TWindowManager* manager, const char* name) {
 }
 
 void RequestQuit(TWindowManager* manager) {
+  // A Flash movie playing stops first, and its loader posts its exit
+  // command.
+  if (TFlashLoader* loader = WindowCast<TFlashLoader>(FindUnderTop(manager, "FlashLoader"))) loader->Finish();
   // The program ends at the window manager's next message pass, after this
   // event; it does not depend on what the scripts left in their globals.
   manager->PostMessage(new TMessage(kQuitNow, "quit", nullptr), nullptr);
@@ -161,9 +179,14 @@ bool GameInit(const char* /*commandLine*/) {
   TGameProgress::CreateInstance();
   TInventoryModel::CreateInstance();
   TRoomManager::CreateInstance();
+  THintTimer::CreateInstance();
+  TMapTimer::CreateInstance();
+  TSoundControl::CreateInstance();
   TCheatKeys::CreateInstance();
+  TStringTableAccess::CreateInstance();
 
   TWindowManager* manager = GetWindowManager();
+  RegisterGameWindowTypes(manager);
   CheckFlash(manager);
   if (manager != nullptr && manager->GetScript() != nullptr) {
     // Load and run errors are the script's to log; a missing file is not.
@@ -211,7 +234,11 @@ void GameUpdate(float elapsedSeconds) {
 void GameShutdown() {
   gConsole.Shutdown();
   TGameApp::DestroyInstance();
+  TStringTableAccess::DestroyInstance();
   TCheatKeys::DestroyInstance();
+  TSoundControl::DestroyInstance();
+  THintTimer::DestroyInstance();
+  TMapTimer::DestroyInstance();
   TRoomManager::DestroyInstance();
   TInventoryModel::DestroyInstance();
   TGameProgress::DestroyInstance();

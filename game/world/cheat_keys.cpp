@@ -3,6 +3,7 @@
 #include "core/base/debug_log.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
+#include "game/windows/hint_timer.h"
 #include "game/world/room_manager.h"
 
 namespace TL50 {
@@ -26,12 +27,9 @@ void TCheatKeys::JumpToNode(const TString& room) {
 }
 
 void TCheatKeys::EnableHint() {
-  // The hint timer and the room window's hint buttons come with the HUD.
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    WriteLogLine("EnableHint: no hint timer yet");
-  }
+  // The room window's scaling hint buttons complete with the room windows
+  // of the game world; none exists before.
+  if (THintTimer* hint = THintTimer::GetInstance()) hint->Fill();
 }
 
 }  // namespace TL50
