@@ -7,9 +7,10 @@ MakeDialog{
   name = "startscreen",
   Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "START_TITLE" },
   Text{ name = "prompt", x = 312, y = 260, w = 400, h = 28, font = kGameFont, label = "START_PROMPT" },
-  TextEdit{ name = "playername", x = 312, y = 292, w = 400, h = 32, length = 20, label = "",
-            clearinitial = true, enablewindow = "start", font = { "__DEFAULT", 20, Color(255, 230, 120) } },
+  -- Start shows once a name is typed: the field finds it when it is made.
   GameButton{ name = "start", x = 452, y = 340, label = "START_BUTTON", default = true },
+  TextEdit{ name = "playername", x = 312, y = 292, w = 400, h = 32, length = 20, label = "",
+            enablewindow = "start", font = { "__DEFAULT", 20, Color(255, 230, 120) } },
   Text{ name = "status", x = 212, y = 400, w = 600, h = 28, font = kGameFont, flags = kHAlignCenter, label = "#" },
   GameButton{ name = "fullscreen", x = 182, y = 640, label = "FULLSCREEN_BUTTON" },
   GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },

@@ -204,8 +204,8 @@ TEST(EndToEndTest, ANameTypedAndStartPressedMakesThePlayer) {
     return window != 0 && IsShown(display, window);
   });
   int status = -1;
-  // The first screen is drawn once its Start button shows.
-  const bool drawn = shown && WaitFor(60, [&] { return PixelAt(display, window, 470, 360) != 0; });
+  // The first screen is drawn once its Quit button shows.
+  const bool drawn = shown && WaitFor(60, [&] { return PixelAt(display, window, 680, 660) != 0; });
   if (drawn) {
     int rootX = 0, rootY = 0;
     PointOnScreen(display, window, 512, 300, rootX, rootY);

@@ -6,9 +6,16 @@
 #include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
+#include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/game_entry.h"
 #include "game/app/window_script_globals.h"
+#include "game/windows/custom_text_edit.h"
+#include "game/windows/flash_loader.h"
+#include "game/windows/hint_timer.h"
+#include "game/windows/quill_sound.h"
+#include "game/windows/sound_control.h"
+#include "game/windows/string_table_access.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
@@ -19,11 +26,22 @@
 namespace TL50 {
 namespace {
 
+// Hears whether a loader was deleted while the game still ran (not by the
+// engine's closing of every window after the shut-down).
+struct TLoaderWatch : TWindowDeletionListener {
+  void OnWindowDeleted(TWindow* window) override {
+    if (window == loader) finishedWhileRunning = TGameApp::GetInstance() != nullptr;
+  }
+  TWindow* loader = nullptr;
+  bool finishedWhileRunning = false;
+};
+
 TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   TGameRun game;
   game.WriteSettings("  <gamename>other</gamename>\n  <publisher>Someone</publisher>\n");
   std::string gameName, key, title, publisher;
-  bool allMade = false;
+  bool allMade = false, textEdit = false, sound = false;
+  TLoaderWatch watch;
   const int code = game.Run([&](int) {
     gameName = GetGlobalSetting("gamename").CStr();
     publisher = GetGlobalSetting("publisher").CStr();
@@ -31,7 +49,17 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
     title = SDL_GetWindowTitle(TShell::GetInstance().GetWindow());
     allMade = TGameApp::GetInstance() != nullptr && TGameProgress::GetInstance() != nullptr &&
               TInventoryModel::GetInstance() != nullptr && TRoomManager::GetInstance() != nullptr &&
-              TCheatKeys::GetInstance() != nullptr && TWindowScriptGlobals::GetInstance() != nullptr;
+              TCheatKeys::GetInstance() != nullptr && TWindowScriptGlobals::GetInstance() != nullptr &&
+              THintTimer::GetInstance() != nullptr && TMapTimer::GetInstance() != nullptr &&
+              TSoundControl::GetInstance() != nullptr && TStringTableAccess::GetInstance() != nullptr;
+    // The game's window types: its own text field in place of the engine's.
+    TWindowScript* script = GetWindowManager()->GetScript();
+    textEdit = script->FindWindowType("TextEdit") == &TCustomTextEdit::Create;
+    sound = script->FindWindowType("Sound") == &TQuillSound::Create;
+    // A Flash loader under the screen finishes when the window closes.
+    watch.loader = new TFlashLoader();
+    GetWindowManager()->GetTopModal()->AddChild(watch.loader, false);
+    GetWindowManager()->AddDeletionListener(&watch);
     return false;
   });
 
@@ -41,6 +69,9 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   EXPECT_EQ(key, TGameRun::kKey);
   EXPECT_EQ(title, "Ambervale Test Title");
   EXPECT_TRUE(allMade);
+  EXPECT_TRUE(textEdit);
+  EXPECT_TRUE(watch.finishedWhileRunning);
+  EXPECT_TRUE(sound);
   // The close asked for at step 1 ended the game at the next update, after
   // the shutdown callback had deleted everything.
   EXPECT_EQ(game.steps, 2);
@@ -51,6 +82,10 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   EXPECT_EQ(TRoomManager::GetInstance(), nullptr);
   EXPECT_EQ(TCheatKeys::GetInstance(), nullptr);
   EXPECT_EQ(TWindowScriptGlobals::GetInstance(), nullptr);
+  EXPECT_EQ(THintTimer::GetInstance(), nullptr);
+  EXPECT_EQ(TMapTimer::GetInstance(), nullptr);
+  EXPECT_EQ(TSoundControl::GetInstance(), nullptr);
+  EXPECT_EQ(TStringTableAccess::GetInstance(), nullptr);
   const std::string log = game.ReadLog();
   EXPECT_NE(log.find("version"), std::string::npos);
   EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
