@@ -161,8 +161,6 @@ void PauseOnFocusLoss(TWindowManager* manager) {
 
 }  // namespace
 
-TLuaConsole& GetGameConsole() { return gConsole; }
-
 int GameMain(const char* commandLine) {
   LoadGlobalSettings();
   SetupGameSettings();

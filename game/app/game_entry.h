@@ -8,8 +8,6 @@
 
 namespace TL50 {
 
-class TLuaConsole;
-
 // The program: the settings file, the start-up settings, then the engine's
 // main entry with the callbacks below; the process's exit code.
 int GameMain(const char* commandLine);
@@ -31,8 +29,5 @@ void GameDraw();
 void GameUpdate(float elapsedSeconds);
 // Deletes what GameInit made.
 void GameShutdown();
-
-// The process's developer console.
-TLuaConsole& GetGameConsole();
 
 }  // namespace TL50
