@@ -42,7 +42,10 @@ void SetWindowTitle() {
   TPlatform* platform = TPlatform::GetInstance();
   IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
   TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
-  if (table != nullptr) SetGlobalSetting("windowtitle", table->GetString("windowtitle"));
+  // Without the label the caption stays the settings file's.
+  if (table != nullptr && table->Find("windowtitle") != nullptr) {
+    SetGlobalSetting("windowtitle", table->GetString("windowtitle"));
+  }
 }
 
 // The game's window types, in the order of the game's full table (the
