@@ -168,23 +168,24 @@ TString TGameApp::GetCurrentUserName() {
 // ---------------------------------------------------------------------------
 // Display and sound.
 
-bool TGameApp::ToggleFullScreen() {
+namespace {
+
+// Switches full screen or letterbox to the opposite; on success stores the
+// new state under the key (install-wide) and answers true.
+bool ToggleDisplayMode(TPrefsDB& prefs, bool letterbox) {
   TPlatform* platform = TPlatform::GetInstance();
   if (platform == nullptr) return false;
-  const bool on = !platform->IsFullscreen();
-  if (!platform->SetFullscreen(on)) return false;
-  SetPrefInt("fullscreen", on ? 1 : 0, kGlobal);
+  const bool on = !(letterbox ? platform->IsLetterbox() : platform->IsFullscreen());
+  if (!(letterbox ? platform->SetLetterbox(on) : platform->SetFullscreen(on))) return false;
+  prefs.SetInt(letterbox ? "letterbox" : "fullscreen", on ? 1 : 0, kGlobal, true);
   return true;
 }
 
-bool TGameApp::ToggleLetterbox() {
-  TPlatform* platform = TPlatform::GetInstance();
-  if (platform == nullptr) return false;
-  const bool on = !platform->IsLetterbox();
-  if (!platform->SetLetterbox(on)) return false;
-  SetPrefInt("letterbox", on ? 1 : 0, kGlobal);
-  return true;
-}
+}  // namespace
+
+bool TGameApp::ToggleFullScreen() { return ToggleDisplayMode(*mPrefs, false); }
+
+bool TGameApp::ToggleLetterbox() { return ToggleDisplayMode(*mPrefs, true); }
 
 void TGameApp::ToggleSoundMute() {
   const int32_t muted = (GetPrefInt("soundoff", 0, kCurrent) + 1) % 2;

@@ -1,15 +1,13 @@
 // The application's 24 script functions, globals of the window script
 // bound to the instance.
-#include "core/window/window_manager.h"
-#include "core/window/window_script.h"
 #include "game/app/game_app.h"
+#include "game/windows/script_state.h"
 
 namespace TL50 {
 
 void TGameApp::RegisterScriptFunctions() {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetScript() == nullptr) return;
-  lua_State* L = manager->GetScript()->GetOwnState();
+  lua_State* L = GameScriptState("TGameApp");
+  if (L == nullptr) return;
   RegisterScriptFunction(L, "ToggleFullScreen", this, &TGameApp::ToggleFullScreen);
   RegisterScriptFunction(L, "ToggleLetterbox", this, &TGameApp::ToggleLetterbox);
   RegisterScriptFunction(L, "ToggleSoundMute", this, &TGameApp::ToggleSoundMute);

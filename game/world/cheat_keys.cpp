@@ -1,17 +1,14 @@
 #include "game/world/cheat_keys.h"
 
 #include "core/base/debug_log.h"
-#include "core/window/window_manager.h"
-#include "core/window/window_script.h"
 #include "game/windows/hint_timer.h"
-#include "game/world/room_manager.h"
+#include "game/windows/script_state.h"
 
 namespace TL50 {
 
 TCheatKeys::TCheatKeys() {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetScript() == nullptr) return;
-  lua_State* L = manager->GetScript()->GetOwnState();
+  lua_State* L = GameScriptState("TCheatKeys");
+  if (L == nullptr) return;
   RegisterScriptFunction(L, "JumpToNode", this, &TCheatKeys::JumpToNode);
   RegisterScriptFunction(L, "EnableHint", this, &TCheatKeys::EnableHint);
 }

@@ -1,17 +1,15 @@
 #include "game/world/game_progress.h"
 
 #include "core/prefs/prefs_db.h"
-#include "core/window/window_manager.h"
-#include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/pref_values.h"
+#include "game/windows/script_state.h"
 
 namespace TL50 {
 
 TGameProgress::TGameProgress() {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetScript() == nullptr) return;
-  lua_State* L = manager->GetScript()->GetOwnState();
+  lua_State* L = GameScriptState("TGameProgress");
+  if (L == nullptr) return;
   RegisterScriptFunction(L, "GetPrefStr", this, &TGameProgress::GetPrefStr);
   RegisterScriptFunction(L, "SetPrefStr", this, &TGameProgress::SetPrefStr);
   RegisterScriptFunction(L, "GetPrefInt", this, &TGameProgress::GetPrefInt);
