@@ -20,6 +20,8 @@
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
+#include "platform/game_state/game_state.h"
+#include "platform/game_state/game_state_handler.h"
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
 
@@ -90,6 +92,40 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   const std::string log = game.ReadLog();
   EXPECT_NE(log.find("version"), std::string::npos);
   EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
+}
+
+class TMetricsLog : public TGameStateHandler {
+ public:
+  explicit TMetricsLog(std::string* log) : mLog(log) {}
+  bool HandleMessage(const char* key, const char* value) override {
+    *mLog += std::string(key) + "=" + value + ";";
+    return false;
+  }
+
+ private:
+  std::string* mLog;
+};
+
+TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
+  TGameRun game;
+  std::string log, version;
+  TGameState::AddHandler(new TMetricsLog(&log));
+  game.Run([&](int) {
+    version = GetGlobalSetting("version").CStr();
+    return false;
+  });
+  const size_t first = log.find("SessionTime=1;");
+  ASSERT_NE(first, std::string::npos) << log;
+  std::string expected = "SessionTime=1;begin-session=SessionData;add-value=" + version +
+                         ";add-timer=SessionTime;add-timer=StoryModePlayTime;add-timer=StoryScreenTime;"
+                         "add-timer=HelpScreenTime;add-timer=MainMenuScreenTime;add-value=1;end-session=SessionData;";
+  for (const char* minutes : {"15", "30", "45", "59"}) {
+    const std::string m = minutes;
+    expected += "begin-elapsed(" + m + ")=Progress-" + m + ";add-state=LastLevelStory;add-timer=StoryModePlayTime;" +
+                "end-elapsed(" + m + ")=Progress-" + m + ";";
+  }
+  EXPECT_EQ(log.substr(first, expected.size()), expected);
+  EXPECT_FALSE(version.empty());
 }
 
 // A missing main script and a script that fails leave a running game with
