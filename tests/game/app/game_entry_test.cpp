@@ -148,6 +148,30 @@ TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
   EXPECT_NE(log.find("on purpose"), std::string::npos);
 }
 
+// With every window closed the events find no top modal window: they are
+// dropped, and a close still ends the game.
+TEST(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
+  TGameRun game;
+  game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
+  game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");
+  TInputEvent event;
+  const int code = game.Run([&](int) {
+    TGameProgress::GetInstance()->SetPrefBool("splashIsPlaying", true);
+    GetWindowManager()->CloseAll();
+    // The cursor window went with the overlays.
+    EXPECT_EQ(TGameApp::GetInstance()->GetCustomCursor(), nullptr);
+    TGameApp::GetInstance()->SetGameCursorByName("cursor/cursor");
+    for (int32_t kind : {kInputActivate, kInputFullscreen, kInputKeyDown, kInputLeftDown}) {
+      event.kind = kind;
+      event.code = 0;
+      EXPECT_TRUE(GameHandleEvent(&event));
+    }
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(game.shutDown);
+}
+
 // Losing the focus opens "scripts/pause.lua" once while the game runs (a
 // room window, or "splashIsPlaying" on the start screens), never over the
 // screens that pause anyway, nor while a Flash loader or a cinematic plays.
