@@ -133,16 +133,20 @@ TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
 // standard libraries.
 TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
   TGameRun game;
+  // Only the engine's loaders look in the assets folder.
+  game.WriteAsset("scripts/probe.lua", "return 42\n");
+  game.WriteAsset("probe_module.lua", "return 'module'\n");
   std::string answer;
   const int code = game.Run([&](int) {
     answer = RunLua(
         "result = tostring(math ~= nil) .. ',' .. tostring(io ~= nil) .. ',' .. "
-        "tostring(pcall(dofile, 'scripts/none.lua'))");
+        "tostring(pcall(dofile, 'scripts/none.lua')) .. ',' .. dofile('scripts/probe.lua') .. ',' .. "
+        "require('probe_module')");
     RunLua("error('on purpose')");
     return false;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(answer, "true,true,false");
+  EXPECT_EQ(answer, "true,true,false,42,module");
   const std::string log = game.ReadLog();
   EXPECT_NE(log.find("scripts/mainloop.lua"), std::string::npos);
   EXPECT_NE(log.find("on purpose"), std::string::npos);
