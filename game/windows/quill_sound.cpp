@@ -63,7 +63,10 @@ void TQuillSound::Play() {
   TSoundHandle sound = LoadSound(TString::Format("%s%s", mFileName.CStr(), options.CStr()), false);
   if (!sound) return;
   // A looping sound would play on, out of reach, until shut-down.
-  if (mInstance && mInstance->IsLooping()) mInstance->Kill(mFadeOut);
+  if (mInstance && mInstance->IsLooping()) {
+    mInstance->Kill(mFadeOut);
+    mPlaying = false;
+  }
   TSoundInstanceHandle instance = sound->Play(mLoopUntilExit, mFadeIn);
   if (!instance) return;
   mInstance = instance;
