@@ -21,7 +21,6 @@
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/game_state/game_state.h"
-#include "platform/game_state/game_state_handler.h"
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
 
@@ -94,22 +93,10 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
 }
 
-class TMetricsLog : public TGameStateHandler {
- public:
-  explicit TMetricsLog(std::string* log) : mLog(log) {}
-  bool HandleMessage(const char* key, const char* value) override {
-    *mLog += std::string(key) + "=" + value + ";";
-    return false;
-  }
-
- private:
-  std::string* mLog;
-};
-
 TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
   TGameRun game;
   std::string log, version;
-  TGameState::AddHandler(new TMetricsLog(&log));
+  TGameState::AddHandler(new TGameStateLog(&log));
   game.Run([&](int) {
     version = GetGlobalSetting("version").CStr();
     return false;
