@@ -6,10 +6,10 @@
 // "engine widgets_frame_ms M fps F", the line the LOVE program prints too.
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "bench/quads/engine_window.h"
+#include "bench/quads/frame_timing.h"
 #include "bench/window_widgets/widget_dialog.h"
 
 using namespace TrellisBench;
@@ -31,16 +31,7 @@ int main() {
         window.Present();
         SDL_PumpEvents();
       };
-      for (int i = 0; i < 10; ++i) frame();
-      const auto start = std::chrono::steady_clock::now();
-      int frames = 0;
-      double elapsed = 0.0;
-      while (frames < 20 || elapsed < 2.0) {
-        frame();
-        ++frames;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      }
-      const double frameMs = elapsed * 1000.0 / frames;
+      const double frameMs = TimeFrames(frame, 10, 2.0);
       std::printf("engine widgets_frame_ms %.3f fps %.1f\n", frameMs, 1000.0 / frameMs);
       std::fflush(stdout);
       status = 0;

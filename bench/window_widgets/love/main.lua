@@ -13,7 +13,8 @@
 local widgets = {}
 local images = {}
 local font
-local frame, started, frames = 0, nil, 0
+local FrameTimer = require("frame_timer")
+local timer = FrameTimer.new(10, 2.0)
 
 local function readImage(demo, name)
   if images[name] then return images[name] end
@@ -111,17 +112,10 @@ end
 
 -- Called once per frame after the previous one was presented.
 function love.update()
-  frame = frame + 1
-  if frame == 10 then
-    started, frames = love.timer.getTime(), 0
-  elseif started then
-    frames = frames + 1
-    local elapsed = love.timer.getTime() - started
-    if frames >= 20 and elapsed >= 2.0 then
-      local ms = elapsed * 1000 / frames
-      io.write(string.format("love widgets_frame_ms %.3f fps %.1f widgets %d\n", ms, 1000 / ms, #widgets))
-      io.flush()
-      love.event.quit()
-    end
+  local ms = timer:tick()
+  if ms then
+    io.write(string.format("love widgets_frame_ms %.3f fps %.1f widgets %d\n", ms, 1000 / ms, #widgets))
+    io.flush()
+    love.event.quit()
   end
 end
