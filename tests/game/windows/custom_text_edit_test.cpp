@@ -25,18 +25,11 @@
 namespace TL50 {
 namespace {
 
-std::string FixtureBytes(const char* name) {
-  std::ifstream in(SoundFixturePath(name), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class CustomTextEditTest : public WindowFixture {
  protected:
   void SetUp() override {
     RegisterSoundAssetKinds();
-    tree_.Write("assets/audio/sfx/sfx_typing_01.ogg", FixtureBytes("sine_mono.ogg"));
+    tree_.Write("assets/audio/sfx/sfx_typing_01.ogg", SoundFixtureBytes("sine_mono.ogg"));
     BuildAssetMap();
     WindowFixture::SetUp();
     MakeScript();

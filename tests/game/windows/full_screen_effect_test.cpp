@@ -10,12 +10,14 @@
 #include <sstream>
 
 #include "core/base/encryption.h"
+#include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/render/vertex_array.h"
 #include "core/script/lua_wrappers.h"
 #include "core/settings/global_settings.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/room_window_link.h"
+#include "platform/game_state/game_state.h"
 #include "tests/core/window/window_test_support.h"
 
 namespace TL50 {
@@ -146,6 +148,15 @@ TEST_F(FullScreenEffectTest, DrawsABlackQuadOverThePlayAreaAtItsAlpha) {
   EXPECT_EQ(draw.state.blendMode, 0);
 }
 
+// The engine's side of the game state, without a script or a sound manager.
+class TQuietGameStateHost : public IGameStateHost {
+ public:
+  lua_State* GetGameStateScript() override { return nullptr; }
+  float GetMasterVolume() override { return volume; }
+  void SetMasterVolume(float value) override { volume = value; }
+  float volume = 1.0f;
+};
+
 class FlashLoaderTest : public FullScreenEffectTest {
  protected:
   void SetUp() override {
@@ -153,11 +164,13 @@ class FlashLoaderTest : public FullScreenEffectTest {
     userFolder_ = mFolder / "user";
     std::filesystem::create_directories(userFolder_);
     SetDataFolders(userFolder_.c_str(), userFolder_.c_str(), userFolder_.c_str());
+    ClearAssetMap();  // names written by another test lead to its folder
     SetMiniGameLink(&link_);
   }
   void TearDown() override {
     SetMiniGameLink(nullptr);
     SetDataFolders("", "", "");
+    ClearAssetMap();
     ClearGlobalSettings();
     FullScreenEffectTest::TearDown();
   }
@@ -230,6 +243,20 @@ TEST_F(FlashLoaderTest, WithoutFlashTheLoaderWritesItsSettingsAndGoesAtItsNextSt
   Run("gQueued = tostring(#gCommandQueue) .. ' ' .. tostring(gCommandQueue[1] == OnExit) .. ' ' .."
       " tostring(#gMessageQueue)");
   EXPECT_EQ(Global("gQueued"), "1 true 1");
+}
+
+TEST_F(FlashLoaderTest, TheGameStatesMuteSilencesTheMovie) {
+  TQuietGameStateHost host;
+  SetGameStateHost(&host);
+  TGameState::GetInstance()->SetStateInt("mute", 1);
+  auto* loader = new TFlashLoader();
+  room_->AddChild(loader, true);
+  loader->Load("flash/m.swf");
+  loader->OnAnimate();
+  EXPECT_EQ(SettingsFile(), Row("voxVolume", "0") + Row("showCustomCursor", "true") + Row("filePath", "flash/m.swf"));
+  manager_->DestroyPendingWindows();
+  DestroyGameState();
+  SetGameStateHost(nullptr);
 }
 
 TEST_F(FlashLoaderTest, ALoaderOutsideARoomFinishesWithoutACommand) {
