@@ -8,7 +8,9 @@ namespace TL50 {
 
 const char THvHiscores::kOfflineError[] = "Online high scores are not available in this version of the game.";
 
-THvHiscores::THvHiscores() : mPlayer(""), mGameMode("") {}
+THvHiscores::THvHiscores() : mPlayer(""), mGameMode("") {
+  WriteLogLine("THvHiscores: high scores and medals are kept for this run only; online scores are not available");
+}
 
 void THvHiscores::SetContextValue(int32_t kind, const TString& text) {
   if (kind == 1) mPlayer = text;
