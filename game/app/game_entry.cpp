@@ -13,6 +13,9 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/hud/closeup_window.h"
+#include "game/hud/dialog_window.h"
+#include "game/hud/hint_timer_window.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -53,7 +56,10 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
+  manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 

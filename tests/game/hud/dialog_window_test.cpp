@@ -1,0 +1,131 @@
+// The HUD dialog: caption and shadow placed from the offsets, the arrow
+// buttons beside the caption, the time-out raised also while hidden, and
+// "ShowDialogWindow" bound to the newest dialog only while it lives.
+#include "game/hud/dialog_window.h"
+
+#include <algorithm>
+
+#include "core/window/text.h"
+#include "tests/game/hud/hud_test_support.h"
+
+namespace TL50 {
+namespace {
+
+class DialogWindowTest : public HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    script_->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
+  }
+
+  TDialogWindow* MakeDialog(const char* name, const std::string& fields = "") {
+    return Build<TDialogWindow>(std::string("DialogWindow{ name = '") + name + "', w = 800, h = 100, " + fields + " }",
+                                name);
+  }
+
+  // Steps the dialog's animation every 16 ms over the milliseconds; the
+  // step numbers (from 1) at which it raised a script function.
+  std::vector<int> Steps(TDialogWindow* dialog, int milliseconds) {
+    std::vector<int> raised;
+    for (int step = 1; step * 16 <= milliseconds && dialog->IsTimingOut(); ++step) {
+      time_.Advance(16);
+      dialog->OnAnimate();
+      if (!TakeCommands().empty()) raised.push_back(step);
+    }
+    return raised;
+  }
+};
+
+size_t IndexOf(const TWindow* parent, const TWindow* child) {
+  const auto& children = parent->GetChildren();
+  return size_t(std::find(children.begin(), children.end(), child) - children.begin());
+}
+
+TEST_F(DialogWindowTest, PlacesCaptionShadowAndArrowsAndRaisesOnInit) {
+  dialog_ = Push("dialog", TRect(0, 0, 1024, 768));
+  Build<TProbeWindow>("Probe{ name = 'Inventory', w = 50, h = 50 }, Probe{ name = 'other', w = 5, h = 5 }",
+                      "Inventory");
+  TDialogWindow* dialog = MakeDialog(
+      "hud", "textoffsety = 10, oninit = function() return 'init' end, "
+             "Probe{ name = 'hud_dialogwindow_nextBtn', w = 30, h = 20 }, "
+             "Window{ name = 'holder', Probe{ name = 'hud_dialogwindow_prevBtn', w = 40, h = 20 } }");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TakeCommands(), "DialogWindow:hud=init");
+  EXPECT_EQ(Box(dialog->GetCaption()), "100,10 600x80");
+  EXPECT_EQ(Box(dialog->GetShadow()), "101,11 600x80");
+  // The caption lies just in front of its shadow: drawn over it.
+  EXPECT_EQ(IndexOf(dialog, dialog->GetCaption()) + 1, IndexOf(dialog, dialog->GetShadow()));
+
+  ASSERT_NE(dialog->GetNextButton(), nullptr);
+  ASSERT_NE(dialog->GetPreviousButton(), nullptr);
+  EXPECT_EQ(Box(dialog->GetNextButton()), "715,15 30x20");
+  EXPECT_EQ(Box(dialog->GetPreviousButton()), "45,15 40x20");
+  EXPECT_EQ(dialog->GetNextButton()->GetFlags() & kWindowVisible, 0u);
+  EXPECT_EQ(dialog->GetPreviousButton()->GetFlags() & kWindowVisible, 0u);
+
+  // The room's inventory comes in front of the windows made after it.
+  TWindow* inventory = dialog_->FindWindow("Inventory", -1);
+  EXPECT_EQ(inventory->GetParent()->GetChildren().front(), inventory);
+  EXPECT_TRUE(dialog->IsShown());
+}
+
+TEST_F(DialogWindowTest, TimesOutOnceAlsoWhileHiddenAndRestartsOnEveryMessage) {
+  TDialogWindow* dialog = MakeDialog("hud", "ontimeexpire = function() return 'expired' end");
+  ASSERT_NE(dialog, nullptr);
+  TakeCommands();
+  EXPECT_FALSE(dialog->IsTimingOut()) << "no time-out runs before a message";
+
+  Run("gDialogTimeOut = 1");
+  dialog->ShowMessage("Hello", false);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(std::string(dialog->GetCaption()->GetLabel().CStr()), "Hello");
+  EXPECT_EQ(std::string(dialog->GetShadow()->GetLabel().CStr()), "Hello");
+  // The first step only reads the clock; 1000 ms are counted from there.
+  time_.Advance(16);
+  dialog->OnAnimate();
+  EXPECT_EQ(Steps(dialog, 2000), std::vector<int>{63});
+  EXPECT_FALSE(dialog->IsTimingOut());
+  EXPECT_FALSE(dialog->OnAnimate()) << "the time-out is over";
+  EXPECT_EQ(TakeCommands(), "");
+  EXPECT_FALSE(dialog->IsShown()) << "the script decides what happens next";
+
+  // Without the global the time-out ends at the first step; a message
+  // during a count starts it again.
+  Run("gDialogTimeOut = nil");
+  dialog->ShowMessage("Now", true);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(Steps(dialog, 100), std::vector<int>{1});
+  Run("gDialogTimeOut = 1");
+  dialog->ShowMessage("Again", true);
+  Steps(dialog, 800);
+  dialog->ShowMessage("Again", true);
+  EXPECT_EQ(Steps(dialog, 800), std::vector<int>{});
+  // Nonsense time-outs end at once or are cut to a day.
+  for (const char* value : {"-5", "0/0", "1e30"}) {
+    Run(std::string("gDialogTimeOut = ") + value);
+    dialog->ShowMessage("x", true);
+    EXPECT_LE(dialog->GetTimer().GetRemaining(), TDialogWindow::kMaxTimeout * 1000) << value;
+    EXPECT_GE(dialog->GetTimer().GetRemaining(), 0) << value;
+  }
+}
+
+TEST_F(DialogWindowTest, ShowDialogWindowActsOnTheNewestDialogWhileItLives) {
+  TDialogWindow* older = MakeDialog("older");
+  TDialogWindow* newer = MakeDialog("newer");
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(newer, nullptr);
+  Run("ShowDialogWindow(false)");
+  EXPECT_TRUE(older->IsShown());
+  EXPECT_FALSE(newer->IsShown());
+  Run("ShowDialogWindow(true)");
+  EXPECT_TRUE(newer->IsShown());
+
+  newer->GetParent()->RemoveChild(newer);
+  manager_->SafeDestroyWindow(newer);
+  manager_->DestroyPendingWindows();
+  Run("ShowDialogWindow(false)");
+  EXPECT_TRUE(older->IsShown()) << "the older dialog is not reached";
+}
+
+}  // namespace
+}  // namespace TL50
