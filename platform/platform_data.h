@@ -33,6 +33,9 @@ using TGameDrawCallback = void (*)();
 using TGameUpdateCallback = void (*)(float elapsedSeconds);
 using TGameShutdownCallback = void (*)();
 
+// A millisecond clock: the source behind TPlatformData::GetTimer.
+using TPlatformClock = uint32_t (*)();
+
 // A position that stands for "where the pointer is now".
 constexpr int32_t kCurrentPointerPosition = -10000;
 
@@ -73,8 +76,13 @@ class TPlatformData {
   // Writes the viewport scale; answers whether the game runs embedded.
   bool GetViewportScale(float* scale) const;
   // Milliseconds since Start, less the time a portal host kept the game
-  // paused; wraps at 2^32.
+  // paused; wraps at 2^32. With a clock set by SetClock, that clock's
+  // reading less the paused time instead, so tests step time exactly.
   uint32_t GetTimer() const;
+  // Puts a clock in place of the monotonic one for every platform data of
+  // the process; null puts the monotonic clock back. Main thread only (and
+  // only while no other thread reads the timer).
+  static void SetClock(TPlatformClock clock);
   // Opens an http, https or mailto address with the desktop's handler;
   // anything else is refused with a log line.
   void OpenUrl(const TString& target);

@@ -110,8 +110,16 @@ bool TPlatformData::GetViewportScale(float* scale) const {
   return embedded;
 }
 
+namespace {
+TPlatformClock gInjectedClock = nullptr;
+}  // namespace
+
+void TPlatformData::SetClock(TPlatformClock clock) { gInjectedClock = clock; }
+
 uint32_t TPlatformData::GetTimer() const {
-  return MonotonicMilliseconds() - startTime - GetEngineNeighbours().GetHostPausedTime();
+  const uint32_t paused = GetEngineNeighbours().GetHostPausedTime();
+  if (gInjectedClock != nullptr) return gInjectedClock() - paused;
+  return MonotonicMilliseconds() - startTime - paused;
 }
 
 void TPlatformData::ShowCursor(bool show) {

@@ -18,21 +18,14 @@
 namespace TL50 {
 namespace {
 
-std::string FixtureBytes(const char* name) {
-  std::ifstream in(SoundFixturePath(name), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class SoundAssetTest : public AssetTest {
  protected:
   void SetUp() override {
     AssetTest::SetUp();
     RegisterSoundAssetKinds();
-    mTree.Write("assets/sfx/tone.ogg", FixtureBytes("sine_mono.ogg"));
-    mTree.Write("assets/sfx/chord.ogg", FixtureBytes("chord_stereo.ogg"));
-    mTree.Write("assets/sfx/voice.spx", FixtureBytes("tone16_mono.spx"));
+    mTree.Write("assets/sfx/tone.ogg", SoundFixtureBytes("sine_mono.ogg"));
+    mTree.Write("assets/sfx/chord.ogg", SoundFixtureBytes("chord_stereo.ogg"));
+    mTree.Write("assets/sfx/voice.spx", SoundFixtureBytes("tone16_mono.spx"));
     mTree.Write("assets/sfx/broken.ogg", "not a sound");
     BuildAssetMap();
   }

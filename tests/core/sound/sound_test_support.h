@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ inline std::string SoundFixturePath(const std::string& name) {
   return std::string(TRELLIS_SOUND_FIXTURE_DIR) + "/" + name;
 }
 inline TString SoundFixture(const std::string& name) { return TString("::").Concat(SoundFixturePath(name).c_str()); }
+// The fixture's bytes.
+inline std::string SoundFixtureBytes(const std::string& name) {
+  std::ifstream in(SoundFixturePath(name), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 // Registers "ogg" and "spx" for the life of the object.
 class TSoundBuildersInstalled {

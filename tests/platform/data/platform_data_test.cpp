@@ -15,6 +15,7 @@
 #include "platform/platform_data.h"
 #include "core/base/command_line.h"
 #include "tests/platform/engine_test_tree.h"
+#include "tests/platform/fake_platform_clock.h"
 
 namespace TL50 {
 namespace {
@@ -234,6 +235,23 @@ TEST_F(PlatformDataTest, ComputerIdIsStablePerMachine) {
   EXPECT_TRUE(fs::exists(user + "/computerid.txt"));
   EXPECT_EQ(MakeComputerIdFrom("/nonexistent/machine-id", user.c_str()), kept);
   EXPECT_EQ(MakeComputerIdFrom("/nonexistent/machine-id", "").Length(), 16);
+}
+
+TEST_F(PlatformDataTest, TimerReadsAnInjectedClockAndFallsBackToTheMonotonicOne) {
+  auto data = Started("", false);
+  {
+    TFakePlatformClock clock(5000);
+    EXPECT_EQ(data->GetTimer(), 5000u);
+    clock.Advance(16);
+    EXPECT_EQ(data->GetTimer(), 5016u);
+    EXPECT_EQ(GetTaskPlatformTime(), 5016u);
+    // The count wraps like the real one.
+    clock.Set(0xFFFFFFF0u);
+    clock.Advance(0x20);
+    EXPECT_EQ(data->GetTimer(), 0x10u);
+  }
+  // Back on the monotonic clock, measured from Start: a small count again.
+  EXPECT_LT(data->GetTimer(), 60000u);
 }
 
 }  // namespace

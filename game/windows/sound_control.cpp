@@ -1,0 +1,51 @@
+#include "game/windows/sound_control.h"
+
+#include "core/window/modal_window.h"
+#include "core/window/window_manager.h"
+#include "game/windows/quill_sound.h"
+#include "game/windows/script_state.h"
+
+namespace TL50 {
+
+namespace {
+
+TSoundControl* gSoundControl = nullptr;
+
+}  // namespace
+
+TSoundControl* TSoundControl::GetInstance() { return gSoundControl; }
+
+void TSoundControl::CreateInstance() { gSoundControl = new TSoundControl(); }
+
+void TSoundControl::DestroyInstance() {
+  delete gSoundControl;
+  gSoundControl = nullptr;
+}
+
+TSoundControl::TSoundControl() {
+  if (lua_State* L = GameScriptState("TSoundControl")) {
+    RegisterScriptFunction(L, "PauseSound", this, &TSoundControl::PauseSound);
+    RegisterScriptFunction(L, "SetSoundPosition", this, &TSoundControl::SetSoundPosition);
+  }
+}
+
+TSoundControl::~TSoundControl() = default;
+
+TQuillSound* TSoundControl::FindPlayingWindow(const TString& windowName) {
+  if (windowName.IsEmpty()) return nullptr;
+  TWindowManager* manager = GetWindowManager();
+  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
+  if (top == nullptr) return nullptr;
+  TQuillSound* sound = WindowCast<TQuillSound>(top->FindWindow(windowName, -1));
+  return sound != nullptr && sound->GetSoundInstance() ? sound : nullptr;
+}
+
+void TSoundControl::PauseSound(TString windowName, bool pause) {
+  if (TQuillSound* sound = FindPlayingWindow(windowName)) sound->GetSoundInstance()->SetPaused(pause, 0.0f);
+}
+
+void TSoundControl::SetSoundPosition(TString windowName, int seconds) {
+  if (TQuillSound* sound = FindPlayingWindow(windowName)) sound->GetSoundInstance()->SetPosition(float(seconds));
+}
+
+}  // namespace TL50

@@ -1,0 +1,49 @@
+#include "game/windows/string_table_access.h"
+
+#include "core/window/modal_window.h"
+#include "core/window/text.h"
+#include "core/window/window_host.h"
+#include "core/window/window_manager.h"
+#include "game/windows/script_state.h"
+
+namespace TL50 {
+
+namespace {
+
+TStringTableAccess* gStringTableAccess = nullptr;
+
+}  // namespace
+
+TStringTableAccess* TStringTableAccess::GetInstance() { return gStringTableAccess; }
+
+void TStringTableAccess::CreateInstance() { gStringTableAccess = new TStringTableAccess(); }
+
+void TStringTableAccess::DestroyInstance() {
+  delete gStringTableAccess;
+  gStringTableAccess = nullptr;
+}
+
+TStringTableAccess::TStringTableAccess() {
+  if (lua_State* L = GameScriptState("TStringTableAccess")) {
+    RegisterScriptFunction(L, "GetStringFromTable", this, &TStringTableAccess::GetStringFromTable);
+    RegisterScriptFunction(L, "SetTextField", this, &TStringTableAccess::SetTextField);
+  }
+}
+
+TStringTableAccess::~TStringTableAccess() = default;
+
+TString TStringTableAccess::GetStringFromTable(TString label) {
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr || manager->GetHost() == nullptr) return label;
+  const TString noArguments[5];
+  return manager->GetHost()->GetString(label, noArguments);
+}
+
+void TStringTableAccess::SetTextField(TString text, TString windowName) {
+  TWindowManager* manager = GetWindowManager();
+  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
+  if (top == nullptr) return;
+  if (TText* field = WindowCast<TText>(top->FindWindow(windowName, -1))) field->SetLabel(text);
+}
+
+}  // namespace TL50
