@@ -19,8 +19,9 @@ PACKAGES=(
   # the font converter in tools/ (FreeType, also the font tests' yardstick)
   # and the fonts it converts at build time
   libfreetype-dev fonts-dejavu-core
-  # headless display for the display tests
-  xvfb xauth
+  # headless display for the display tests; the game's end-to-end test
+  # types and clicks through the X server's test extension
+  xvfb xauth libxtst-dev
 )
 
 missing=()

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh build
-exec ./build/tools/test_game/trellis-demo "$@"
+exec ./build/game/ambervale "$@"

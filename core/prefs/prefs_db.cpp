@@ -28,10 +28,15 @@ TPrefsDB::TPrefsDB(bool writable)
       mCipher(std::make_unique<TEncryption>(mEncryptionKeyText)),
       mWritable(writable),
       mCurrentUserKey(kCurrentUserKeyName) {
-  if (mEncryptionKeyText.IsEmpty()) {
-    WriteLogLine("ERROR: No encryption key set before TPrefsDB construction!");
-  }
   TString path = ResolvePath(kDatabaseName, false);
+  // Values written under another key would read as garbage in the next run
+  // that has the right one, and overwrite the saved players: without a key
+  // the file is left alone.
+  if (mEncryptionKeyText.IsEmpty()) {
+    WriteLogLine("TPrefsDB: no \"encryptionkey\" setting; preferences live in memory for this run and are not "
+                 "saved");
+    path = TString();
+  }
   // Only a file on disk will do: a pack entry or a memory block registered
   // under the name cannot hold the database.
   if (path.IsNotEmpty() && (path.CharAt(0) == '@' || path.CharAt(0) == '&')) {
@@ -40,7 +45,8 @@ TPrefsDB::TPrefsDB(bool writable)
                                  kDatabaseName, path.CStr()));
     path = TString();
   }
-  mStorage = std::make_unique<TPrefsStorage>(path, mWritable, mCipher.get());
+  // Without a file (both cases logged above) the storage is a memory copy.
+  mStorage = std::make_unique<TPrefsStorage>(path, mWritable && path.IsNotEmpty(), mCipher.get());
 }
 
 TPrefsDB::~TPrefsDB() {

@@ -1,6 +1,7 @@
 // The per-user preferences database "user:prefsdb.dat": player profiles,
 // progress, options and the current player, kept enciphered with the
-// "encryptionkey" setting.
+// "encryptionkey" setting. Without that setting the file is never opened:
+// the values live in memory for the run.
 //
 // User numbers: -1 is the installation's global values, -2 the current user
 // (the global values while there is none), 0 and up a user. The current

@@ -1,6 +1,12 @@
--- The demo's main loop, run in the window script at start-up: one screen
--- with one widget of each kind, whose "Confirm..." button asks for a
--- confirmation.
+-- The game's main loop, run in the window script at start-up: it shows the
+-- screens one after another. A screen names the next one in gNextScreen
+-- before it closes; when none is named the game ends.
 return function()
-  DoMainWindow("scripts/demo_screen.lua")
+  local screen = "scripts/start_screen.lua"
+  while screen ~= nil do
+    gNextScreen = nil
+    DoMainWindow(screen)
+    screen = gNextScreen
+  end
+  PostMessage(CreateNamedMessage(kQuitNow, "quit"))
 end

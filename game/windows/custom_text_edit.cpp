@@ -61,13 +61,23 @@ bool TCustomTextEdit::AllowEdit(int32_t action, uint32_t character) {
   if (!mInitialTextGone) ClearInitialText();
   if (action == kEditInsert) {
     if (!TTextEdit::AllowEdit(action, character)) return false;
-    if (auto sound = mSounds.GetSound(kTypingSound)) sound->Play();
+    PlayTypingSound();
     UpdateEnableList(+1);
     return true;
   }
   if (!TTextEdit::AllowEdit(action, character)) return false;
   if (action == kEditMove && character == uint32_t(kKeyBackspace)) UpdateEnableList(-1);
   return true;
+}
+
+void TCustomTextEdit::PlayTypingSound() {
+  if (mTypingSoundMissing) return;
+  std::shared_ptr<TSound> sound = mSounds.GetSound(kTypingSound);
+  if (sound) {
+    sound->Play();
+  } else {
+    mTypingSoundMissing = true;  // logged once by the lookup; quiet from now on
+  }
 }
 
 void TCustomTextEdit::UpdateEnableList(int32_t change) {

@@ -47,12 +47,14 @@ class TCustomTextEdit : public TTextEdit {
 
  private:
   void ClearInitialText();
+  void PlayTypingSound();
   // Shows and activates the listed windows when the label's length plus
   // the change is above 0, else hides and deactivates them.
   void UpdateEnableList(int32_t change);
 
   TAssetMap mSounds;
   bool mInitialTextGone = true;
+  bool mTypingSoundMissing = false;
   std::vector<TString> mEnableList;
 };
 

@@ -5,22 +5,6 @@
 
 namespace TL50 {
 
-namespace {
-
-THintTimer* gHintTimer = nullptr;
-TMapTimer* gMapTimer = nullptr;
-
-}  // namespace
-
-THintTimer* THintTimer::GetInstance() { return gHintTimer; }
-
-void THintTimer::CreateInstance() { gHintTimer = new THintTimer(); }
-
-void THintTimer::DestroyInstance() {
-  delete gHintTimer;
-  gHintTimer = nullptr;
-}
-
 THintTimer::THintTimer() {
   if (lua_State* L = GameScriptState("THintTimer")) {
     RegisterScriptFunction(L, "InitHintTimer", this, &THintTimer::ScriptInit);
@@ -71,15 +55,6 @@ bool THintTimer::Update(int32_t now) {
   mCurrentStep = (mTotalTime - GetRemaining()) / mStepTime;
   mFillFraction = mTotalTime > 0 ? float(GetElapsed()) / float(mTotalTime) : 0.0f;
   return mCurrentStep < mStepCount;
-}
-
-TMapTimer* TMapTimer::GetInstance() { return gMapTimer; }
-
-void TMapTimer::CreateInstance() { gMapTimer = new TMapTimer(); }
-
-void TMapTimer::DestroyInstance() {
-  delete gMapTimer;
-  gMapTimer = nullptr;
 }
 
 TMapTimer::TMapTimer() {

@@ -16,17 +16,13 @@
 #include <cstdint>
 
 #include "core/script/script_binding.h"
+#include "game/app/game_singleton.h"
 #include "game/windows/timer.h"
 
 namespace TL50 {
 
-class THintTimer : public TTimer {
+class THintTimer : public TTimer, public TGameSingleton<THintTimer> {
  public:
-  // The instance; null before CreateInstance and after DestroyInstance.
-  static THintTimer* GetInstance();
-  static void CreateInstance();
-  static void DestroyInstance();
-
   THintTimer();
   ~THintTimer() override;
   THintTimer(const THintTimer&) = delete;
@@ -67,12 +63,8 @@ class THintTimer : public TTimer {
   TScriptLiveness mLiveness;
 };
 
-class TMapTimer : public TTimer {
+class TMapTimer : public TTimer, public TGameSingleton<TMapTimer> {
  public:
-  static TMapTimer* GetInstance();
-  static void CreateInstance();
-  static void DestroyInstance();
-
   TMapTimer();
   ~TMapTimer() override;
   TMapTimer(const TMapTimer&) = delete;

@@ -1,6 +1,6 @@
 #include "game/windows/quill_sound.h"
 
-#include "core/file/file_api.h"
+#include "core/sound/data_source_registry.h"
 #include "core/sound/sound.h"
 #include "core/window/window_style.h"
 
@@ -58,12 +58,17 @@ void TQuillSound::PlayFile(const TString& fileName, float volume, int32_t fadeIn
 }
 
 void TQuillSound::Play() {
-  if (!FileExists(mFileName)) return;
+  // Sound names may leave the extension out, as everywhere in the sound
+  // system.
+  if (FindSoundFile(mFileName).IsEmpty()) return;
   const TString options = TString::Format("%s%d", "?group=", GroupOfSoundType(mSoundType));
   TSoundHandle sound = LoadSound(TString::Format("%s%s", mFileName.CStr(), options.CStr()), false);
   if (!sound) return;
   // A looping sound would play on, out of reach, until shut-down.
-  if (mInstance && mInstance->IsLooping()) mInstance->Kill(mFadeOut);
+  if (mInstance && mInstance->IsLooping()) {
+    mInstance->Kill(mFadeOut);
+    mPlaying = false;
+  }
   TSoundInstanceHandle instance = sound->Play(mLoopUntilExit, mFadeIn);
   if (!instance) return;
   mInstance = instance;

@@ -49,7 +49,8 @@ class TQuillSound : public TWindow {
   virtual void PlayFile(const TString& fileName, float volume, int32_t fadeInMs, int32_t fadeOutMs,
                         int32_t loops, const TString& soundType);
 
-  // Starts the file (nothing when it does not exist): looping until
+  // Starts the file (nothing when it does not exist, with or without one
+  // of the sound extensions): looping until
   // stopped, or played "numloops" times in a row. A looping sound this
   // window still holds is faded out first.
   void Play();

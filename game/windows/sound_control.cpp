@@ -7,21 +7,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TSoundControl* gSoundControl = nullptr;
-
-}  // namespace
-
-TSoundControl* TSoundControl::GetInstance() { return gSoundControl; }
-
-void TSoundControl::CreateInstance() { gSoundControl = new TSoundControl(); }
-
-void TSoundControl::DestroyInstance() {
-  delete gSoundControl;
-  gSoundControl = nullptr;
-}
-
 TSoundControl::TSoundControl() {
   if (lua_State* L = GameScriptState("TSoundControl")) {
     RegisterScriptFunction(L, "PauseSound", this, &TSoundControl::PauseSound);

@@ -9,17 +9,14 @@
 
 #include "core/base/tstring.h"
 #include "core/script/script_binding.h"
+#include "game/app/game_singleton.h"
 
 namespace TL50 {
 
 class TQuillSound;
 
-class TSoundControl {
+class TSoundControl : public TGameSingleton<TSoundControl> {
  public:
-  static TSoundControl* GetInstance();
-  static void CreateInstance();
-  static void DestroyInstance();
-
   // Registers the two script functions in the window script.
   TSoundControl();
   ~TSoundControl();

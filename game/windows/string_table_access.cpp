@@ -8,21 +8,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TStringTableAccess* gStringTableAccess = nullptr;
-
-}  // namespace
-
-TStringTableAccess* TStringTableAccess::GetInstance() { return gStringTableAccess; }
-
-void TStringTableAccess::CreateInstance() { gStringTableAccess = new TStringTableAccess(); }
-
-void TStringTableAccess::DestroyInstance() {
-  delete gStringTableAccess;
-  gStringTableAccess = nullptr;
-}
-
 TStringTableAccess::TStringTableAccess() {
   if (lua_State* L = GameScriptState("TStringTableAccess")) {
     RegisterScriptFunction(L, "GetStringFromTable", this, &TStringTableAccess::GetStringFromTable);

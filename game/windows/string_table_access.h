@@ -9,15 +9,12 @@
 
 #include "core/base/tstring.h"
 #include "core/script/script_binding.h"
+#include "game/app/game_singleton.h"
 
 namespace TL50 {
 
-class TStringTableAccess {
+class TStringTableAccess : public TGameSingleton<TStringTableAccess> {
  public:
-  static TStringTableAccess* GetInstance();
-  static void CreateInstance();
-  static void DestroyInstance();
-
   // Registers the two script functions in the window script.
   TStringTableAccess();
   ~TStringTableAccess();

@@ -5,8 +5,6 @@
 //
 // --frames N quits after N frames; --report-first-frame prints a line once
 // the first frame is out. Everything else is the engine's command line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,24 +12,8 @@
 
 #include "core/settings/global_settings.h"
 #include "platform/main/engine_main.h"
+#include "platform/main/program_folder.h"
 #include "tools/test_game/test_game.h"
-
-namespace {
-
-// Runs from the program's folder, so "::assets/settings.xml" and the asset
-// tree are found wherever the program is started from.
-void EnterProgramFolder() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (length <= 0) return;
-  path[length] = 0;
-  char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) return;
-  *slash = 0;
-  if (chdir(path) != 0) std::fprintf(stderr, "trellis-demo: cannot enter %s\n", path);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   TrellisDemo::TDemoOptions options;
@@ -48,7 +30,7 @@ int main(int argc, char** argv) {
   }
   TrellisDemo::SetDemoOptions(options);
 
-  EnterProgramFolder();
+  TL50::EnterProgramFolder("trellis-demo");
   TL50::LoadGlobalSettings();
   // The game's own start-up registers the Speex sounds (voice lines).
   TL50::EnableSpeexSounds();

@@ -58,7 +58,9 @@ bool DemoInit(const char* /*commandLine*/) {
   InitDemoSprites(width, height);
   RegisterDemoWindowTypes();
   TWindowManager* manager = GetWindowManager();
-  if (manager != nullptr && manager->GetScript() != nullptr) manager->GetScript()->RunScript("scripts/mainloop.lua");
+  if (manager != nullptr && manager->GetScript() != nullptr) {
+    manager->GetScript()->RunScript("scripts/demo_mainloop.lua");
+  }
   DemoConsoleInit();
   StartDemoSounds();
   TextDemoStart();

@@ -3,7 +3,7 @@
 // keys and clicks change, with music and clicks (demo_sounds.h), streams the
 // demo particle effect from the pointer (particle_demo.h), and hands every
 // event, frame step and frame to the window manager, whose script runs the
-// demo's "scripts/mainloop.lua". Closing the window ends it.
+// demo's "scripts/demo_mainloop.lua". Closing the window ends it.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,9 @@
 //     button's holes);
 //   rail_top, rail_mid, rail_bot: a slider rail 10 pixels wide (caps 8 long,
 //     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs.
+// With a second folder, the game's cursors there: "cursor" (an arrow, its
+// tip the hot spot at the top left) and "grab" (a closed hand), each with a
+// "_hardware" twin for the system cursor.
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
 #include <unistd.h>
 
@@ -124,6 +127,41 @@ TPicture Rail(int width, int length, int capEnd) {
   return picture;
 }
 
+// An arrow pointing up and left from the top-left corner: a light body with
+// a dark outline.
+TPicture Arrow(int size) {
+  TPicture picture(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Inside the wedge between the left edge and the diagonal, cut off at
+      // three quarters of the height.
+      const bool inside = x <= y * 0.6 && y < size * 3 / 4;
+      const bool edge = inside && (x == 0 || x + 1 > y * 0.6 - 1 || y + 1 >= size * 3 / 4);
+      if (inside) picture.Set(x, y, edge ? Argb(1.0, 20, 20, 20) : Argb(1.0, 250, 240, 215));
+    }
+  }
+  return picture;
+}
+
+// A closed hand: a rounded palm with a row of knuckles on top.
+TPicture Hand(int size) {
+  TPicture picture(size, size);
+  const double r = size * 0.3;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double palm = RoundedCoverage(x - size / 6, y - size / 3, size * 2 / 3, size / 2, r / 2);
+      double knuckles = 0.0;
+      for (int k = 0; k < 4; ++k) {
+        const double cx = size / 6.0 + size / 12.0 + k * size / 6.0;
+        knuckles = std::max(knuckles, std::min(std::max(size / 12.0 - std::hypot(x + 0.5 - cx, y + 0.5 - size / 3.0) + 0.5, 0.0), 1.0));
+      }
+      const double cover = std::max(palm, knuckles);
+      if (cover > 0.0) picture.Set(x, y, Argb(cover, 240, 220, 180));
+    }
+  }
+  return picture;
+}
+
 bool Write(const std::string& folder, const char* name, const TPicture& picture) {
   const std::string path = folder + "/" + name + ".png";
   const TL50::TString output = TL50::TString("user:").Concat(path.c_str());
@@ -137,8 +175,8 @@ bool Write(const std::string& folder, const char* name, const TPicture& picture)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: widget_pictures FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: widget_pictures FOLDER [CURSOR_FOLDER]\n");
     return 2;
   }
   // The engine writes files under its data folders: here the current one.
@@ -172,5 +210,10 @@ int main(int argc, char** argv) {
   ok = Write(folder, "rail_bot", Rail(10, 8, 1)) && ok;
   ok = Write(folder, "thumb", Disc(24, 11.0, thumbColour, false, dark)) && ok;
   ok = Write(folder, "thumb_rollover", Disc(24, 11.0, thumbOver, false, dark)) && ok;
+  if (argc == 3) {
+    const std::string cursors = argv[2];
+    for (const char* name : {"cursor", "cursor_hardware"}) ok = Write(cursors, name, Arrow(32)) && ok;
+    for (const char* name : {"grab", "grab_hardware"}) ok = Write(cursors, name, Hand(32)) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -218,11 +218,13 @@ TEST_F(PrefsTest, ReadOnlyDatabaseNeverWritesTheFile) {
   EXPECT_EQ(ReadFile(DbPath()), before);
 }
 
-TEST_F(PrefsTest, MissingEncryptionKeyStillOpens) {
+// Without a key the database still works, in memory: nothing is saved.
+TEST_F(PrefsTest, MissingEncryptionKeyStillOpensInMemory) {
   ClearGlobalSettings();
   Db().SetValue("name", "Ann", 0, false);
-  Reopen();
   EXPECT_EQ(Get("name", 0), "Ann");
+  Reopen();
+  EXPECT_EQ(Get("name", 0), "<none>");
 }
 
 }  // namespace

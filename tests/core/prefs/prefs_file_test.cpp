@@ -159,6 +159,26 @@ TEST_F(PrefsTest, ANameThatIsNoDiskFileKeepsThePreferencesInMemory) {
   }
 }
 
+// Without a key the saved players stay as they are: the file is neither read
+// nor written under another key, and the run keeps its values in memory.
+TEST_F(PrefsTest, WithoutAKeyTheFileIsLeftAlone) {
+  Db().SetValue("name", "Ann", 0, true);
+  mDb.reset();
+  const std::string saved = ReadFile(DbPath());
+  ASSERT_FALSE(saved.empty());
+
+  SetGlobalSetting("encryptionkey", "");
+  EXPECT_EQ(Db().GetUserCount(), 0);
+  Db().SetValue("name", "Bob", 0, true);
+  EXPECT_EQ(Get("name", 0), "Bob");
+  mDb.reset();
+  EXPECT_EQ(ReadFile(DbPath()), saved);
+  EXPECT_EQ(CountLogLines("preferences live in memory"), 1);
+
+  SetGlobalSetting("encryptionkey", kKey);
+  EXPECT_EQ(Get("name", 0), "Ann");
+}
+
 // Another program (a second copy of the game) holds the file's write lock
 // while this one writes: the changes stay readable and reach the file at
 // the next commit.

@@ -29,7 +29,7 @@ class CustomTextEditTest : public WindowFixture {
  protected:
   void SetUp() override {
     RegisterSoundAssetKinds();
-    tree_.Write("assets/audio/sfx/sfx_typing_01.ogg", SoundFixtureBytes("sine_mono.ogg"));
+    if (WithTypingSound()) tree_.Write("assets/audio/sfx/sfx_typing_01.ogg", SoundFixtureBytes("sine_mono.ogg"));
     BuildAssetMap();
     WindowFixture::SetUp();
     MakeScript();
@@ -47,6 +47,8 @@ class CustomTextEditTest : public WindowFixture {
     RegisterAssetCreator("ogg", TAssetCreator());
     RegisterAssetCreator("spx", TAssetCreator());
   }
+
+  virtual bool WithTypingSound() const { return true; }
 
   TCustomTextEdit* Make(const std::string& fields, const char* name = "edit") {
     Run(std::string("MakeDialog{ TextEdit{ name = '") + name + "', w = 300, h = 30, " + fields + " } }");
@@ -141,6 +143,25 @@ TEST_F(CustomTextEditTest, StringTableScriptFunctions) {
   TStringTableAccess::DestroyInstance();
   Run("SetTextField('gone', 'title')");
   EXPECT_STREQ(title->GetLabel().CStr(), "new");
+}
+
+class CustomTextEditWithoutSoundTest : public CustomTextEditTest {
+ protected:
+  bool WithTypingSound() const override { return false; }
+};
+
+TEST_F(CustomTextEditWithoutSoundTest, TypingWorksAndTheMissingSoundIsLoggedOnce) {
+  TCustomTextEdit* edit = Make("enablewindow = 'start'");
+  ASSERT_NE(edit, nullptr);
+  TakeLog();
+  Type(edit, "abc");
+  EXPECT_STREQ(edit->GetLabel().CStr(), "abc");
+  EXPECT_TRUE(StartShown());
+  EXPECT_EQ(Sounds(), 0u);
+  const std::string log = TakeLog();
+  const size_t first = log.find("sfx_typing_01");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("sfx_typing_01", first + 1), std::string::npos) << log;
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST_F(QuillSoundTest, NamesGroupsAndAMissingFile) {
     EXPECT_TRUE(window->IsPlaying());
   }
 
+  // A name without its extension finds the file, as sound names do.
+  TQuillSound* bare = Make("name = 'bare', filename = '" + File("music") + "'", "bare");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->GetSoundInstance());
+
   TQuillSound* missing = Make("filename = '" + File("nothing.tone") + "'", "nothing_sound");
   ASSERT_NE(missing, nullptr);
   EXPECT_FALSE(missing->GetSoundInstance());

@@ -1,0 +1,18 @@
+-- The game's buttons and texts: the demo's widget pictures with captions
+-- looked up in the string table.
+local folder = "ui/widgets/"
+kGameFont = { "__DEFAULT", 18, Color(255, 255, 255) }
+kGameFace = { folder .. "button_normal", folder .. "button_pressed", folder .. "button_rollover",
+              folder .. "button_on_rollover" }
+
+-- A 120 x 40 button whose caption is the string table's text of label; the
+-- other keys of t go to the button.
+function GameButton(t)
+  local button = { graphics = kGameFace, sound = "audio/sfx/click",
+                   Text{ name = "caption", x = 0, y = 0, w = 120, h = 40, font = kGameFont,
+                         flags = kPushButtonAlignment, label = t.label } }
+  for key, value in pairs(t) do
+    if key ~= "label" then button[key] = value end
+  end
+  return Button(button)
+end

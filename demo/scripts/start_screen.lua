@@ -1,0 +1,55 @@
+-- The first screen: the player's name and Start, which makes the player (or
+-- picks the one of that name), the menu music, and buttons for the full
+-- screen, the sound, the cursor and quitting.
+ReadFile("scripts/game_widgets.lua")
+
+MakeDialog{
+  name = "startscreen",
+  Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "START_TITLE" },
+  Text{ name = "prompt", x = 312, y = 260, w = 400, h = 28, font = kGameFont, label = "START_PROMPT" },
+  -- Start shows once a name is typed: the field finds it when it is made.
+  GameButton{ name = "start", x = 452, y = 340, label = "START_BUTTON", default = true },
+  TextEdit{ name = "playername", x = 312, y = 292, w = 400, h = 32, length = 20, label = "",
+            enablewindow = "start", font = { "__DEFAULT", 20, Color(255, 230, 120) } },
+  Text{ name = "status", x = 212, y = 400, w = 600, h = 28, font = kGameFont, flags = kHAlignCenter, label = "#" },
+  GameButton{ name = "fullscreen", x = 182, y = 640, label = "FULLSCREEN_BUTTON" },
+  GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },
+  GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
+  GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
+  Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
+}
+SetFocus("playername")
+
+local function Start()
+  local name = GetLabel("playername")
+  if name == nil or name == "" then
+    SetLabel("status", GetString("START_NEED_NAME"))
+    return
+  end
+  if IsNameInUse(name) then
+    for i = 0, GetNumUsers() - 1 do
+      SetCurrentUser(i)
+      if GetCurrentUserName() == name then break end
+    end
+  else
+    CreateNewUser(name)
+  end
+  SetLabel("status", GetString("START_WELCOME", GetCurrentUserName()))
+end
+
+while true do
+  local msg = WaitForMessage()
+  if msg ~= nil and msg.type == kButtonPress then
+    if msg.name == "start" then
+      Start()
+    elseif msg.name == "fullscreen" then
+      ToggleFullScreen()
+    elseif msg.name == "mute" then
+      ToggleSoundMute()
+    elseif msg.name == "cursor" then
+      ToggleMouseCursor()
+    elseif msg.name == "quit" then
+      PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+    end
+  end
+end

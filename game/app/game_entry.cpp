@@ -1,0 +1,249 @@
+#include "game/app/game_entry.h"
+
+#include <vector>
+
+#include "core/base/debug_log.h"
+#include "core/console/lua_console.h"
+#include "core/file/file_api.h"
+#include "core/script/script_message.h"
+#include "core/settings/global_settings.h"
+#include "core/text/string_table.h"
+#include "core/window/modal_window.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
+#include "game/app/game_app.h"
+#include "game/app/window_script_globals.h"
+#include "game/windows/custom_text_edit.h"
+#include "game/windows/flash_loader.h"
+#include "game/windows/hint_timer.h"
+#include "game/windows/quill_sound.h"
+#include "game/windows/sound_control.h"
+#include "game/windows/string_table_access.h"
+#include "game/world/cheat_keys.h"
+#include "game/world/game_progress.h"
+#include "game/world/inventory_model.h"
+#include "game/world/room_manager.h"
+#include "platform/engine/platform.h"
+#include "platform/flash/flash_host.h"
+#include "platform/main/engine_main.h"
+
+namespace TL50 {
+
+namespace {
+
+TLuaConsole gConsole;
+
+constexpr const char kMainScript[] = "scripts/mainloop.lua";
+
+// Screens over which losing the focus opens no second pause screen.
+const char* const kPauseFreeScreens[] = {"pausemenu", "optionsmenu", "help", "creditswindow"};
+
+void SetWindowTitle() {
+  TPlatform* platform = TPlatform::GetInstance();
+  IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
+  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
+  // Without the label the caption stays the settings file's.
+  if (table != nullptr && table->Find("windowtitle") != nullptr) {
+    SetGlobalSetting("windowtitle", table->GetString("windowtitle"));
+  }
+}
+
+// The game's window types, in the order of the game's full table (the
+// types of screens, rooms and the HUD join them as they are built). The
+// game's "TextEdit" replaces the engine's.
+void RegisterGameWindowTypes(TWindowManager* manager) {
+  if (manager == nullptr) return;
+  manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
+}
+
+void CheckFlash(TWindowManager* manager) {
+  bool started = false;
+  {
+    TFlashHost host("splash/flashtest.swf");
+    started = host.StartMovie(false, false, false);
+  }
+  if (manager != nullptr && manager->GetScript() != nullptr) {
+    manager->GetScript()->SetGlobalNumber("flashTest", started ? 1 : 0);
+  }
+}
+
+// The script libraries on the window script's state. What the engine put in
+// place of the standard functions (the file loaders, the coroutines on
+// machine stacks, the console's print) stays: every global, and every field
+// of a library table, that existed before is put back.
+void OpenStandardLibraries(lua_State* L) {
+  const char* const kLibraryTables[] = {"coroutine", "string", "table", "math", "io"};
+  lua_newtable(L);  // snapshot: globals, then per library table
+  const int snapshot = lua_gettop(L);
+  lua_newtable(L);
+  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+  lua_rawseti(L, snapshot, 0);
+  for (const char* name : kLibraryTables) {
+    lua_getglobal(L, name);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_newtable(L);
+    for (lua_pushnil(L); lua_next(L, -3) != 0;) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_setfield(L, snapshot, name);
+    lua_pop(L, 1);
+  }
+
+  const lua_CFunction openers[] = {luaopen_base, luaopen_string, luaopen_table, luaopen_math, luaopen_io};
+  const char* const names[] = {"", LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME, LUA_IOLIBNAME};
+  for (size_t i = 0; i < sizeof(openers) / sizeof(openers[0]); ++i) {
+    lua_pushcfunction(L, openers[i]);
+    lua_pushstring(L, names[i]);
+    lua_call(L, 1, 0);
+  }
+
+  lua_rawgeti(L, snapshot, 0);
+  for (lua_pushnil(L); lua_next(L, -2) != 0;) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_settable(L, LUA_GLOBALSINDEX);
+  }
+  lua_pop(L, 1);
+  for (const char* name : kLibraryTables) {
+    lua_getfield(L, snapshot, name);
+    lua_getglobal(L, name);
+    if (lua_istable(L, -2) && lua_istable(L, -1)) {
+      for (lua_pushnil(L); lua_next(L, -3) != 0;) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+      }
+    }
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
+}
+
+// A window of that name anywhere under the top modal window.
+TWindow* FindUnderTop(TWindowManager* manager, const char* name) {
+  TModalWindow* top = manager->GetTopModal();
+  return top != nullptr ? top->FindWindow(name, -1) : nullptr;
+}
+
+void RequestQuit(TWindowManager* manager) {
+  // A Flash movie playing stops first, and its loader posts its exit
+  // command.
+  if (TFlashLoader* loader = WindowCast<TFlashLoader>(FindUnderTop(manager, "FlashLoader"))) loader->Finish();
+  // The program ends at the window manager's next message pass, after this
+  // event; it does not depend on what the scripts left in their globals.
+  manager->PostMessage(new TMessage(kQuitNow, "quit", nullptr), nullptr);
+}
+
+void PauseOnFocusLoss(TWindowManager* manager) {
+  TModalWindow* top = manager->GetTopModal();
+  if (top == nullptr) return;
+  if (FindUnderTop(manager, "FlashLoader") != nullptr || FindUnderTop(manager, "CinematicWindow") != nullptr) return;
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  if (rooms == nullptr) return;
+  bool running = rooms->GetGameWindow() != nullptr;
+  if (!running) {
+    TGameProgress* progress = TGameProgress::GetInstance();
+    running = progress != nullptr && progress->GetPrefBool("splashIsPlaying");
+  }
+  if (!running) return;
+  for (const char* name : kPauseFreeScreens) {
+    if (top->GetName() == name) return;
+  }
+  manager->DoWindowCommand(top, "DoModal('scripts/pause.lua')");
+}
+
+}  // namespace
+
+int GameMain(const char* commandLine) {
+  LoadGlobalSettings();
+  SetupGameSettings();
+  return EngineMain(commandLine, GameInit, GameHandleEvent, GameDraw, GameUpdate, GameShutdown, false);
+}
+
+bool GameInit(const char* /*commandLine*/) {
+  SetWindowTitle();
+  SetGlobalSetting("flashmajorversion", "8");
+  DefineGameMetrics();
+  TWindowScriptGlobals::CreateInstance();
+  TGameApp::CreateInstance()->ApplyDisplaySettings();
+
+  TGameProgress::CreateInstance();
+  TInventoryModel::CreateInstance();
+  TRoomManager::CreateInstance();
+  THintTimer::CreateInstance();
+  TMapTimer::CreateInstance();
+  TSoundControl::CreateInstance();
+  TCheatKeys::CreateInstance();
+  TStringTableAccess::CreateInstance();
+
+  TWindowManager* manager = GetWindowManager();
+  RegisterGameWindowTypes(manager);
+  CheckFlash(manager);
+  if (manager != nullptr && manager->GetScript() != nullptr) {
+    // Load and run errors are the script's to log; a missing file is not.
+    if (!FileExists(kMainScript)) {
+      WriteLogLine(TString::Format("The main script \"%s\" is missing: the game has no screens", kMainScript));
+    }
+    manager->GetScript()->RunScript(kMainScript);
+  }
+  gConsole.Init(768, 576);
+  if (manager != nullptr && manager->GetScript() != nullptr) {
+    OpenStandardLibraries(manager->GetScript()->GetOwnState());
+  }
+  return true;
+}
+
+bool GameHandleEvent(TInputEvent* event) {
+  TWindowManager* manager = GetWindowManager();
+  if (event == nullptr || manager == nullptr) return true;
+  switch (event->kind) {
+    case kInputClose:
+      RequestQuit(manager);
+      break;
+    case kInputFullscreen:
+      if (TGameApp* app = TGameApp::GetInstance()) app->SaveFullscreenPreference();
+      break;
+    case kInputActivate:
+      if (event->code == 0) PauseOnFocusLoss(manager);
+      break;
+    default:
+      break;
+  }
+  if (gConsole.HandleEvent(*event)) return true;
+  manager->HandleInput(*event);
+  return true;
+}
+
+void GameDraw() {
+  if (TWindowManager* manager = GetWindowManager()) manager->DrawWindows();
+}
+
+void GameUpdate(float elapsedSeconds) {
+  if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+}
+
+void GameShutdown() {
+  gConsole.Shutdown();
+  TGameApp::DestroyInstance();
+  TStringTableAccess::DestroyInstance();
+  TCheatKeys::DestroyInstance();
+  TSoundControl::DestroyInstance();
+  THintTimer::DestroyInstance();
+  TMapTimer::DestroyInstance();
+  TRoomManager::DestroyInstance();
+  TInventoryModel::DestroyInstance();
+  TGameProgress::DestroyInstance();
+  TWindowScriptGlobals::DestroyInstance();
+}
+
+}  // namespace TL50

@@ -1,0 +1,70 @@
+#include "game/app/window_script_globals.h"
+
+#include "core/window/window_script.h"
+
+namespace TL50 {
+
+namespace {
+
+TWindowScriptGlobals* gInstance = nullptr;
+
+}  // namespace
+
+TWindowScriptGlobals* TWindowScriptGlobals::CreateInstance() {
+  DestroyInstance();
+  gInstance = new TWindowScriptGlobals(GetWindowManager());
+  return gInstance;
+}
+
+void TWindowScriptGlobals::DestroyInstance() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+TWindowScriptGlobals* TWindowScriptGlobals::GetInstance() { return gInstance; }
+
+TWindowScriptGlobals::TWindowScriptGlobals(TWindowManager* manager) : mManager(manager) {
+  if (mManager != nullptr) mManager->AddDeletionListener(this);
+}
+
+// The tokens go with their liveness objects: every binding left stops
+// reaching its window.
+TWindowScriptGlobals::~TWindowScriptGlobals() {
+  if (mManager != nullptr && GetWindowManager() == mManager) mManager->RemoveDeletionListener(this);
+}
+
+lua_State* TWindowScriptGlobals::ScriptState() const {
+  if (mManager == nullptr || mManager->GetScript() == nullptr) return nullptr;
+  return mManager->GetScript()->GetOwnState();
+}
+
+const TScriptLiveness& TWindowScriptGlobals::LivenessOf(TWindow* window) {
+  std::unique_ptr<TScriptLiveness>& liveness = mLiveness[window];
+  if (!liveness) liveness = std::make_unique<TScriptLiveness>();
+  return *liveness;
+}
+
+TWindow* TWindowScriptGlobals::GetOwner(const TString& name) const {
+  const auto owner = mOwners.find(name);
+  return owner != mOwners.end() ? owner->second.window : nullptr;
+}
+
+void TWindowScriptGlobals::OnWindowDeleted(TWindow* window) {
+  const auto liveness = mLiveness.find(window);
+  if (liveness == mLiveness.end()) return;
+  mLiveness.erase(liveness);
+  lua_State* L = ScriptState();
+  for (auto owner = mOwners.begin(); owner != mOwners.end();) {
+    if (owner->second.window != window) {
+      ++owner;
+      continue;
+    }
+    if (owner->second.clearOnDestroy && L != nullptr) {
+      lua_pushnil(L);
+      lua_setglobal(L, owner->first.CStr());
+    }
+    owner = mOwners.erase(owner);
+  }
+}
+
+}  // namespace TL50

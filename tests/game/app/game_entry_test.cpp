@@ -1,0 +1,185 @@
+// The game's start-up settings, its window title, the close request and the
+// shut-down, and the focus-loss pause.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "core/settings/global_settings.h"
+#include "core/window/modal_window.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
+#include "game/app/game_app.h"
+#include "game/app/game_entry.h"
+#include "game/app/window_script_globals.h"
+#include "game/windows/custom_text_edit.h"
+#include "game/windows/flash_loader.h"
+#include "game/windows/hint_timer.h"
+#include "game/windows/quill_sound.h"
+#include "game/windows/sound_control.h"
+#include "game/windows/string_table_access.h"
+#include "game/world/cheat_keys.h"
+#include "game/world/game_progress.h"
+#include "game/world/inventory_model.h"
+#include "game/world/room_manager.h"
+#include "platform/shell/shell.h"
+#include "tests/game/app/game_run.h"
+
+namespace TL50 {
+namespace {
+
+// Hears whether a loader was deleted while the game still ran (not by the
+// engine's closing of every window after the shut-down).
+struct TLoaderWatch : TWindowDeletionListener {
+  void OnWindowDeleted(TWindow* window) override {
+    if (window == loader) finishedWhileRunning = TGameApp::GetInstance() != nullptr;
+  }
+  TWindow* loader = nullptr;
+  bool finishedWhileRunning = false;
+};
+
+TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
+  TGameRun game;
+  game.WriteSettings("  <gamename>other</gamename>\n  <publisher>Someone</publisher>\n");
+  std::string gameName, key, title, publisher;
+  bool allMade = false, textEdit = false, sound = false;
+  TLoaderWatch watch;
+  const int code = game.Run([&](int) {
+    gameName = GetGlobalSetting("gamename").CStr();
+    publisher = GetGlobalSetting("publisher").CStr();
+    key = GetGlobalSetting("encryptionkey").CStr();
+    title = SDL_GetWindowTitle(TShell::GetInstance().GetWindow());
+    allMade = TGameApp::GetInstance() != nullptr && TGameProgress::GetInstance() != nullptr &&
+              TInventoryModel::GetInstance() != nullptr && TRoomManager::GetInstance() != nullptr &&
+              TCheatKeys::GetInstance() != nullptr && TWindowScriptGlobals::GetInstance() != nullptr &&
+              THintTimer::GetInstance() != nullptr && TMapTimer::GetInstance() != nullptr &&
+              TSoundControl::GetInstance() != nullptr && TStringTableAccess::GetInstance() != nullptr;
+    // The game's window types: its own text field in place of the engine's.
+    TWindowScript* script = GetWindowManager()->GetScript();
+    textEdit = script->FindWindowType("TextEdit") == &TCustomTextEdit::Create;
+    sound = script->FindWindowType("Sound") == &TQuillSound::Create;
+    // A Flash loader under the screen finishes when the window closes.
+    watch.loader = new TFlashLoader();
+    GetWindowManager()->GetTopModal()->AddChild(watch.loader, false);
+    GetWindowManager()->AddDeletionListener(&watch);
+    return false;
+  });
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(gameName, "ambervale");
+  EXPECT_EQ(publisher, "Tallcedar");
+  EXPECT_EQ(key, TGameRun::kKey);
+  EXPECT_EQ(title, "Ambervale Test Title");
+  EXPECT_TRUE(allMade);
+  EXPECT_TRUE(textEdit);
+  EXPECT_TRUE(watch.finishedWhileRunning);
+  EXPECT_TRUE(sound);
+  // The close asked for at step 1 ended the game at the window manager's
+  // next message pass (the event's own, or the next update's at the latest),
+  // after the shutdown callback had deleted everything.
+  EXPECT_LE(game.steps, 2);
+  EXPECT_TRUE(game.shutDown);
+  EXPECT_EQ(TGameApp::GetInstance(), nullptr);
+  EXPECT_EQ(TGameProgress::GetInstance(), nullptr);
+  EXPECT_EQ(TInventoryModel::GetInstance(), nullptr);
+  EXPECT_EQ(TRoomManager::GetInstance(), nullptr);
+  EXPECT_EQ(TCheatKeys::GetInstance(), nullptr);
+  EXPECT_EQ(TWindowScriptGlobals::GetInstance(), nullptr);
+  EXPECT_EQ(THintTimer::GetInstance(), nullptr);
+  EXPECT_EQ(TMapTimer::GetInstance(), nullptr);
+  EXPECT_EQ(TSoundControl::GetInstance(), nullptr);
+  EXPECT_EQ(TStringTableAccess::GetInstance(), nullptr);
+  const std::string log = game.ReadLog();
+  EXPECT_NE(log.find("version"), std::string::npos);
+  EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
+}
+
+// A missing main script and a script that fails leave a running game with
+// a log line each; the scripts keep the engine's loaders and get the
+// standard libraries.
+TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
+  TGameRun game;
+  std::string answer;
+  const int code = game.Run([&](int) {
+    answer = RunLua(
+        "result = tostring(math ~= nil) .. ',' .. tostring(io ~= nil) .. ',' .. "
+        "tostring(pcall(dofile, 'scripts/none.lua'))");
+    RunLua("error('on purpose')");
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(answer, "true,true,false");
+  const std::string log = game.ReadLog();
+  EXPECT_NE(log.find("scripts/mainloop.lua"), std::string::npos);
+  EXPECT_NE(log.find("on purpose"), std::string::npos);
+}
+
+// Losing the focus opens "scripts/pause.lua" once while the game runs (a
+// room window, or "splashIsPlaying" on the start screens), never over the
+// screens that pause anyway, nor while a Flash loader or a cinematic plays.
+TEST(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
+  TGameRun game;
+  game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
+  game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");
+  game.WriteAsset("scripts/pause.lua", "pauses = (pauses or 0) + 1\nMakeDialog{ name = 'pausemenu' }\n");
+  struct TCase {
+    const char* what;
+    bool splash;
+    bool room;
+    const char* topName;
+    const char* below;
+    int pauses;
+  };
+  const TCase cases[] = {
+      {"start screen", false, false, "firstscreen", nullptr, 0},
+      {"splash playing", true, false, "firstscreen", nullptr, 1},
+      {"room window", false, true, "firstscreen", nullptr, 1},
+      {"options", true, false, "optionsmenu", nullptr, 0},
+      {"help", true, true, "help", nullptr, 0},
+      {"credits", true, false, "creditswindow", nullptr, 0},
+      {"flash loader", true, true, "firstscreen", "FlashLoader", 0},
+      {"cinematic", true, false, "firstscreen", "CinematicWindow", 0},
+  };
+  const int count = int(sizeof(cases) / sizeof(cases[0]));
+  TWindow room;
+  TInputEvent focusLost;
+  focusLost.kind = kInputActivate;
+  focusLost.code = 0;
+  TInputEvent focusBack = focusLost;
+  focusBack.code = 1;
+  std::vector<std::string> failures;
+  game.Run([&](int step) {
+    // Every other step lets the window manager close the pause screen.
+    if (step < 3 || step % 2 == 0) return true;
+    const int index = (step - 3) / 2;
+    if (index >= count) return false;
+    const TCase& c = cases[index];
+    TWindowManager* manager = GetWindowManager();
+    TModalWindow* top = manager->GetTopModal();
+    top->SetName(c.topName);
+    TWindow* below = nullptr;
+    if (c.below != nullptr) {
+      below = new TWindow();
+      below->SetName(c.below);
+      top->AddChild(below, false);
+    }
+    TGameProgress::GetInstance()->SetPrefBool("splashIsPlaying", c.splash);
+    TRoomManager::GetInstance()->SetGameWindow(c.room ? reinterpret_cast<TGameWindow*>(&room) : nullptr);
+    RunLua("pauses = 0");
+    GameHandleEvent(&focusLost);
+    GameHandleEvent(&focusBack);
+    GameHandleEvent(&focusLost);
+    const int pauses = std::stoi(RunLua("result = tostring(pauses)"));
+    if (pauses != c.pauses) failures.push_back(std::string(c.what) + ": " + std::to_string(pauses));
+    if (pauses > 0) manager->DoPopModal("pausemenu");
+    if (below != nullptr) {
+      top->RemoveChild(below);
+      manager->SafeDestroyWindow(below);
+    }
+    top->SetName("firstscreen");
+    TRoomManager::GetInstance()->SetGameWindow(nullptr);
+    return true;
+  });
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+}  // namespace
+}  // namespace TL50

@@ -1,0 +1,123 @@
+#include "tests/game/app/game_run.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/image/png_image.h"
+#include "core/settings/global_settings.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
+#include "game/app/game_app.h"
+#include "game/app/game_entry.h"
+#include "platform/engine/platform.h"
+#include "platform/main/engine_main.h"
+#include "platform/shell/shell.h"
+
+namespace TL50 {
+
+namespace {
+
+std::function<bool(int)> gOnStep;
+int gSteps = 0;
+bool gShutDown = false;
+bool gClosing = false;
+
+bool TestInit(const char* commandLine) { return GameInit(commandLine); }
+
+void AskToClose() {
+  SDL_Event close;
+  SDL_zero(close);
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = TShell::GetInstance().GetWindowId();
+  SDL_PushEvent(&close);
+}
+
+void TestUpdate(float elapsed) {
+  GameUpdate(elapsed);
+  ++gSteps;
+  if (gClosing) return;
+  if (gSteps > 600) {
+    ADD_FAILURE() << "the game did not end";
+    TPlatform::GetInstance()->Quit(1);
+    gClosing = true;
+    return;
+  }
+  if (!gOnStep(gSteps)) {
+    gClosing = true;
+    AskToClose();
+  }
+}
+
+void TestShutdown() {
+  GameShutdown();
+  gShutDown = true;
+}
+
+}  // namespace
+
+TGameRun::TGameRun() {
+  WriteSettings("");
+  WriteAsset("strings.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
+             "<Row><Cell><Data>windowtitle</Data></Cell><Cell><Data>Ambervale Test Title</Data></Cell></Row>\n"
+             "</Table></Worksheet></Workbook>\n");
+}
+
+void TGameRun::WriteSettings(const std::string& extra, bool noKey) const {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n";
+  if (!noKey) text += std::string("  <encryptionkey>") + kKey + "</encryptionkey>\n";
+  text += "  <fullscreen>0</fullscreen>\n" + extra + "</settings>\n";
+  WriteAsset("settings.xml", text);
+}
+
+int TGameRun::Run(const std::function<bool(int step)>& onStep) {
+  gOnStep = onStep;
+  gSteps = 0;
+  gShutDown = false;
+  gClosing = false;
+  LoadGlobalSettings();
+  // The test binary is not in the program folder: the folder facts are the
+  // tree's.
+  mTree.WriteStartupSettings();
+  SetupGameSettings();
+  // Windowed: the install-wide "fullscreen" is 1 until a player changes it.
+  const int code = EngineMain("", TestInit, GameHandleEvent, GameDraw, TestUpdate, TestShutdown, false);
+  steps = gSteps;
+  shutDown = gShutDown;
+  return code;
+}
+
+void TGameRun::WriteAsset(const std::string& name, const std::string& bytes) const {
+  TEngineTestTree::Write(mTree.ProgramFolder() + "assets/" + name, bytes);
+}
+
+void TGameRun::WritePng(const std::string& name, int width, int height) const {
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF3060C0u);
+  WriteAsset(name, "");
+  SavePng((mTree.ProgramFolder() + "assets/" + name).c_str(), pixels.data(), width, height, width * 4);
+}
+
+std::string TGameRun::UserFolder() const {
+  std::string folder = mTree.UserFolder();
+  return folder.substr(0, folder.find("/Halvorn/")) + "/Tallcedar/ambervale";
+}
+
+std::string TGameRun::ReadLog() const {
+  std::ifstream file(UserFolder() + "/logfile.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string RunLua(const std::string& code) {
+  TWindowScript* script = GetWindowManager()->GetScript();
+  script->DoLuaString(code.c_str());
+  return script->GetGlobalString("result").CStr();
+}
+
+}  // namespace TL50

@@ -1,0 +1,48 @@
+// The game on a real window (run under Xvfb) in a fresh program folder and
+// user folder: the settings file, the string table and any content a test
+// writes, then the game's own start-up settings and callbacks, with the
+// test's code run at frame steps.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tests/platform/engine_test_tree.h"
+
+namespace TL50 {
+
+class TGameRun {
+ public:
+  // The settings file's "encryptionkey".
+  static constexpr const char* kKey = "R2FtZVRlc3RLZXk=";
+
+  TGameRun();
+
+  // Runs the game until it quits; the exit code. onStep runs after each
+  // frame step with its number (from 1) and answers whether to go on: false
+  // asks the window to close, as its close box does. Past 600 steps the run
+  // is cut short with a failure.
+  int Run(const std::function<bool(int step)>& onStep);
+
+  // "assets/" + name in the program folder.
+  void WriteAsset(const std::string& name, const std::string& bytes) const;
+  // A small opaque PNG image at "assets/" + name.
+  void WritePng(const std::string& name, int width, int height) const;
+  // The settings file with these extra elements (and the key unless noKey).
+  void WriteSettings(const std::string& extra, bool noKey = false) const;
+  std::string UserFolder() const;
+  std::string ReadLog() const;
+
+  // Steps run in the last Run; whether the shutdown callback had run when
+  // the run ended.
+  int steps = 0;
+  bool shutDown = false;
+
+ private:
+  TEngineTestTree mTree;
+};
+
+// Runs Lua in the window script; the global "result" afterwards as text.
+std::string RunLua(const std::string& code);
+
+}  // namespace TL50
