@@ -30,10 +30,11 @@ class TFxSprite;
 class TFxSpriteAnimTask;
 using TFxSpriteHandle = std::shared_ptr<TFxSprite>;
 
-// The effect's position, published as "dLocus"; starts at (400, 300).
-class TEmitterLocus : public TParticleFunctionClass<TEmitterLocus> {
+// A two-component value that the effect's sprite sets and the effect's
+// programs read as a published particle function.
+template <class TSelf>
+class TEmitterValue : public TParticleFunctionClass<TSelf> {
  public:
-  const char* GetClassName() const override { return "TEmitterLocus"; }
   uint8_t GetResultDimension(int32_t, const uint8_t*) const override { return 2; }
   bool Evaluate(TParticleContext&, TParticleArgs& args) override { return args.PushResult(mValue, 2); }
   void Set(float x, float y) {
@@ -43,23 +44,21 @@ class TEmitterLocus : public TParticleFunctionClass<TEmitterLocus> {
   TVec2 Get() const { return TVec2(mValue[0], mValue[1]); }
 
  private:
-  float mValue[2] = {400.0f, 300.0f};
+  float mValue[2] = {0.0f, 0.0f};
+};
+
+// The effect's position, published as "dLocus"; starts at (400, 300).
+class TEmitterLocus : public TEmitterValue<TEmitterLocus> {
+ public:
+  TEmitterLocus() { Set(400.0f, 300.0f); }
+  const char* GetClassName() const override { return "TEmitterLocus"; }
 };
 
 // The effect's up direction, published as "dUp"; starts at (0, -1).
-class TEmitterUp : public TParticleFunctionClass<TEmitterUp> {
+class TEmitterUp : public TEmitterValue<TEmitterUp> {
  public:
+  TEmitterUp() { Set(0.0f, -1.0f); }
   const char* GetClassName() const override { return "TEmitterUp"; }
-  uint8_t GetResultDimension(int32_t, const uint8_t*) const override { return 2; }
-  bool Evaluate(TParticleContext&, TParticleArgs& args) override { return args.PushResult(mValue, 2); }
-  void Set(float x, float y) {
-    mValue[0] = x;
-    mValue[1] = y;
-  }
-  TVec2 Get() const { return TVec2(mValue[0], mValue[1]); }
-
- private:
-  float mValue[2] = {0.0f, -1.0f};
 };
 
 class TFxSprite : public TSprite {
