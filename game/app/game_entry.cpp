@@ -16,6 +16,12 @@
 #include "game/hud/closeup_window.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
+#include "game/hud/quill_button.h"
+#include "game/hud/scaling_button.h"
+#include "game/hud/static_particle.h"
+#include "game/hud/static_sprite.h"
+#include "game/hud/tool_tip_window.h"
+#include "game/hud/tutorial_window.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -56,10 +62,16 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
+  manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
+  manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);
   manager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
+  manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
+  manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
