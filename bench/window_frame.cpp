@@ -1,189 +1,133 @@
-// One frame of the window system on a recording implementation (no device):
-// a dialog of 200 filled windows built by the window script from a
-// description, 20 pointer moves and a click routed through the window
-// manager, its Update and its DrawWindows. Yardsticks in the same run: an
-// empty frame, and the same 201 fills drawn straight through the renderer
-// with the same viewport and clip pushes. Goal: at most 1.5x the straight
-// draw. Reports the device draw calls and the window fills per frame.
+// One frame of the window system on the recording device: the widget dialog
+// of bench/window_widgets (200 buttons, toggles, radio groups, round masked
+// buttons, images, texts with a link, text edits and sliders with the demo's
+// pictures, built by the window script from the dialog file), 20 pointer
+// moves and a click routed through the window manager, its Update and its
+// DrawWindows, through the renderer front, the device renderer and the
+// recording device. Yardsticks in the same run: an empty frame, and the same
+// pictures drawn straight through the renderer with the same viewport and
+// clip pushes. Goal: at most 1.5x the straight draw. Reports the device's
+// draw calls per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "core/render/recording/recording_renderer_impl.h"
+#include "bench/quads/bench_display.h"
+#include "bench/window_widgets/widget_dialog.h"
 #include "core/render/renderer.h"
-#include "core/task/task.h"
-#include "core/task/task_list.h"
-#include "core/window/modal_window.h"
-#include "core/window/screen.h"
-#include "core/window/null_window_host.h"
-#include "core/window/window_manager.h"
-#include "core/window/window_script.h"
-#include "core/window/window_style.h"
+#include "platform/device/recording/recording_device.h"
+#include "platform/renderer/dx_renderer_impl.h"
+#include "platform/texture/dx_texture_data.h"
+#include "platform/texture/texture_formats.h"
 
 namespace {
 
 using namespace TL50;
+using TrellisBench::kDialogHeight;
+using TrellisBench::kDialogWidth;
 
-uint32_t gNow = 1000;
-int64_t gFills = 0;
-uint32_t Now() { return gNow; }
-
-// A window that fills itself with its style's colour and takes clicks.
-class TFillWindow : public TWindow {
+// The renderer on the device renderer and the recording device, for the
+// dialog's size, with device textures.
+class TRecordingScene {
  public:
-  static TWindow* Create() { return new TFillWindow(); }
-  void Init(TWindowStyle& style) override {
-    TWindow::Init(style);
-    mColor = style.GetColor("color", TColor(0.5f, 0.5f, 0.5f, 1.0f));
-  }
-  void Draw() override {
-    ++gFills;
-    TRenderer::GetInstance()->FillRect(GetClientRect(), mColor);
-  }
-  bool OnMouseDown(const TPoint&) override { return true; }
-  bool OnMouseUp(const TPoint&) override { return true; }
-
- private:
-  TColor mColor;
-};
-
-// 200 windows in a 20 x 10 grid inside one panel.
-const char kDialog[] =
-    "local children = {}\n"
-    "for i = 0, 199 do\n"
-    "  children[#children + 1] = Fill{ name = 'w' .. i, x = (i % 20) * 50 + 2, y = (i - i % 20) / 20 * 70 + 2,"
-    "                                  w = 46, h = 66, color = Color(i, 100, 200) }\n"
-    "end\n"
-    "children.name = 'panel'; children.w = 1004; children.h = 704; children.x = 10; children.y = 30\n"
-    "MakeDialog{ Fill(children) }\n";
-
-class TRendererScope {
- public:
-  TRendererScope() {
+  TRecordingScene() {
+    SetGraphicsDevice(&device);
+    SelectTextureFormats(device, 0, 1, TDeviceFormat::kX8R8G8B8);
+    InstallDeviceTextures();
     TRenderer::DestroyInstance();
-    TRenderer::SetImplFactory([this] {
-      auto made = std::make_unique<TRecordingRendererImpl>(false);
-      impl = made.get();
-      return made;
+    TRenderer::SetImplFactory([] {
+      return std::make_unique<TDxRendererImpl>(std::make_unique<TrellisBench::TBenchDisplay>(kDialogWidth, kDialogHeight));
     });
     TRenderer* renderer = TRenderer::GetInstance();
-    renderer->SetViewport(TRect(0, 0, 1024, 768));
-    renderer->PushClipRect(TRect(0, 0, 1024, 768));
+    TDxRendererImpl::GetInstance()->SetScreenSize(kDialogWidth, kDialogHeight);
+    renderer->SetOption("initcache", "1");
+    renderer->SetOption("width", "1024");
+    renderer->SetOption("height", "768");
+    renderer->SetViewport(TRect(0, 0, kDialogWidth, kDialogHeight));
+    renderer->PushClipRect(TRect(0, 0, kDialogWidth, kDialogHeight));
   }
-  ~TRendererScope() {
+  ~TRecordingScene() {
     TRenderer::DestroyInstance();
     TRenderer::SetImplFactory(nullptr);
+    SetTextureDataFactory(nullptr);
+    SetGraphicsDevice(nullptr);
   }
-  TRecordingRendererImpl* impl = nullptr;
+  TRecordingScene(const TRecordingScene&) = delete;
+  TRecordingScene& operator=(const TRecordingScene&) = delete;
+
+  // The draw calls of one frame (the log is emptied first and after).
+  template <class Frame>
+  double CountDrawCalls(Frame frame) {
+    device.ClearCalls();
+    frame();
+    const int32_t calls = device.CountCalls("DrawPrimitive") + device.CountCalls("DrawIndexedPrimitive");
+    device.ClearCalls();
+    return double(calls);
+  }
+
+  TRecordingDevice device;
 };
 
+// The recording device keeps a line per call: the log is emptied every
+// frame, in every variant alike, so it does not grow over the run.
 void BM_WindowFrame(benchmark::State& state) {
-  SetTaskPlatformTimer(&Now);
-  TRendererScope scope;
-  TNullWindowHost host;
-  int64_t frames = 0;
-  int64_t drawCalls = 0;
-  {
-    TWindowManager manager(&host);
-    manager.SetRootModal(new TScreen());
-    TWindowScript script;
-    manager.SetWindowScript(&script);
-    script.RegisterWindowType("Fill", &TFillWindow::Create);
-    auto* dialog = new TModalWindow();
-    dialog->SetName("dialog");
-    manager.PushModal(dialog);
-    script.DoLuaString(TString(kDialog));
-
-    TInputEvent move;
-    move.kind = kInputMove;
-    TInputEvent down = move;
-    down.kind = kInputLeftDown;
-    down.point = TPoint(500, 400);
-    TInputEvent up = down;
-    up.kind = kInputLeftUp;
-    const int64_t before = scope.impl->GetDrawCallCount();
-    gFills = 0;
-    const bool withInput = state.range(0) != 0;
-    for (auto _ : state) {
-      for (int i = 0; withInput && i < 20; ++i) {
-        move.point = TPoint(40 + i * 45, 60 + i * 30);
-        manager.HandleInput(move);
-      }
-      if (withInput) {
-        manager.HandleInput(down);
-        manager.HandleInput(up);
-      }
-      gNow += 16;
-      manager.Update(0.016f);
-      manager.DrawWindows();
-      ++frames;
-    }
-    drawCalls = scope.impl->GetDrawCallCount() - before;
-    host.GetTaskList()->RemoveTask(&script);
-    manager.CloseAll();
-    manager.SetWindowScript(nullptr);
+  TRecordingScene scene;
+  TrellisBench::TWidgetDialog dialog;
+  if (!dialog.Open(TRELLIS_DEMO_DIR, TRELLIS_WIDGET_DIALOG)) {
+    state.SkipWithError("the widget dialog did not open");
+    return;
   }
-  state.counters["draw_calls_per_frame"] = double(drawCalls) / double(frames);
-  // FillRect is a device call of its own (not a draw call): one per window.
-  state.counters["window_fills_per_frame"] = double(gFills) / double(frames);
-  SetTaskPlatformTimer(nullptr);
+  const bool withInput = state.range(0) != 0;
+  auto frame = [&] {
+    if (withInput) dialog.RouteInput();
+    dialog.Update();
+    dialog.Draw();
+  };
+  frame();
+  for (auto _ : state) {
+    frame();
+    scene.device.ClearCalls();
+  }
+  state.counters["draw_calls_per_frame"] = scene.CountDrawCalls(frame);
 }
 BENCHMARK(BM_WindowFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The same pictures straight through the renderer: the screen's fill, the
-// dialog, the panel and its 200 windows, each inside its viewport and clip.
+// The same pictures straight through the renderer: the screen's fill and
+// every widget's own drawing (button faces, images, texts, rails and
+// thumbs) from a flat list, each inside its viewport and clip.
 void BM_StraightDraw(benchmark::State& state) {
-  TRendererScope scope;
-  TRenderer* renderer = TRenderer::GetInstance();
-  struct TFill {
-    TRect screen;
-    TRect clip;
-    TColor color;
-    bool fills;
-  };
-  std::vector<TFill> fills;
-  const TRect full(0, 0, 1024, 768);
-  fills.push_back({full, full, TColor(0, 0, 0, 0), true});
-  fills.push_back({full, full, TColor(0, 0, 0, 0), false});
-  const TRect panel(10, 30, 1014, 734);
-  fills.push_back({panel, panel, TColor(0.5f, 0.5f, 0.5f, 1), true});
-  for (int i = 0; i < 200; ++i) {
-    const int32_t x = 10 + (i % 20) * 50 + 2;
-    const int32_t y = 30 + (i / 20) * 70 + 2;
-    const TRect rect(x, y, x + 46, y + 66);
-    TRect clip;
-    clip.Intersect(rect, panel);
-    fills.push_back({rect, clip, TColor(float(i) / 255.0f, 0.4f, 0.8f, 1), true});
+  TRecordingScene scene;
+  TrellisBench::TWidgetDialog dialog;
+  if (!dialog.Open(TRELLIS_DEMO_DIR, TRELLIS_WIDGET_DIALOG)) {
+    state.SkipWithError("the widget dialog did not open");
+    return;
   }
-  const int64_t before = scope.impl->GetDrawCallCount();
-  int64_t frames = 0;
+  dialog.RouteInput();
+  dialog.Update();
+  dialog.Draw();
+  dialog.CollectPictures();
   for (auto _ : state) {
-    renderer->BeginDraw();
-    renderer->ClearDepth(1.0f);
-    for (const TFill& fill : fills) {
-      renderer->PushViewport(fill.screen);
-      renderer->PushClipRect(fill.clip);
-      if (fill.fills) renderer->FillRect(TRect(0, 0, fill.screen.GetWidth(), fill.screen.GetHeight()), fill.color);
-      renderer->PopViewport();
-      renderer->PopClipRect();
-    }
-    renderer->EndDraw(1);
-    ++frames;
+    dialog.DrawStraight();
+    scene.device.ClearCalls();
   }
-  state.counters["draw_calls_per_frame"] = double(scope.impl->GetDrawCallCount() - before) / double(frames);
+  state.counters["draw_calls_per_frame"] = scene.CountDrawCalls([&] { dialog.DrawStraight(); });
+  state.counters["windows_drawn"] = double(dialog.GetPictureCount());
 }
 BENCHMARK(BM_StraightDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
-  TRendererScope scope;
+  TRecordingScene scene;
   TRenderer* renderer = TRenderer::GetInstance();
-  for (auto _ : state) {
-    renderer->BeginDraw();
+  auto frame = [&] {
+    if (!renderer->BeginDraw()) return;
     renderer->ClearDepth(1.0f);
     renderer->EndDraw(1);
+  };
+  for (auto _ : state) {
+    frame();
+    scene.device.ClearCalls();
   }
+  state.counters["draw_calls_per_frame"] = scene.CountDrawCalls(frame);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,9 +7,10 @@
 // next after two lives of warm-up, and the mean is printed in milliseconds.
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
+
+#include "bench/quads/frame_timing.h"
 
 namespace TrellisBench {
 
@@ -28,18 +29,15 @@ constexpr float kEmitterY = 420.0f;
 inline double TimeParticleFrames(const std::function<void()>& frame, const std::function<int()>& live,
                                  int* liveAfterWarmUp, int* liveAtEnd) {
   const int warmUp = int(2.0f * kLifeSeconds * 1000.0f / kStepMilliseconds);
-  for (int i = 0; i < warmUp; ++i) frame();
-  *liveAfterWarmUp = live();
-  const auto start = std::chrono::steady_clock::now();
-  int frames = 0;
-  double elapsed = 0.0;
-  while (frames < 20 || elapsed < 2.0) {
-    frame();
-    ++frames;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  int remainingWarmUp = warmUp;
+  const double frameMs = TimeFrames(
+      [&] {
+        frame();
+        if (--remainingWarmUp == 0) *liveAfterWarmUp = live();
+      },
+      warmUp, 2.0);
   *liveAtEnd = live();
-  return elapsed * 1000.0 / frames;
+  return frameMs;
 }
 
 inline void ReportParticles(const char* program, double frameMs, int liveAfterWarmUp, int liveAtEnd) {

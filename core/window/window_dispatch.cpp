@@ -119,67 +119,78 @@ TWindow* TWindow::FindWindowAt(const TPoint& point, int32_t depth) {
 // ---- Input -----------------------------------------------------------------------------
 
 bool TWindow::DispatchInput(const TInputEvent& event, bool skipFocus) {
-  bool consumed = false;
-  switch (event.kind) {
-    case kInputLeftDown:
-      consumed = OnMouseDown(event.point);
-      break;
-    case kInputOtherButton:
-      consumed = OnExtendedMouseEvent(event.point, event.code);
-      break;
-    case kInputLeftUp:
-      consumed = OnMouseUp(event.point);
-      break;
-    case kInputMove:
-      consumed = OnMouseMove(event.point);
-      break;
-    case kInputHover:
-      consumed = OnMouseHover(event.point);
-      break;
-    case kInputKeyDown:
-      consumed = OnKeyDown(int32_t(int8_t(event.code)), event.modifiers);
-      break;
-    case kInputKeyUp:
-      consumed = OnKeyUp(int32_t(int8_t(event.code)));
-      break;
-    case kInputChar:
-      if (IsSwallowingNextCharacter()) {
-        // The character of a key press that fired a hot key.
-        SetSwallowNextCharacter(false);
+  // A window that has already heard the event being routed (a watched
+  // window that let it fall through, then found again under the pointer)
+  // passes it on unheard: each event reaches each window once.
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr || manager->NoteDelivery(this)) {
+    bool consumed = false;
+    switch (event.kind) {
+      case kInputLeftDown:
+        consumed = OnMouseDown(event.point);
+        break;
+      case kInputOtherButton:
+        consumed = OnExtendedMouseEvent(event.point, event.code);
+        break;
+      case kInputLeftUp:
+        consumed = OnMouseUp(event.point);
+        break;
+      case kInputMove:
+        consumed = OnMouseMove(event.point);
+        break;
+      case kInputHover:
+        consumed = OnMouseHover(event.point);
+        break;
+      case kInputKeyDown:
+        consumed = OnKeyDown(int32_t(int8_t(event.code)), event.modifiers);
+        break;
+      case kInputKeyUp:
+        consumed = OnKeyUp(int32_t(int8_t(event.code)));
+        break;
+      case kInputChar:
+        if (IsSwallowingNextCharacter()) {
+          // The character of a key press that fired a hot key.
+          SetSwallowNextCharacter(false);
+          return true;
+        }
+        consumed = OnChar(TString(uint32_t(event.code)));
+        break;
+      default:
+        break;
+    }
+
+    if (event.kind == kInputLeftDown && !skipFocus) {
+      TWindow* focusable = this;
+      while (focusable != nullptr &&
+             !((focusable->mFlags & kWindowTakesFocus) != 0 && focusable->IsVisible())) {
+        focusable = focusable->mParent;
+      }
+      manager = GetWindowManager();
+      if (focusable != nullptr && manager != nullptr && focusable != manager->GetFocus() &&
+          manager->SetFocus(focusable)) {
         return true;
       }
-      consumed = OnChar(TString(uint32_t(event.code)));
-      break;
-    default:
-      break;
-  }
-
-  if (event.kind == kInputLeftDown && !skipFocus) {
-    TWindow* focusable = this;
-    while (focusable != nullptr && !((focusable->mFlags & kWindowTakesFocus) != 0 && focusable->IsVisible())) {
-      focusable = focusable->mParent;
     }
-    TWindowManager* manager = GetWindowManager();
-    if (focusable != nullptr && manager != nullptr && focusable != manager->GetFocus() &&
-        manager->SetFocus(focusable)) {
-      return true;
-    }
+    if (consumed) return true;
   }
-  if (consumed) return true;
   if (IsModalRoot()) return false;  // unconsumed events stay inside a modal window's tree
 
-  const bool pointer = IsPointerKind(event.kind);
-  TInputEvent copy = event;
-  if (pointer) copy.point = ClientToParent(event.point);
   TWindow* parent = mParent;
   if (parent == nullptr) return false;
+  TInputEvent copy = event;
+  // Keys and characters go up the focus window's ancestors only: their
+  // point is wherever the pointer happens to be, and a window behind it
+  // (the next edit of a Tab ring) must not act on them a second time.
+  if (!IsPointerKind(event.kind)) return parent->DispatchInput(copy, skipFocus);
+
+  copy.point = ClientToParent(event.point);
   const auto self = std::find(parent->mChildren.begin(), parent->mChildren.end(), this);
   const size_t behind = self == parent->mChildren.end() ? parent->mChildren.size()
                                                           : size_t(self - parent->mChildren.begin()) + 1;
   if (TWindow* sibling = parent->HittableChildAt(copy.point, behind)) {
     const TPoint screenPoint = parent->ClientToScreen(copy.point);
     TWindow* target = sibling->FindWindowAt(sibling->ScreenToClient(screenPoint), -1);
-    if (pointer) copy.point = target->ScreenToClient(screenPoint);
+    copy.point = target->ScreenToClient(screenPoint);
     return target->DispatchInput(copy, skipFocus);
   }
   return parent->DispatchInput(copy, skipFocus);

@@ -239,6 +239,7 @@ void TWindowManager::ForgetWindow(TWindow* window) {
   }
   Erase(mOverlays, window);
   Erase(mModalStack, window);
+  Erase(mReached, window);
   if (mRootScreen == window) mRootScreen = nullptr;
   if (mScript != nullptr) mScript->ForgetWindow(window);
   const std::vector<TWindowDeletionListener*> listeners = mDeletionListeners;

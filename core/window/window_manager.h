@@ -149,6 +149,10 @@ class TWindowManager {
   bool DrawWindows();
   // Routes one input event (window_manager_input.cpp).
   void HandleInput(const TInputEvent& event);
+  // Called by TWindow::DispatchInput before a window hears an event: false
+  // when the window has already heard the event HandleInput is routing
+  // (outside HandleInput always true).
+  bool NoteDelivery(TWindow* window);
 
   const TScriptLiveness& GetScriptLiveness() const { return mLiveness; }
 
@@ -180,6 +184,10 @@ class TWindowManager {
   THoverHandler mHoverHandler = nullptr;
   std::vector<TWindowDeletionListener*> mDeletionListeners;
   TScriptLiveness mLiveness;
+  // The windows that have heard the event being routed; mRouting is set
+  // while HandleInput routes one.
+  std::vector<TWindow*> mReached;
+  bool mRouting = false;
 };
 
 // The process's window manager; null before start-up and after shut-down.

@@ -4,6 +4,8 @@
 // the focus window. A left button up or key down that nobody takes becomes
 // a kPressAnyKey message for the script.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/asset/asset_manager.h"
 #include "core/script/script_message.h"
@@ -23,7 +25,38 @@ bool IsPointerKind(int32_t kind) {
          kind == kInputHover;
 }
 
+// Marks the manager as routing one event, with no window reached yet; a
+// handler that routes an event of its own gets a fresh record, and the
+// outer one is back afterwards.
+class TRoutingScope {
+ public:
+  TRoutingScope(std::vector<TWindow*>& reached, bool& routing)
+      : mReached(reached), mRouting(routing), mOuter(std::move(reached)), mOuterRouting(routing) {
+    mReached.clear();
+    mRouting = true;
+  }
+  ~TRoutingScope() {
+    mReached = std::move(mOuter);
+    mRouting = mOuterRouting;
+  }
+  TRoutingScope(const TRoutingScope&) = delete;
+  TRoutingScope& operator=(const TRoutingScope&) = delete;
+
+ private:
+  std::vector<TWindow*>& mReached;
+  bool& mRouting;
+  std::vector<TWindow*> mOuter;
+  bool mOuterRouting;
+};
+
 }  // namespace
+
+bool TWindowManager::NoteDelivery(TWindow* window) {
+  if (!mRouting) return true;
+  if (std::find(mReached.begin(), mReached.end(), window) != mReached.end()) return false;
+  mReached.push_back(window);
+  return true;
+}
 
 void TWindowManager::HandleInput(const TInputEvent& event) {
   if (TAssetManager* assets = GetAssetManager()) assets->ReleaseHeldAssets();
@@ -42,6 +75,7 @@ void TWindowManager::HandleInput(const TInputEvent& event) {
   // starts afresh.
   if (event.kind == kInputKeyDown) SetSwallowNextCharacter(false);
 
+  const TRoutingScope routing(mReached, mRouting);
   if (IsPointerKind(event.kind)) {
     HandlePointer(top, event);
   } else if (event.kind == kInputLeave) {

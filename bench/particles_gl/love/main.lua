@@ -8,7 +8,7 @@
 -- after two lives of warm-up and the mean printed in milliseconds.
 local step, life, room, rate = 0.012, 1.6, 10000, 6250
 local system
-local frame, started, frames = 0, nil, 0
+local FrameTimer = require("frame_timer")
 local warmUp = math.floor(2 * life / step)
 local liveAfterWarmUp = 0
 
@@ -44,21 +44,14 @@ function love.draw()
 end
 
 -- Called once per frame after the previous one was presented.
+local timer = FrameTimer.new(warmUp, 2.0, function() liveAfterWarmUp = system:getCount() end)
 function love.update()
   system:update(step)
-  frame = frame + 1
-  if frame == warmUp then
-    liveAfterWarmUp = system:getCount()
-    started, frames = love.timer.getTime(), 0
-  elseif started then
-    frames = frames + 1
-    local elapsed = love.timer.getTime() - started
-    if frames >= 20 and elapsed >= 2.0 then
-      local ms = elapsed * 1000 / frames
-      io.write(string.format("love particle_frame_ms %.3f fps %.1f live %d %d\n", ms, 1000 / ms,
-                             liveAfterWarmUp, system:getCount()))
-      io.flush()
-      love.event.quit()
-    end
+  local ms = timer:tick()
+  if ms then
+    io.write(string.format("love particle_frame_ms %.3f fps %.1f live %d %d\n", ms, 1000 / ms,
+                           liveAfterWarmUp, system:getCount()))
+    io.flush()
+    love.event.quit()
   end
 end

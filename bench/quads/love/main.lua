@@ -11,7 +11,9 @@
 local width, height, count, size = 1024, 768, 10000, 32
 local image
 local checker, quads = false, nil
-local phase, frame, started, frames = "empty", 0, nil, 0
+local FrameTimer = require("frame_timer")
+local phase = "empty"
+local timer = FrameTimer.new(10, 1.0)
 local results = {}
 
 local function position(i, f)
@@ -69,7 +71,7 @@ function love.draw()
     end
   elseif phase == "quads" then
     for i = 0, count - 1 do
-      local x, y = position(i, checker and 0 or frame)
+      local x, y = position(i, checker and 0 or timer.frame)
       love.graphics.draw(image, x, y)
     end
   end
@@ -77,22 +79,16 @@ end
 
 -- Called once per frame after the previous one was presented.
 function love.update()
-  frame = frame + 1
-  if frame == 10 then
-    started, frames = love.timer.getTime(), 0
-  elseif started then
-    frames = frames + 1
-    local elapsed = love.timer.getTime() - started
-    if frames >= 20 and elapsed >= 1.0 then
-      results[phase] = elapsed * 1000 / frames
-      if phase == "empty" then
-        phase, frame, started = "quads", 0, nil
-      else
-        io.write(string.format("love empty_frame_ms %.3f quads_frame_ms %.3f\n",
-                               results.empty, results.quads))
-        io.flush()
-        love.event.quit()
-      end
+  local ms = timer:tick()
+  if ms then
+    results[phase] = ms
+    if phase == "empty" then
+      phase, timer = "quads", FrameTimer.new(10, 1.0)
+    else
+      io.write(string.format("love empty_frame_ms %.3f quads_frame_ms %.3f\n",
+                             results.empty, results.quads))
+      io.flush()
+      love.event.quit()
     end
   end
 end

@@ -141,8 +141,7 @@ TEST_F(ButtonTest, AMaskMakesDarkPixelsHolesThatPassThePointerOn) {
   EXPECT_TRUE(behind->events.empty());
   Send(kInputMove, 25, 5);
   EXPECT_EQ(button->GetState(), uint32_t(TButton::kNormal));
-  ASSERT_FALSE(behind->events.empty());
-  for (const std::string& event : behind->events) EXPECT_EQ(event, "move 25,5");
+  EXPECT_EQ(behind->events, std::vector<std::string>{"move 25,5"});  // once, not again by the routing
   // A press on a hole is the button's, but leaves it normal.
   Send(kInputLeftDown, 25, 5);
   EXPECT_EQ(button->GetState(), uint32_t(TButton::kNormal));

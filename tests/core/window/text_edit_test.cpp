@@ -60,8 +60,7 @@ class TextEditTest : public WindowFixture {
     return count;
   }
 
-  // A Tab away from every window: an unconsumed key goes on to whatever
-  // lies behind at the event's point.
+  // A Tab with the pointer away from every window.
   static TInputEvent Tab() { return Event(kInputChar, 630, 470, '\t'); }
 
   TModalWindow* dialog_ = nullptr;
@@ -281,6 +280,13 @@ TEST_F(TextEditTest, TabMovesAlongTheDialogsVisibleEdits) {
   two->SetVisible(false);
   manager_->HandleInput(Tab());
   EXPECT_EQ(manager_->GetFocus(), three);
+  // The pointer resting on another edit does not make the Tab move twice.
+  two->SetVisible(true);
+  manager_->SetFocus(two);
+  const TRect under = one->GetScreenRect();
+  manager_->HandleInput(Event(kInputChar, under.left + 5, under.top + 5, '\t'));
+  EXPECT_EQ(manager_->GetFocus(), three);
+  two->SetVisible(false);
 
   // A deleted edit leaves the ring.
   three->GetParent()->RemoveChild(three);

@@ -68,6 +68,58 @@ TEST_F(WindowInputTest, AWindowThatStaysWatchedCapturesThePointerInItsOwnCoordin
   EXPECT_EQ(other->events, std::vector<std::string>{"leave"});
 }
 
+TEST_F(WindowInputTest, AWatchedWindowThatLetsAMoveFallThroughIsNotReachedTwice) {
+  // A watched window under the pointer that does not take the move (a
+  // button whose mask has a hole there): the move goes on to the window
+  // behind it once, and the routing under the pointer does not repeat it.
+  TProbeWindow* behind = Add(screen_, "behind", TRect(0, 0, 100, 100));
+  TProbeWindow* holey = Add(screen_, "holey", TRect(10, 10, 50, 50));
+  holey->untrackOnLeave = false;
+  holey->TrackMouseLeave(true);
+  holey->onEvent = [holey](const char*) { holey->TrackMouseLeave(false); };
+  Send(kInputMove, 20, 20);
+  EXPECT_EQ(holey->events, std::vector<std::string>{"move 10,10"});
+  EXPECT_EQ(behind->events, std::vector<std::string>{"move 20,20"});
+
+  // Two watched windows that both let a release through: the window
+  // behind, the screen and the script each hear of it once.
+  TProbeWindow* other = Add(screen_, "other", TRect(10, 10, 60, 60));
+  other->untrackOnLeave = false;
+  holey->onEvent = nullptr;
+  holey->TrackMouseLeave(true);
+  other->TrackMouseLeave(true);
+  behind->events.clear();
+  holey->events.clear();
+  Queued();
+  Send(kInputLeftUp, 30, 30);
+  EXPECT_EQ(holey->events, std::vector<std::string>{"up 20,20"});
+  EXPECT_EQ(other->events, std::vector<std::string>{"up 20,20"});
+  EXPECT_EQ(behind->events, std::vector<std::string>{"up 30,30"});
+  EXPECT_EQ(Queued(), std::vector<std::string>{"4=mouse:up"});
+}
+
+TEST_F(WindowInputTest, AKeyTheFocusWindowIgnoresGoesUpItsAncestorsNotToTheWindowUnderThePointer) {
+  TModalWindow* dialog = Push("dialog");
+  TProbeWindow* under = Add(dialog, "under", TRect(0, 0, 200, 200));
+  TProbeWindow* panel = Add(dialog, "panel", TRect(300, 0, 400, 100));
+  TProbeWindow* beside = Add(panel, "beside", TRect(0, 0, 50, 20));  // behind the field
+  TProbeWindow* field = Add(panel, "field", TRect(0, 0, 50, 20));
+  dialog->SetFocusWindow(field);
+  ASSERT_EQ(manager_->GetFocus(), field);
+
+  // The pointer over a sibling of the focus window and over a window of
+  // the dialog: neither hears the key; the panel does, once.
+  for (const TPoint pointer : {TPoint(310, 10), TPoint(50, 50)}) {
+    Send(kInputKeyDown, pointer.x, pointer.y, 'A');
+    Send(kInputChar, pointer.x, pointer.y, '\t');
+    Send(kInputKeyUp, pointer.x, pointer.y, 'A');
+  }
+  EXPECT_TRUE(under->events.empty());
+  EXPECT_TRUE(beside->events.empty());
+  EXPECT_EQ(panel->events, (std::vector<std::string>{"key 65", "char \t", "key 65", "char \t"}));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"4=raw:A", "4=raw:A"}));
+}
+
 TEST_F(WindowInputTest, OverlaysComeBeforeTheModalWindowWhenEnabledAndWhenTheyConsume) {
   TProbeWindow* target = Add(screen_, "target", TRect(0, 0, 100, 100));
   TProbeWindow* tip = new TProbeWindow("tip", TRect(0, 0, 50, 50));

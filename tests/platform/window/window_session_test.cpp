@@ -212,7 +212,39 @@ TEST_F(WidgetSessionTest, TheMouseRollsOverAButtonAndItsClickRunsTheCommand) {
   EXPECT_NE(std::find(states.begin(), states.end(), uint32_t(TButton::kPressed)), states.end());
 }
 
+// The mouse id the drag test gives the events it pushes.
+constexpr Uint32 kPushedMouse = 7;
+
+// Keeps only the pointer events a test pushed: while a button is held the
+// platform grabs the pointer, and on the display the tests share, the grab
+// also reports where the real pointer is or where another test warps it.
+int KeepPushedPointerEvents(void*, SDL_Event* event) {
+  switch (event->type) {
+    case SDL_MOUSEMOTION:
+      return event->motion.which == kPushedMouse;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return event->button.which == kPushedMouse;
+    default:
+      return 1;
+  }
+}
+
 TEST_F(WidgetSessionTest, ADraggedSliderThumbFollowsThePointerPastTheWindowsEdge) {
+  SDL_SetEventFilter(&KeepPushedPointerEvents, nullptr);
+  struct TFilterScope {
+    ~TFilterScope() { SDL_SetEventFilter(nullptr, nullptr); }
+  } filterScope;
+  auto Button = [this](bool down, int32_t x, int32_t y) {
+    SDL_Event event = WindowSessionTest::Button(down, x, y);
+    event.button.which = kPushedMouse;
+    return event;
+  };
+  auto Motion = [this](int32_t x, int32_t y) {
+    SDL_Event event = WindowSessionTest::Motion(x, y);
+    event.motion.which = kPushedMouse;
+    return event;
+  };
   ASSERT_TRUE(script->DoLuaString("MakeDialog{ Slider{ name = 'volume', x = 100, y = 200, w = 300, h = 20 } }"));
   auto* slider = WindowCast<TSlider>(screen->FindWindow("volume", 1));
   ASSERT_NE(slider, nullptr);
