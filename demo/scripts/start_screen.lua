@@ -7,7 +7,7 @@ MakeDialog{
   name = "startscreen",
   Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "START_TITLE" },
   Text{ name = "prompt", x = 312, y = 260, w = 400, h = 28, font = kGameFont, label = "START_PROMPT" },
-  -- Start shows once a name is typed: the field finds it when it is made.
+  -- Start comes before the name field, which finds it when it is made.
   GameButton{ name = "start", x = 452, y = 340, label = "START_BUTTON", default = true },
   TextEdit{ name = "playername", x = 312, y = 292, w = 400, h = 32, length = 20, label = "",
             enablewindow = "start", font = { "__DEFAULT", 20, Color(255, 230, 120) } },
@@ -19,6 +19,8 @@ MakeDialog{
   Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
 }
 SetFocus("playername")
+-- Hidden until a name is typed; the name field shows it.
+SetWindowVisible("start", false)
 
 local function Start()
   local name = GetLabel("playername")

@@ -46,8 +46,9 @@ class TGameApp {
 
   TPrefsDB* GetPrefsDB() const { return mPrefs.get(); }
   THvHiscores* GetHiscores() const { return mHiscores.get(); }
-  // Null until ApplyDisplaySettings; the window manager's overlays own it.
-  TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
+  // The software cursor window: null until ApplyDisplaySettings and once
+  // the window manager's overlays, which own it, have let it go.
+  TCustomCursor* GetCustomCursor() const;
   int32_t GetGameMode() const { return mGameMode; }
 
   // -1 when there is none.

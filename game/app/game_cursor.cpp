@@ -74,7 +74,7 @@ void TGameApp::SetGameCursor(const TTextureHandle& requested) {
     sprite->SetTexture(texture);
     ShowHardwareCursor(false);
   }
-  if (mCustomCursor != nullptr) mCustomCursor->SetCursor(sprite, TVec2(0.0f, 0.0f));
+  if (TCustomCursor* cursor = GetCustomCursor()) cursor->SetCursor(sprite, TVec2(0.0f, 0.0f));
 }
 
 void TGameApp::ToggleMouseCursor() {
@@ -90,12 +90,17 @@ void TGameApp::CreateCursorWindow() {
 }
 
 void TGameApp::ClearCursorWindow() {
+  if (TCustomCursor* cursor = GetCustomCursor()) cursor->SetCursor(TSpriteHandle(), TVec2(0.0f, 0.0f));
+}
+
+// The overlays own the window: it is only handed out while they hold it.
+TCustomCursor* TGameApp::GetCustomCursor() const {
   TWindowManager* manager = GetWindowManager();
-  if (mCustomCursor == nullptr || manager == nullptr) return;
-  // The overlays own the window: it is only touched while they still hold it.
+  if (mCustomCursor == nullptr || manager == nullptr) return nullptr;
   for (TWindow* overlay : manager->GetOverlays()) {
-    if (overlay == mCustomCursor) mCustomCursor->SetCursor(TSpriteHandle(), TVec2(0.0f, 0.0f));
+    if (overlay == mCustomCursor) return mCustomCursor;
   }
+  return nullptr;
 }
 
 }  // namespace TL50

@@ -4,7 +4,8 @@
 -- each inside a scissor of its widget's rectangle: button faces (a toggle or
 -- radio button that is on shows its "on" face), round buttons, images,
 -- slider rails (caps and a stretched middle) with their thumb, and the texts
--- and edits' labels in a 14 pixel font, the link in its colour.
+-- and edits' labels in a 14 pixel font, the link in its colour (laid out
+-- once into text objects).
 -- Frames are timed from one present to the next after a warm-up, for at
 -- least 20 frames and 2 seconds, and the mean is printed as
 -- "love widgets_frame_ms M fps F".
@@ -68,7 +69,10 @@ function love.load(args)
     end
   end
   font = love.graphics.newFont(14)
-  love.graphics.setFont(font)
+  -- The labels are laid out once, as the engine's texts are.
+  for _, w in ipairs(widgets) do
+    if w.shown then w.label = love.graphics.newText(font, w.shown) end
+  end
   love.graphics.setBackgroundColor(0, 0, 0)
 end
 
@@ -104,7 +108,7 @@ function love.draw()
     elseif w.kind == "slider" then
       drawSlider(w)
     else
-      love.graphics.print(w.shown, w.x, w.y + (w.h - font:getHeight()) / 2)
+      love.graphics.draw(w.label, w.x, w.y + (w.h - font:getHeight()) / 2)
     end
   end
   love.graphics.setScissor()

@@ -20,6 +20,7 @@
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
+#include "platform/game_state/game_state.h"
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
 
@@ -92,24 +93,74 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
 }
 
+TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
+  TGameRun game;
+  std::string log, version;
+  TGameState::AddHandler(new TGameStateLog(&log));
+  game.Run([&](int) {
+    version = GetGlobalSetting("version").CStr();
+    return false;
+  });
+  const size_t first = log.find("SessionTime=1;");
+  ASSERT_NE(first, std::string::npos) << log;
+  std::string expected = "SessionTime=1;begin-session=SessionData;add-value=" + version +
+                         ";add-timer=SessionTime;add-timer=StoryModePlayTime;add-timer=StoryScreenTime;"
+                         "add-timer=HelpScreenTime;add-timer=MainMenuScreenTime;add-value=1;end-session=SessionData;";
+  for (const char* minutes : {"15", "30", "45", "59"}) {
+    const std::string m = minutes;
+    expected += "begin-elapsed(" + m + ")=Progress-" + m + ";add-state=LastLevelStory;add-timer=StoryModePlayTime;" +
+                "end-elapsed(" + m + ")=Progress-" + m + ";";
+  }
+  EXPECT_EQ(log.substr(first, expected.size()), expected);
+  EXPECT_FALSE(version.empty());
+}
+
 // A missing main script and a script that fails leave a running game with
 // a log line each; the scripts keep the engine's loaders and get the
 // standard libraries.
 TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
   TGameRun game;
+  // Only the engine's loaders look in the assets folder.
+  game.WriteAsset("scripts/probe.lua", "return 42\n");
+  game.WriteAsset("probe_module.lua", "return 'module'\n");
   std::string answer;
   const int code = game.Run([&](int) {
     answer = RunLua(
         "result = tostring(math ~= nil) .. ',' .. tostring(io ~= nil) .. ',' .. "
-        "tostring(pcall(dofile, 'scripts/none.lua'))");
+        "tostring(pcall(dofile, 'scripts/none.lua')) .. ',' .. dofile('scripts/probe.lua') .. ',' .. "
+        "require('probe_module')");
     RunLua("error('on purpose')");
     return false;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(answer, "true,true,false");
+  EXPECT_EQ(answer, "true,true,false,42,module");
   const std::string log = game.ReadLog();
   EXPECT_NE(log.find("scripts/mainloop.lua"), std::string::npos);
   EXPECT_NE(log.find("on purpose"), std::string::npos);
+}
+
+// With every window closed the events find no top modal window: they are
+// dropped, and a close still ends the game.
+TEST(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
+  TGameRun game;
+  game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
+  game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");
+  TInputEvent event;
+  const int code = game.Run([&](int) {
+    TGameProgress::GetInstance()->SetPrefBool("splashIsPlaying", true);
+    GetWindowManager()->CloseAll();
+    // The cursor window went with the overlays.
+    EXPECT_EQ(TGameApp::GetInstance()->GetCustomCursor(), nullptr);
+    TGameApp::GetInstance()->SetGameCursorByName("cursor/cursor");
+    for (int32_t kind : {kInputActivate, kInputFullscreen, kInputKeyDown, kInputLeftDown}) {
+      event.kind = kind;
+      event.code = 0;
+      EXPECT_TRUE(GameHandleEvent(&event));
+    }
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(game.shutDown);
 }
 
 // Losing the focus opens "scripts/pause.lua" once while the game runs (a

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/game_state/game_state_handler.h"
 #include "tests/platform/engine_test_tree.h"
 
 namespace TL50 {
@@ -40,6 +41,20 @@ class TGameRun {
 
  private:
   TEngineTestTree mTree;
+};
+
+// Writes every game-state pair it is told as "key=value;" to the text (which
+// must outlive it: the game state deletes its handlers at shut-down).
+class TGameStateLog : public TGameStateHandler {
+ public:
+  explicit TGameStateLog(std::string* log) : mLog(log) {}
+  bool HandleMessage(const char* key, const char* value) override {
+    *mLog += std::string(key) + "=" + value + ";";
+    return false;
+  }
+
+ private:
+  std::string* mLog;
 };
 
 // Runs Lua in the window script; the global "result" afterwards as text.

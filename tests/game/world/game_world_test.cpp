@@ -10,7 +10,6 @@
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/game_state/game_state.h"
-#include "platform/game_state/game_state_handler.h"
 #include "tests/game/app/game_run.h"
 
 namespace TL50 {
@@ -40,18 +39,6 @@ TEST(GameProgressTest, ValuesOfTheCurrentPlayerOrOfTheInstallation) {
   EXPECT_EQ(seen, (std::vector<std::string>{"3", "0,false,,", "7,true,y,0,false", "1"}));
 }
 
-class TStateLog : public TGameStateHandler {
- public:
-  explicit TStateLog(std::string* log) : mLog(log) {}
-  bool HandleMessage(const char* key, const char* value) override {
-    *mLog += std::string(key) + "=" + value + ";";
-    return false;
-  }
-
- private:
-  std::string* mLog;
-};
-
 TEST(RoomManagerTest, NodesByNameAndTheirVisitRecords) {
   TGameRun game;
   std::string records;
@@ -70,7 +57,7 @@ TEST(RoomManagerTest, NodesByNameAndTheirVisitRecords) {
     progress->SetPrefInt("hall_numObjectives", 2);
     progress->SetPrefBool("hall_objectiveComplete_0", true);
     hall->SetHintCount(4);
-    TGameState::AddHandler(new TStateLog(&records));
+    TGameState::AddHandler(new TGameStateLog(&records));
     rooms->SetCurrentRoom("hall");
     rooms->SetCurrentRoom("cellar");
     currentRoom = progress->GetPrefStr("kCurrentRoom").CStr();
