@@ -89,7 +89,7 @@ TEST_F(RolloverWindowTest, RollsOverOnlyWhereNothingElseLiesAbove) {
 }
 
 TEST_F(RolloverWindowTest, TheSpiderFindsTheDeepestShownWindow) {
-  Build<TProbeWindow>(
+  Build<TWindow>(
       "Window{ name = 'outer', x = 100, y = 100, w = 200, h = 200, "
       "  Probe{ name = 'inner', x = 10, y = 10, w = 50, h = 50 } }",
       "outer");
