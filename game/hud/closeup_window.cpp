@@ -5,6 +5,7 @@
 #include "core/window/text.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
+#include "game/hud/hud_script.h"
 #include "core/window/window_script.h"
 
 namespace TL50 {
@@ -15,13 +16,6 @@ TString ScriptGlobal(const char* name) {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr || manager->GetScript() == nullptr) return TString();
   return manager->GetScript()->GetGlobalString(name);
-}
-
-TString TableText(const TString& label) {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetHost() == nullptr) return label;
-  const TString noArguments[5];
-  return manager->GetHost()->GetString(label, noArguments);
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ void TCloseupWindow::PostChildrenInit(TWindowStyle& style) {
     WriteLogLine(TString::Format("TCloseupWindow[%s]: no picture \"%s\"", GetName().CStr(), imageName.CStr()));
   }
 
-  const TString text = TableText(ScriptGlobal("gCloseupWindow_text"));
+  const TString text = HudTableText(ScriptGlobal("gCloseupWindow_text"));
   const TRect picture = mPicture->GetRect();
   const int32_t captionTop = picture.top + picture.GetHeight() + kMargin / 2;
   mCaption->SetPosition(kMargin, captionTop);

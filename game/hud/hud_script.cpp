@@ -6,6 +6,7 @@
 #include "core/script/script_message.h"
 #include "core/task/task.h"
 #include "core/window/window.h"
+#include "core/window/window_host.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_style.h"
 
@@ -23,6 +24,13 @@ std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* 
   WriteLogLine(TString::Format("%s[%s]: \"%s\" is no function; it is ignored", window.GetClassName(),
                                window.GetName().CStr(), key));
   return nullptr;
+}
+
+TString HudTableText(const TString& label) {
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr || manager->GetHost() == nullptr) return label;
+  const TString noArguments[5];
+  return manager->GetHost()->GetString(label, noArguments);
 }
 
 void PostHudCommand(const char* prefix, const TString& name, TLuaFunction* command) {

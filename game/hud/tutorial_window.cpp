@@ -24,13 +24,6 @@ TTextureHandle FramePiece(const TString& name, const TWindow& window) {
   return texture;
 }
 
-TString TableText(const TString& label) {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetHost() == nullptr) return label;
-  const TString noArguments[5];
-  return manager->GetHost()->GetString(label, noArguments);
-}
-
 }  // namespace
 
 TTutorialWindow::TTutorialWindow() = default;
@@ -54,7 +47,7 @@ void TTutorialWindow::Init(TWindowStyle& style) {
   const TVec2 position(float(style.GetNumber("posx", 0.0)), float(style.GetNumber("posy", 0.0)));
   mFadeIn = style.GetInt("fadein", 1000);
   mFadeOut = style.GetInt("fadeout", 300);
-  const TString text = TableText(GetName());
+  const TString text = HudTableText(GetName());
 
   mGraphic = std::make_unique<TToolTipGraphic>();
   mShowCommand = GetStyleFunction(style, "onshow", *this);
