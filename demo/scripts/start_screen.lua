@@ -16,6 +16,7 @@ MakeDialog{
   GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },
   GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
   GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
+  GameButton{ name = "credits", x = 822, y = 640, label = "CREDITS_BUTTON", command = function() DoModal("scripts/creditswindow.lua") end },
   Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
 }
 SetFocus("playername")
