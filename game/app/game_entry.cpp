@@ -13,6 +13,8 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/screens/credits.h"
+#include "game/screens/loading.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -53,6 +55,8 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("Loading", &TLoading::Create);
+  manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
