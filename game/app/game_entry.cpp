@@ -15,6 +15,7 @@
 #include "game/app/window_script_globals.h"
 #include "game/screens/credits.h"
 #include "game/screens/loading.h"
+#include "game/screens/options.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -56,6 +57,7 @@ void SetWindowTitle() {
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
   manager->RegisterWindowType("Loading", &TLoading::Create);
+  manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
