@@ -16,6 +16,11 @@
 #include "game/screens/credits.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
+#include "game/hud/quill_button.h"
+#include "game/hud/scaling_button.h"
+#include "game/hud/static_particle.h"
+#include "game/hud/static_sprite.h"
+#include "game/hud/tool_tip_window.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -59,7 +64,12 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
+  manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
+  manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
+  manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);
+  manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
