@@ -9,6 +9,7 @@
 #include "core/window/slider.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
+#include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/script_state.h"
 #include "game/world/game_progress.h"
@@ -71,11 +72,12 @@ TOptions::~TOptions() {
       TGameProgress* progress = TGameProgress::GetInstance();
       THintTimer* hint = THintTimer::GetInstance();
       const bool hintFull = hint != nullptr && hint->GetCurrentStep() >= hint->GetNumSteps();
-      if (TWindow* map = top->FindWindow("btn_map")) {
-        map->SetActive(progress != nullptr && progress->GetPrefBool("map_btn_enabled"));
-      }
-      if (TWindow* menu = top->FindWindow("btn_menu")) menu->SetActive(true);
-      if (TWindow* hintButton = top->FindWindow("btn_hint")) hintButton->SetActive(hintFull);
+      auto enable = [top](const char* name, bool on) {
+        if (TQuillButton* button = WindowCast<TQuillButton>(top->FindWindow(name))) button->SetEnabled(on);
+      };
+      enable("btn_map", progress != nullptr && progress->GetPrefBool("map_btn_enabled"));
+      enable("btn_menu", true);
+      enable("btn_hint", hintFull);
     }
   }
   TMapNode* node = rooms->GetCurrentNode();
