@@ -26,6 +26,14 @@ uint32_t Milliseconds(TWindowStyle& style, const char* key, const TString& windo
   return 0;
 }
 
+bool IsFunction(const TLuaFunction& value) {
+  lua_State* L = value.GetState();
+  value.Push(L);
+  const bool function = lua_isfunction(L, -1);
+  lua_pop(L, 1);
+  return function;
+}
+
 }  // namespace
 
 TCredits::TCredits() = default;
@@ -44,6 +52,11 @@ void TCredits::Init(TWindowStyle& style) {
   mColumnWidth = style.GetInt("columnwidth", 0);
   mLoop = style.GetBool("loop", true);
   mOnEnd.reset(style.GetFunction("onend"));
+  if (mOnEnd != nullptr && !IsFunction(*mOnEnd)) {
+    WriteLogLine(TString::Format("CreditsWindow %s: \"onend\" is not a function; the end is not raised",
+                                 GetName().CStr()));
+    mOnEnd.reset();
+  }
   mEndOffset = style.GetNumber("yoffset", 100.0);
   mFont = style.GetString("font", "");
   mFontSize = style.GetInt("fontsize", 16);

@@ -130,15 +130,18 @@ TEST_F(CreditsTest, WithoutAPassTimeTheRollStandsStill) {
 
 TEST_F(CreditsTest, AMissingFileScrollsEmptyLines) {
   time_.Set(kStart);
-  TCredits* credits = Make("file = 'nothing.txt', time = 1000, fontsize = 0");
+  TCredits* credits = Make("file = 'nothing.txt', time = 1000, fontsize = 0, loop = false, onend = 'RollEnded'");
   ASSERT_NE(credits, nullptr);
   const std::string empty(1 + 48 / 16, '\n');
   EXPECT_EQ(credits->GetLeftColumn()->GetText().CStr(), empty + empty);
   EXPECT_EQ(credits->GetHeaderColumn()->GetText().CStr(), empty + empty);
   DrawAt(credits, 500);
+  DrawAt(credits, 999);
+  EXPECT_EQ(EndNotices(), 0);
   const std::string log = TakeLog();
   EXPECT_NE(log.find("nothing.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("font size 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"onend\" is not a function"), std::string::npos) << log;
 }
 
 TEST(CreditsFileTest, PiecesAreTrimmedAndSplitAtTheFirstBar) {
