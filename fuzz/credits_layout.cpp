@@ -19,7 +19,7 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 120;
 constexpr int32_t kFontSize = 16;
 // Longer files only lay out more of the same.
-constexpr size_t kMaxFile = 8192;
+constexpr size_t kMaxFile = 3072;
 
 }  // namespace
 
