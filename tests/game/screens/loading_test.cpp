@@ -18,6 +18,12 @@ class LoadingTest : public WindowFixture {
     MakeScript();
     script_->RegisterWindowType("Loading", &TLoading::Create);
     dialog_ = Push("loadingscreen", TRect(0, 0, 1024, 768));
+    // A screen as large as the dialog, so the bar's fill is not clipped.
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->SetOption("width", "1024");
+    renderer->SetOption("height", "768");
+    renderer->SetViewport(TRect(0, 0, 1024, 768));
+    renderer->PushClipRect(TRect(0, 0, 1024, 768));
   }
 
   // A loader at the progress, then the bar in the dialog.
