@@ -15,14 +15,9 @@ namespace {
 constexpr uint32_t kBackground = 0xFF305030u;
 constexpr uint32_t kFrame = 0xFFE0C890u;
 
-TColor Color(uint32_t argb) {
-  return TColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                float(argb & 0xFF) / 255.0f, 1.0f);
-}
-
 class TFilledWindow : public TWindow {
  public:
-  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), Color(kBackground)); }
+  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kBackground))); }
 };
 
 TTextureHandle Piece(int32_t width, int32_t height) {
