@@ -17,6 +17,7 @@ MakeDialog{
   GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },
   GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
   GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
+  GameButton{ name = "credits", x = 822, y = 640, label = "CREDITS_BUTTON", command = function() DoModal("scripts/creditswindow.lua") end },
   Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
   -- The HUD widgets (scripts/hud_widgets.lua).
   HudQuillButton{ name = "hudquill", x = 40, y = 40, tooltip = "HUD_QUILL_TIP" },

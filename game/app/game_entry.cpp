@@ -16,6 +16,9 @@
 #include "game/hud/closeup_window.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
+#include "game/screens/credits.h"
+#include "game/screens/loading.h"
+#include "game/screens/options.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
 #include "game/hud/static_particle.h"
@@ -62,6 +65,9 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("Loading", &TLoading::Create);
+  manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
+  manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
   manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);

@@ -37,19 +37,18 @@ namespace TL50 {
 
 class TTestAssetLoader : public TScriptAssetLoader {
  public:
-  explicit TTestAssetLoader(std::vector<std::string>* log) : mLog(log) {}
+  TTestAssetLoader(std::vector<std::string>* log, const float* progress) : mLog(log), mProgress(progress) {}
   ~TTestAssetLoader() override { mLog->push_back("~" + mList); }
   void SetupLoaderScript(const TString& list, const TString& options) override {
     mList = list.CStr();
     mLog->push_back(std::string("setup ") + list.CStr() + ":" + options.CStr());
   }
   void Start() override { mLog->push_back("start"); }
-  float LoadProgress() override { return progress; }
-
-  float progress = 0.5f;
+  float LoadProgress() override { return *mProgress; }
 
  private:
   std::vector<std::string>* mLog;
+  const float* mProgress;
   std::string mList;
 };
 
@@ -63,6 +62,8 @@ class TTestWindowHost : public TWindowHost {
   std::vector<std::string> urls;
   std::vector<std::string> sounds;
   std::vector<std::string> loaderLog;
+  // What every loader reports.
+  float loaderProgress = 0.5f;
 
   TTaskList* GetTaskList() override { return &tasks; }
   bool IsDeviceReady() override { return deviceReady; }
@@ -78,7 +79,7 @@ class TTestWindowHost : public TWindowHost {
     return TString("text of ").Concat(key).Concat(" ").Concat(args[0]);
   }
   std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override {
-    return std::make_unique<TTestAssetLoader>(&loaderLog);
+    return std::make_unique<TTestAssetLoader>(&loaderLog, &loaderProgress);
   }
   std::unique_ptr<TMovieHost> CreateMovieHost(const TString&) override { return nullptr; }
   TString GetClipboardText() override { return clipboard; }

@@ -1,0 +1,84 @@
+// The options dialog in the running game: the sliders open at the stored
+// volumes, a move sets the sound group at once, and SaveVolumes stores
+// thousandths that the next start reads back.
+#include "game/screens/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/prefs/prefs_db.h"
+#include "core/sound/sound_manager.h"
+#include "core/window/modal_window.h"
+#include "core/window/slider.h"
+#include "core/window/window_manager.h"
+#include "game/app/game_app.h"
+#include "platform/engine/platform.h"
+#include "tests/game/app/game_run.h"
+
+namespace TL50 {
+namespace {
+
+float Volume(int32_t group) { return TPlatform::GetInstance()->GetSoundManager()->GetGroupVolume(group); }
+
+TSlider* Slider(const char* name) {
+  TModalWindow* top = GetWindowManager()->GetTopModal();
+  return top != nullptr ? WindowCast<TSlider>(top->FindWindow(name)) : nullptr;
+}
+
+std::string Stored(const char* key) {
+  return TGameApp::GetInstance()->GetPrefsDB()->GetValue(key, "", 0).CStr();
+}
+
+TEST(OptionsTest, SlidersOpenAtTheStoredVolumesAndSaveThousandths) {
+  TGameRun game;
+  float opened = 0.0f, music = 0.0f, applied = 0.0f, moved = 0.0f;
+  std::string saved, rounded, voice;
+  game.Run([&](int step) {
+    if (step == 1) {
+      RunLua("CreateNewUser('Ann')");
+      TGameApp::GetInstance()->GetPrefsDB()->SetInt("soundlevel", 425, -2, true);
+      RunLua("PushModal('optionsmenu'); MakeDialog{ name = 'optionsmenu', OptionsWindow{ name = 'options', "
+             "Slider{ name = 'sfxlevelslider', w = 200, h = 20 }, "
+             "Slider{ name = 'musiclevelslider', y = 40, w = 200, h = 20 } } }");
+      TSlider* effects = Slider("sfxlevelslider");
+      if (effects == nullptr || Slider("musiclevelslider") == nullptr) return false;
+      opened = effects->GetValue();
+      music = Slider("musiclevelslider")->GetValue();
+      return true;
+    }
+    if (step == 2) {
+      applied = Volume(0);
+      Slider("sfxlevelslider")->SetValue(0.5f, false);
+      return true;
+    }
+    moved = Volume(0);
+    RunLua("SaveVolumes()");
+    saved = Stored("soundlevel");
+    Slider("sfxlevelslider")->SetValue(0.9999f, false);
+    RunLua("SaveVolumes()");
+    rounded = Stored("soundlevel");
+    voice = Stored("voicelevel");
+    return false;
+  });
+  EXPECT_FLOAT_EQ(opened, 0.425f);
+  EXPECT_FLOAT_EQ(music, 0.85f) << "an unset level opens at 850";
+  EXPECT_FLOAT_EQ(applied, 0.425f) << "opening applies the stored level";
+  EXPECT_FLOAT_EQ(moved, 0.5f);
+  EXPECT_EQ(saved, "500");
+  EXPECT_EQ(rounded, "999");
+  EXPECT_EQ(voice, "850") << "a dialog without a voice slider leaves that level alone";
+
+  std::string after;
+  float restarted = 0.0f;
+  game.Run([&](int) {
+    after = Stored("soundlevel");
+    restarted = Volume(0);
+    return false;
+  });
+  EXPECT_EQ(after, "999");
+  EXPECT_FLOAT_EQ(restarted, 0.999f);
+}
+
+}  // namespace
+}  // namespace TL50
