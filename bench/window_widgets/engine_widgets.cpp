@@ -11,6 +11,7 @@
 #include "bench/quads/engine_window.h"
 #include "bench/quads/frame_timing.h"
 #include "bench/window_widgets/widget_dialog.h"
+#include "core/text/mini_vec_draw.h"
 
 using namespace TrellisBench;
 
@@ -20,6 +21,10 @@ int main() {
     std::fprintf(stderr, "bench_engine_widgets: no OpenGL window\n");
     return 1;
   }
+  // The glyph rasteriser calibrates its lines with a render-target pass,
+  // which cannot open inside a frame: make it between frames, as the
+  // engine's display set-up does.
+  TL50::THvMiniVecDraw::GetInstance();
   int status = 1;
   {
     TWidgetDialog dialog;
@@ -37,5 +42,6 @@ int main() {
       status = 0;
     }
   }
+  TL50::THvMiniVecDraw::DestroyInstance();
   return status;
 }
