@@ -5,9 +5,7 @@
 #include "core/texture/surface_texture.h"
 #include "game/hud/tool_tip_graphic.h"
 #include "game/hud/tool_tip_overlay_window.h"
-#include "tests/core/window/window_test_support.h"
-#include "tests/platform/renderer/gl_test_context.h"
-#include "tests/platform/renderer/renderer_impl_fixture.h"
+#include "tests/game/game_golden_fixture.h"
 
 namespace TL50 {
 namespace {
@@ -32,40 +30,9 @@ TTextureHandle Piece(int32_t width, int32_t height) {
   return image;
 }
 
-class ToolTipGoldenTest : public RendererImplTest {
+class ToolTipGoldenTest : public GameGoldenTest {
  protected:
-  static constexpr int32_t kWidth = 64;
-  static constexpr int32_t kHeight = 48;
-
-  void SetUp() override {
-    std::string problem;
-    ASSERT_TRUE(mContext.Open(kWidth, kHeight, &problem)) << problem;
-    Start(mContext.GetDevice(), kWidth, kHeight);
-    InstallTextures();
-    mHost.displayWidth = kWidth;
-    mHost.displayHeight = kHeight;
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    mScreen = new TScreen();
-    mManager->SetRootModal(mScreen);
-    mScreen->SetSize(kWidth, kHeight);
-    auto* room = new TFilledWindow();
-    room->SetSize(kWidth, kHeight);
-    mScreen->AddChild(room, true);
-  }
-
-  void TearDown() override {
-    if (mManager != nullptr) {
-      mManager->CloseAll();
-      mManager.reset();
-    }
-    RendererImplTest::TearDown();
-  }
-
-  TFakeTaskTime mTime;
-  TTestWindowHost mHost;
-  TGlTestContext mContext;
-  std::unique_ptr<TWindowManager> mManager;
-  TScreen* mScreen = nullptr;
+  TWindow* MakeRoom() override { return new TFilledWindow(); }
 };
 
 // White text "Hi" with its black shadow 2 pixels right and down, on a

@@ -7,9 +7,7 @@
 #include "core/texture/surface_texture.h"
 #include "game/windows/custom_cursor.h"
 #include "game/windows/full_screen_effect.h"
-#include "tests/core/window/window_test_support.h"
-#include "tests/platform/renderer/gl_test_context.h"
-#include "tests/platform/renderer/renderer_impl_fixture.h"
+#include "tests/game/game_golden_fixture.h"
 
 namespace TL50 {
 namespace {
@@ -36,41 +34,9 @@ void ExpectColor(uint32_t actual, uint32_t expected, int tolerance, const char* 
   }
 }
 
-class GameWindowsGoldenTest : public RendererImplTest {
+class GameWindowsGoldenTest : public GameGoldenTest {
  protected:
-  static constexpr int32_t kWidth = 64;
-  static constexpr int32_t kHeight = 48;
-
-  void SetUp() override {
-    std::string problem;
-    ASSERT_TRUE(mContext.Open(kWidth, kHeight, &problem)) << problem;
-    Start(mContext.GetDevice(), kWidth, kHeight);
-    InstallTextures();
-    mHost.displayWidth = kWidth;
-    mHost.displayHeight = kHeight;
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    mScreen = new TScreen();
-    mManager->SetRootModal(mScreen);
-    mScreen->SetSize(kWidth, kHeight);
-    mRoom = new TTwoColourWindow();
-    mRoom->SetSize(kWidth, kHeight);
-    mScreen->AddChild(mRoom, true);
-  }
-
-  void TearDown() override {
-    if (mManager != nullptr) {
-      mManager->CloseAll();
-      mManager.reset();
-    }
-    RendererImplTest::TearDown();
-  }
-
-  TFakeTaskTime mTime;
-  TTestWindowHost mHost;
-  TGlTestContext mContext;
-  std::unique_ptr<TWindowManager> mManager;
-  TScreen* mScreen = nullptr;
-  TWindow* mRoom = nullptr;
+  TWindow* MakeRoom() override { return new TTwoColourWindow(); }
 };
 
 // An 8 x 8 white cursor with a black frame and its hot spot at (2, 2), the
