@@ -8,7 +8,9 @@
 //     dark square, and round_mask: white inside the disc, black outside (the
 //     button's holes);
 //   rail_top, rail_mid, rail_bot: a slider rail 10 pixels wide (caps 8 long,
-//     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs.
+//     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs;
+//   backdrop: a 64 x 48 opaque dark gradient that a screen over another
+//     scales to the display, so the one below does not show through.
 // With a second folder, the game's cursors there: "cursor" (an arrow, its
 // tip the hot spot at the top left) and "grab" (a closed hand), each with a
 // "_hardware" twin for the system cursor.
@@ -60,6 +62,18 @@ TPicture Button(int width, int height, const int top[3], const int bottom[3], co
       for (int k = 0; k < 3; ++k) c[k] = onRim ? rim[k] : int(std::lround(top[k] + (bottom[k] - top[k]) * t));
       picture.Set(x, y, Argb(cover, c[0], c[1], c[2]));
     }
+  }
+  return picture;
+}
+
+// An opaque vertical gradient from the top colour to the bottom one.
+TPicture Gradient(int width, int height, const int top[3], const int bottom[3]) {
+  TPicture picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    const double t = double(y) / double(height - 1);
+    int c[3];
+    for (int k = 0; k < 3; ++k) c[k] = int(std::lround(top[k] + (bottom[k] - top[k]) * t));
+    for (int x = 0; x < width; ++x) picture.Set(x, y, Argb(1.0, c[0], c[1], c[2]));
   }
   return picture;
 }
@@ -203,6 +217,8 @@ int main(int argc, char** argv) {
   ok = Write(folder, "rail_bot", Rail(10, 8, 1)) && ok;
   ok = Write(folder, "thumb", Disc(24, 11.0, thumbColour, false, dark)) && ok;
   ok = Write(folder, "thumb_rollover", Disc(24, 11.0, thumbOver, false, dark)) && ok;
+  const int backdropTop[3] = {40, 28, 18}, backdropBottom[3] = {12, 8, 6};
+  ok = Write(folder, "backdrop", Gradient(64, 48, backdropTop, backdropBottom)) && ok;
   if (argc == 3) {
     const std::string cursors = argv[2];
     for (const char* name : {"cursor", "cursor_hardware"}) ok = Write(cursors, name, Arrow(32)) && ok;
