@@ -51,13 +51,13 @@ TFxSpriteHandle TFxSprite::FindLive(const void* address) {
   return found != LiveSprites().end() ? found->second.lock() : TFxSpriteHandle();
 }
 
-TFxSpriteHandle TFxSprite::Create(int32_t layer, const TString& specName, TFxSpriteAnimTask* task) {
+TFxSpriteHandle TFxSprite::Create(int32_t layer, const TString& effectName, TFxSpriteAnimTask* task) {
   auto sprite = std::make_shared<TFxSprite>(layer);
   LiveSprites()[sprite.get()] = sprite;
-  const int32_t slash = specName.FindChar('/');
-  sprite->mBasePath = slash >= 0 ? specName.Substring(0, slash) : specName;
+  const int32_t slash = effectName.FindChar('/');
+  sprite->mBasePath = slash >= 0 ? effectName.Substring(0, slash) : effectName;
   sprite->SetScriptGlobals();
-  if (!specName.IsEmpty()) sprite->LoadSpec(specName, task, false);
+  if (!effectName.IsEmpty()) sprite->LoadSpec(effectName, task, false);
   return sprite;
 }
 
@@ -71,16 +71,16 @@ void TFxSprite::SetScriptGlobals() {
   lua_setglobal(L, "gParent");
 }
 
-bool TFxSprite::LoadSpec(const TString& specName, TFxSpriteAnimTask* task, bool reinitialise) {
+bool TFxSprite::LoadSpec(const TString& effectName, TFxSpriteAnimTask* task, bool reinitialise) {
   if (reinitialise) {
     mDrawn = false;
     mSystem->Init();
   }
-  if (specName.IsEmpty()) return true;
+  if (effectName.IsEmpty()) return true;
   mSystem->AddParticleFunction("dLocus", mLocus);
   mSystem->AddParticleFunction("dUp", mUp);
-  if (!mSystem->Load(specName)) return false;
-  mSpecName = specName;
+  if (!mSystem->Load(effectName)) return false;
+  mSpecName = effectName;
   if (task == nullptr) task = TFxSpriteAnimTask::GetInstance();
   task->Register(std::static_pointer_cast<TFxSprite>(shared_from_this()));
   return true;

@@ -64,10 +64,11 @@ class TEmitterUp : public TEmitterValue<TEmitterUp> {
 class TFxSprite : public TSprite {
  public:
   // A new effect sprite of the layer with "CreateFx" and "gParent" set in its
-  // script state, loading the spec (a particle-script file) when it is not
-  // empty; registered with the task (the shared one when null) when the
-  // script loaded. The sprite is answered even when the script failed.
-  static TFxSpriteHandle Create(int32_t layer, const TString& specName, TFxSpriteAnimTask* task);
+  // script state, loading the effect script (a particle-script file) when
+  // the name is not empty; registered with the task (the shared one when
+  // null) when the script loaded. The sprite is answered even when the
+  // script failed.
+  static TFxSpriteHandle Create(int32_t layer, const TString& effectName, TFxSpriteAnimTask* task);
   // Use Create (public for the shared-handle maker).
   explicit TFxSprite(int32_t layer);
   ~TFxSprite() override;
@@ -87,7 +88,7 @@ class TFxSprite : public TSprite {
   // With reinitialise the effect is made anew and waits for a draw again.
   // Publishes "dLocus" and "dUp" and loads the script; false when it does
   // not load. An empty spec answers true and loads nothing.
-  bool LoadSpec(const TString& specName, TFxSpriteAnimTask* task, bool reinitialise);
+  bool LoadSpec(const TString& effectName, TFxSpriteAnimTask* task, bool reinitialise);
   void SetParticleOffset(const TVec3& offset) { mParticleOffset = offset; }
   // Steps the effect by the milliseconds once it has been drawn.
   void Update(int32_t milliseconds);

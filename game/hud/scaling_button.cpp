@@ -4,6 +4,7 @@
 #include "core/script/script_message.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_style.h"
+#include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/tool_tip_window.h"
 
@@ -51,14 +52,14 @@ void TScalingButton::PostChildrenInit(TWindowStyle& style) {
     mBar->SetSize(0, mBar->GetHeight());
     if (mBloom == nullptr) mBar->MoveTo(TPoint(0, 0));
   }
-  mStartTime = int32_t(GetToolTipTime());
+  mStartTime = int32_t(HudNow());
   mRunning = true;
   if (!mStopped) StartAnim(kAnimPeriodMs, 1);
 }
 
 void TScalingButton::SetStopped(bool stopped) {
   mStopped = stopped;
-  if (!stopped) mLastTime = int32_t(GetToolTipTime()) - mStartTime;
+  if (!stopped) mLastTime = int32_t(HudNow()) - mStartTime;
 }
 
 void TScalingButton::PostCommand(TLuaFunction* command) {
@@ -69,7 +70,7 @@ void TScalingButton::PostCommand(TLuaFunction* command) {
 }
 
 bool TScalingButton::OnAnimate() {
-  const int32_t t = int32_t(GetToolTipTime()) - mStartTime;
+  const int32_t t = int32_t(HudNow()) - mStartTime;
   const int32_t delta = t - mLastTime;
   mLastTime = t;
   if (!mStopped) mFilledTime += delta;

@@ -1,11 +1,10 @@
 #include "game/hud/tool_tip_window.h"
 
 #include "core/texture/surface_texture.h"
-#include "core/task/task.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_style.h"
+#include "game/hud/hud_script.h"
 #include "game/hud/tool_tip_overlay_window.h"
-#include "platform/engine/platform.h"
 
 namespace TL50 {
 
@@ -14,11 +13,6 @@ constexpr uint32_t kAnimPeriodMs = 16;
 
 TTextureHandle TextureNamed(const TString& name) { return name.IsEmpty() ? TTextureHandle() : GetTexture(name); }
 }  // namespace
-
-uint32_t GetToolTipTime() {
-  TPlatform* platform = TPlatform::GetInstance();
-  return platform != nullptr ? platform->GetTimer() : GetTaskPlatformTime();
-}
 
 TToolTipWindow::TToolTipWindow() = default;
 
@@ -69,7 +63,7 @@ bool TToolTipWindow::OnMouseLeave() {
 }
 
 bool TToolTipWindow::OnAnimate() {
-  const int32_t now = int32_t(GetToolTipTime());
+  const int32_t now = int32_t(HudNow());
   if (mLastTime == 0) mLastTime = now;
   const int32_t elapsed = now - mLastTime;
   mLastTime = now;

@@ -54,7 +54,4 @@ class TToolTipWindow : public TWindow {
   TVec2 mPosition;
 };
 
-// The clock the tool tips step their fades by.
-uint32_t GetToolTipTime();
-
 }  // namespace TL50
