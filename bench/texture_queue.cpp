@@ -4,7 +4,9 @@
 // a display, e.g. Xvfb). Goal: no frame waits more than 5 ms on the loader;
 // the longest wait is reported ("longest_wait_ms": the longest time a frame
 // waited for the renderer mutex, which the loader's device work may hold,
-// before its BeginDraw).
+// before its BeginDraw). Also reported: the longest whole frame
+// ("longest_frame_ms", from taking the mutex to the presented picture),
+// which includes the device's uploads of what loaded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +45,7 @@ void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
   TMutex& mutex = TRenderer::GetMutex();
   double longestWait = 0;
   double longestBegin = 0;
+  double longestFrame = 0;
   int frames = 0;
   for (auto _ : state) {
     TAssetManager assets;
@@ -56,7 +59,8 @@ void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
     for (;;) {
       // The wait on the loader: taking the renderer mutex, which BeginDraw
       // takes again (it is recursive) and EndDraw gives back.
-      TClockType::time_point start = TClockType::now();
+      const TClockType::time_point frameStart = TClockType::now();
+      TClockType::time_point start = frameStart;
       mutex.Lock();
       longestWait = std::max(longestWait, Milliseconds(TClockType::now() - start));
       start = TClockType::now();
@@ -75,6 +79,7 @@ void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
       }
       mutex.Unlock();
       window.Present();
+      longestFrame = std::max(longestFrame, Milliseconds(TClockType::now() - frameStart));
       ++frames;
       assets.ReleaseHeldAssets();
       if (loaded == kTextures) break;
@@ -84,6 +89,7 @@ void BM_TwoHundredTexturesWhileDrawing(benchmark::State& state) {
   // BeginDraw with the scene's own upload budget (the device's uploads of
   // what loaded), for comparison.
   state.counters["longest_begin_ms"] = longestBegin;
+  state.counters["longest_frame_ms"] = longestFrame;
   state.counters["frames"] = frames;
 }
 

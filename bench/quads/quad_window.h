@@ -1,5 +1,5 @@
 // The window the drawing benchmarks draw into: an OpenGL 3.3 core context
-// made current, no vsync. Closed with SDL when it goes.
+// made current, no vsync, with depth and stencil buffers. Closed with SDL when it goes.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,6 +15,10 @@ class TQuadWindow {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The depth and stencil buffers the engine's device needs to draw
+    // straight into the window, as it does in the game.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL);
     if (mWindow == nullptr) return false;

@@ -20,9 +20,10 @@
 // renderer mutex (TRenderer::GetMutex), while the main thread draws. Those
 // calls touch only the objects' memory copies, which each object guards
 // itself; one object is locked by one thread at a time. The device uploads
-// the pixels on the main thread, before the texture is first drawn with or
-// at the start of a later scene, and never while another thread has the
-// level locked. An object whose last
+// the pixels on the main thread, in bands of rows within a byte budget at
+// the start of later scenes, and the rest at once when the texture is drawn
+// with (a texture is never drawn half-uploaded), and never while another
+// thread has the level locked. An object whose last
 // handle drops on another thread gives its device storage back on the main
 // thread later. Everything else (default-pool textures, render targets,
 // states, drawing, surfaces of the back buffer) is main-thread only.

@@ -203,7 +203,11 @@ uint64_t TShell::GetClockMs() const { return mClock != nullptr ? mClock() : SDL_
 bool TShell::CreateWindow(const char* title) {
   if (!mInitialised) return false;
   if (mWindow != nullptr) return true;
-  // The device's first mode sets the real size and shows the window.
+  // The device's first mode sets the real size and shows the window. Its
+  // framebuffer has the depth and stencil buffers that let the device draw
+  // straight into it (the visual is chosen here).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   mWindow = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, 640, 480,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -5,7 +5,8 @@
 // then dropped with the context).
 //
 // Any thread may queue; only the thread that owns the context takes the
-// work (TGlDevice does, at the start of a scene and before drawing).
+// work (TGlDevice uploads at the start of a scene and before drawing, and
+// deletes at the start of a scene and after presenting).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ namespace TL50 {
 
 class TGlUploadable;
 
-enum class TGlObjectKind : uint8_t { kTexture, kRenderbuffer };
+// kWindow: the window's own framebuffer (never made or deleted here).
+enum class TGlObjectKind : uint8_t { kTexture, kRenderbuffer, kWindow };
 
 struct TGlDeadObject {
   TGlObjectKind kind;
@@ -37,7 +39,7 @@ class TGlDeferred {
   // thread with the device alive, else later.
   void Delete(TGlObjectKind kind, GLuint name);
   // Something whose memory copy changed; uploaded before it is drawn with,
-  // or with the next scene's budget.
+  // or within the scenes' budgets.
   void QueueUpload(const std::weak_ptr<TGlUploadable>& object);
 
   // The device sets the deleter that runs on the owner thread (it also
@@ -61,8 +63,9 @@ class TGlDeferred {
 class TGlUploadable {
  public:
   virtual ~TGlUploadable() = default;
-  // Uploads what changed; returns the bytes sent.
-  virtual size_t Upload() = 0;
+  // Uploads at most about budget bytes of what changed (0: all of it);
+  // returns the bytes sent. *pending is true while some is left.
+  virtual size_t Upload(size_t budget, bool* pending) = 0;
 };
 
 }  // namespace TL50

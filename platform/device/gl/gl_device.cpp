@@ -168,6 +168,29 @@ TGlDevice::TGlDevice(SDL_Window* window, std::string renderer)
   mDeferred->SetDeleter(&TGlDevice::DeleteDeadObject, this);
   glGetIntegerv(GL_MAX_SAMPLES, &mMaxSamples);
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  {
+    // Can the window's own framebuffer stand in for the back buffer?
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto size = [](GLenum attachment, GLenum what) {
+      GLint type = GL_NONE;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+      GLint value = -1;
+      if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &value);
+      return value;
+    };
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    mWindowFramebufferFits = samples == 0 &&
+                             size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                             size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                             size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                             size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 0 &&
+                             size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24 &&
+                             size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
   // Flat shading takes the first vertex's colour.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
@@ -191,7 +214,7 @@ TGlDevice::~TGlDevice() {
   mRenderTarget.reset();
   mDepthStencil.reset();
   DestroyBackBuffer();
-  RunDeferredWork(0);
+  DeleteDeadObjects();
   mDeferred->SetDeleter(nullptr, nullptr);
   for (const auto& entry : mFramebuffers) glDeleteFramebuffers(1, &entry.second);
   mPrograms.Clear();
@@ -279,11 +302,16 @@ void TGlDevice::ForgetFramebuffers(TGlObjectKind kind, GLuint name) {
   }
 }
 
-void TGlDevice::RunDeferredWork(size_t uploadBudget) {
+void TGlDevice::DeleteDeadObjects() {
   if (!OwnerThread()) return;
   for (const TGlDeadObject& dead : mDeferred->TakeDeadObjects()) {
     DeleteDeadObject(this, dead.kind, dead.name);
   }
+}
+
+void TGlDevice::RunDeferredWork(size_t uploadBudget) {
+  if (!OwnerThread()) return;
+  DeleteDeadObjects();
   std::vector<std::weak_ptr<TGlUploadable>> uploads = mDeferred->TakeUploads();
   size_t sent = 0;
   for (size_t i = 0; i < uploads.size(); ++i) {
@@ -292,44 +320,63 @@ void TGlDevice::RunDeferredWork(size_t uploadBudget) {
       for (size_t k = i; k < uploads.size(); ++k) mDeferred->QueueUpload(uploads[k]);
       break;
     }
-    if (std::shared_ptr<TGlUploadable> object = uploads[i].lock()) sent += object->Upload();
+    std::shared_ptr<TGlUploadable> object = uploads[i].lock();
+    if (!object) continue;
+    bool pending = false;
+    sent += object->Upload(uploadBudget == 0 ? 0 : uploadBudget - sent, &pending);
+    if (pending) mDeferred->QueueUpload(uploads[i]);
   }
 }
 
 // ---- Back buffer and presentation ---------------------------------------------------
+
+bool TGlDevice::WindowFits(int32_t width, int32_t height, int32_t samples) const {
+  if (!mWindowFramebufferFits || samples > 0 || mWindow == nullptr) return false;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+  return drawableWidth == width && drawableHeight == height;
+}
+
+bool TGlDevice::MakeOffscreenBackBuffer(int32_t samples) {
+  const TGlFormat& color = *FindGlFormat(TDeviceFormat::kX8R8G8B8);
+  const uint32_t width = uint32_t(mBackBufferWidth);
+  const uint32_t height = uint32_t(mBackBufferHeight);
+  auto offscreen = std::make_shared<TGlRenderbufferSurface>(mDeferred, width, height, color,
+                                                            samples, kDeviceUsageRenderTarget);
+  std::shared_ptr<TGlRenderbufferSurface> resolve;
+  if (samples > 0) {
+    resolve = std::make_shared<TGlRenderbufferSurface>(mDeferred, width, height, color, 0,
+                                                       kDeviceUsageRenderTarget);
+  }
+  if (!offscreen->Exists() || (resolve && !resolve->Exists())) return false;
+  mBackBuffer->SetOffscreen(offscreen);
+  mResolveBuffer = resolve;
+  mTargetDirty = true;
+  return FramebufferFor(offscreen.get(), mBackBufferDepth.get()) != 0;
+}
 
 bool TGlDevice::CreateBackBuffer(int32_t width, int32_t height, int32_t samples) {
   DestroyBackBuffer();
   if (width <= 0 || height <= 0) return false;
   samples = samples >= 2 ? std::min(samples, mMaxSamples) : 0;
   if (samples < 2) samples = 0;
-  const TGlFormat& color = *FindGlFormat(TDeviceFormat::kX8R8G8B8);
   const TGlFormat& depth = *FindGlFormat(TDeviceFormat::kD24S8);
-  mBackBuffer = std::make_shared<TGlRenderbufferSurface>(mDeferred, uint32_t(width),
-                                                         uint32_t(height), color, samples,
-                                                         kDeviceUsageRenderTarget);
+  mBackBuffer = std::make_shared<TGlBackBufferSurface>(uint32_t(width), uint32_t(height));
   mBackBufferDepth = std::make_shared<TGlRenderbufferSurface>(
       mDeferred, uint32_t(width), uint32_t(height), depth, samples, kDeviceUsageDepthStencil);
-  if (samples > 0) {
-    mResolveBuffer = std::make_shared<TGlRenderbufferSurface>(
-        mDeferred, uint32_t(width), uint32_t(height), color, 0, kDeviceUsageRenderTarget);
-  }
-  if (!mBackBuffer->Exists() || !mBackBufferDepth->Exists() ||
-      (mResolveBuffer && !mResolveBuffer->Exists())) {
+  mBackBufferWidth = width;
+  mBackBufferHeight = height;
+  if (!mBackBufferDepth->Exists() ||
+      (!WindowFits(width, height, samples) && !MakeOffscreenBackBuffer(samples))) {
     DestroyBackBuffer();
     return false;
   }
   TDeviceSurfaceDesc desc;
   mBackBuffer->GetDesc(&desc);
-  mBackBufferWidth = width;
-  mBackBufferHeight = height;
   mBackBufferSamples = int32_t(desc.multisampleType);
   SetDepthStencilSurface(mBackBufferDepth);
   SetRenderTarget(0, mBackBuffer);
-  if (FramebufferFor(mBackBuffer.get(), mBackBufferDepth.get()) == 0) {
-    DestroyBackBuffer();
-    return false;
-  }
   return true;
 }
 
@@ -341,7 +388,7 @@ void TGlDevice::DestroyBackBuffer() {
   mResolveBuffer.reset();
   mBackBufferWidth = mBackBufferHeight = mBackBufferSamples = 0;
   mTargetDirty = true;
-  RunDeferredWork(0);
+  DeleteDeadObjects();
 }
 
 GLuint TGlDevice::ResolvedFramebuffer(TGlSurface* color, int32_t* width, int32_t* height) {
@@ -366,6 +413,17 @@ GLuint TGlDevice::ResolvedFramebuffer(TGlSurface* color, int32_t* width, int32_t
 
 void TGlDevice::Present(int32_t windowWidth, int32_t windowHeight) {
   if (!mBackBuffer || windowWidth <= 0 || windowHeight <= 0) return;
+  const bool fits = windowWidth == mBackBufferWidth && windowHeight == mBackBufferHeight &&
+                    mWindowFramebufferFits && mBackBufferSamples == 0;
+  if (mBackBuffer->IsWindow()) {
+    // Drawn in place. A window that changed size under it gets an offscreen
+    // back buffer from the next frame on, stretched into it.
+    if (!fits && !MakeOffscreenBackBuffer(0)) {
+      WriteLogLine("TGlDevice: no offscreen back buffer for a window of another size");
+    }
+    DeleteDeadObjects();
+    return;
+  }
   int32_t width = 0;
   int32_t height = 0;
   const GLuint finished = ResolvedFramebuffer(mBackBuffer.get(), &width, &height);
@@ -380,11 +438,43 @@ void TGlDevice::Present(int32_t windowWidth, int32_t windowHeight) {
                     sameSize ? GL_NEAREST : GL_LINEAR);
   mScissorDirty = true;
   mTargetDirty = true;
-  RunDeferredWork(0);
+  // A window that matches again: the next frames are drawn into it.
+  if (fits) {
+    mBackBuffer->SetOffscreen(nullptr);
+    mResolveBuffer.reset();
+  }
+  DeleteDeadObjects();
+}
+
+void TGlDevice::ReadWindowPixels(int32_t width, int32_t height, GLenum format, GLenum type,
+                                 int32_t bytesPerPixel, int32_t pitch, uint8_t* bytes) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch / bytesPerPixel);
+  glReadPixels(0, 0, width, height, format, type, bytes);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  // The window's first row is the picture's bottom.
+  const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
+  std::vector<uint8_t> swap(rowBytes);
+  for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* upper = bytes + size_t(top) * size_t(pitch);
+    uint8_t* lower = bytes + size_t(bottom) * size_t(pitch);
+    std::memcpy(swap.data(), upper, rowBytes);
+    std::memcpy(upper, lower, rowBytes);
+    std::memcpy(lower, swap.data(), rowBytes);
+  }
+  mTargetDirty = true;
 }
 
 bool TGlDevice::ReadBackBuffer(std::vector<uint32_t>* pixels) {
   if (!mBackBuffer) return false;
+  if (mBackBuffer->IsWindow()) {
+    pixels->assign(size_t(mBackBufferWidth) * size_t(mBackBufferHeight), 0);
+    ReadWindowPixels(mBackBufferWidth, mBackBufferHeight, GL_BGRA, GL_UNSIGNED_BYTE, 4,
+                     mBackBufferWidth * 4, reinterpret_cast<uint8_t*>(pixels->data()));
+    return true;
+  }
   int32_t width = 0;
   int32_t height = 0;
   const GLuint framebuffer = ResolvedFramebuffer(mBackBuffer.get(), &width, &height);
@@ -448,12 +538,36 @@ void TGlDevice::BindTarget() {
   mTargetDirty = false;
   auto* color = dynamic_cast<TGlSurface*>(mRenderTarget.get());
   auto* depth = dynamic_cast<TGlSurface*>(mDepthStencil.get());
-  GLuint framebuffer = FramebufferFor(color, depth);
-  // A depth surface that does not fit the target (another sample count)
-  // leaves the target drawable without depth.
-  if (framebuffer == 0 && depth != nullptr) framebuffer = FramebufferFor(color, nullptr);
+  TGlAttachment attachment;
+  const bool window = color != nullptr && color->GetAttachment(&attachment) &&
+                      attachment.kind == TGlObjectKind::kWindow;
+  GLuint framebuffer = 0;
+  bool hasDepth = depth != nullptr;
+  if (window) {
+    // The window's depth buffer stands in for the back buffer's only.
+    hasDepth = mDepthStencil != nullptr && mDepthStencil == mBackBufferDepth;
+  } else {
+    framebuffer = FramebufferFor(color, depth);
+    // A depth surface that does not fit the target (another sample count)
+    // leaves the target drawable without depth.
+    if (framebuffer == 0 && depth != nullptr) {
+      framebuffer = FramebufferFor(color, nullptr);
+      hasDepth = false;
+    }
+  }
   mTargetDirty = false;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  mTargetHeight = attachment.height;
+  if (hasDepth != mTargetHasDepth) {
+    mTargetHasDepth = hasDepth;
+    mDepthDirty = true;
+  }
+  if (window != mDrawingToWindow) {
+    // The window keeps its first row at the bottom.
+    mDrawingToWindow = window;
+    glClipControl(window ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    mViewportDirty = mScissorDirty = true;
+  }
 }
 
 // ---- Capabilities -------------------------------------------------------------------------
@@ -630,7 +744,7 @@ uint32_t TGlDevice::SetScissorRect(const TRect& rect) {
 
 uint32_t TGlDevice::BeginScene() {
   if (mLost) return kDeviceLost;
-  RunDeferredWork(16 * 1024 * 1024);
+  RunDeferredWork(kSceneUploadBudget);
   return kDeviceOk;
 }
 
@@ -678,7 +792,8 @@ uint32_t TGlDevice::Clear(uint32_t rectCount, const TRect* rects, uint32_t flags
       glDisable(GL_SCISSOR_TEST);
     } else {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(part.left, part.top, part.right - part.left, part.bottom - part.top);
+      glScissor(part.left, TargetRow(part.top, part.bottom - part.top), part.right - part.left,
+                part.bottom - part.top);
     }
     glClear(mask);
   }
@@ -777,16 +892,17 @@ void TGlDevice::ApplyTargetState() {
   BindTarget();
   if (mViewportDirty) {
     mViewportDirty = false;
-    // Rows count from the top: the window origin is the upper left.
-    glViewport(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
+    glViewport(mViewport.x, TargetRow(mViewport.y, mViewport.height), mViewport.width,
+               mViewport.height);
     glDepthRange(mViewport.minZ, mViewport.maxZ);
   }
   if (mScissorDirty) {
     mScissorDirty = false;
     if (mRenderStates[RS(TDeviceRenderState::kScissorTestEnable)] != 0) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(mScissor.left, mScissor.top, std::max(mScissor.right - mScissor.left, 0),
-                std::max(mScissor.bottom - mScissor.top, 0));
+      const int32_t rows = std::max(mScissor.bottom - mScissor.top, 0);
+      glScissor(mScissor.left, TargetRow(mScissor.top, rows),
+                std::max(mScissor.right - mScissor.left, 0), rows);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -813,7 +929,8 @@ void TGlDevice::ApplyTargetState() {
   }
   if (mDepthDirty) {
     mDepthDirty = false;
-    if (mRenderStates[RS(TDeviceRenderState::kZEnable)] != 0) {
+    // A target without depth passes every fragment.
+    if (mRenderStates[RS(TDeviceRenderState::kZEnable)] != 0 && mTargetHasDepth) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(CompareFunction(mRenderStates[RS(TDeviceRenderState::kZFunc)]));
       glDepthMask(mRenderStates[RS(TDeviceRenderState::kZWriteEnable)] != 0 ? GL_TRUE : GL_FALSE);
@@ -1236,6 +1353,12 @@ uint32_t TGlDevice::GetRenderTargetData(const TDeviceSurfaceHandle& renderTarget
   if (from.width != to.width || from.height != to.height || format == nullptr ||
       format->depth || DeviceFormatBytes(from.format) != format->bytesPerPixel) {
     return kDeviceInvalidCall;
+  }
+  TGlAttachment attachment;
+  if (source->GetAttachment(&attachment) && attachment.kind == TGlObjectKind::kWindow) {
+    ReadWindowPixels(attachment.width, attachment.height, format->pixelFormat, format->pixelType,
+                     format->bytesPerPixel, target->GetPitch(), target->GetBytes().data());
+    return kDeviceOk;
   }
   int32_t width = 0;
   int32_t height = 0;

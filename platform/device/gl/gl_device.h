@@ -5,9 +5,17 @@
 // (glClipControl), so every framebuffer holds its picture top row first, as
 // the engine's device does, and viewports and scissor rectangles need no
 // flipping; every vertex stage moves its result by half a pixel, so pixel
-// centres lie on whole numbers. The back buffer is an offscreen framebuffer
-// (colour and D24S8 depth-stencil, multisampled on request) that Present
-// shows by one flipped copy into the window.
+// centres lie on whole numbers. The back buffer is the window's own
+// framebuffer when it can stand in for it (the window's drawable has the
+// back buffer's size, no samples are asked for, and the window has 8-bit
+// colour without alpha, 24-bit depth and 8-bit stencil): the device then
+// draws straight into the window with the origin set to the lower left and
+// viewports and scissor rectangles turned over, and Present copies nothing.
+// Otherwise it is an offscreen framebuffer (colour and D24S8 depth-stencil,
+// multisampled on request) that Present shows by one flipped copy into the
+// window. The depth-stencil surface is a renderbuffer in both cases (render
+// targets drawn with it); with the window as target the window's own depth
+// buffer stands in for it.
 //
 // The device is the only code that changes OpenGL state: it keeps every
 // render, texture-stage and sampler state as the engine set it and sends
@@ -56,9 +64,14 @@ class TGlDevice : public TGraphicsDevice {
   int32_t GetBackBufferWidth() const { return mBackBufferWidth; }
   int32_t GetBackBufferHeight() const { return mBackBufferHeight; }
   int32_t GetBackBufferSamples() const { return mBackBufferSamples; }
-  // Copies the finished frame, stretched and turned right way up, into the
-  // window's framebuffer (width x height); the caller swaps.
+  // Shows the finished frame in the window's framebuffer (width x height):
+  // a copy, stretched and turned right way up, from an offscreen back
+  // buffer; nothing when the frame was drawn there. A window whose size no
+  // longer matches gets an offscreen back buffer for the next frames (and
+  // one that matches again loses it). The caller swaps.
   void Present(int32_t windowWidth, int32_t windowHeight);
+  // True while the back buffer is the window's own framebuffer.
+  bool DrawsIntoWindow() const { return mBackBuffer && mBackBuffer->IsWindow(); }
   // The back buffer's pixels, rows top first, each the bytes blue, green,
   // red, alpha. False without a back buffer.
   bool ReadBackBuffer(std::vector<uint32_t>* pixels);
@@ -66,8 +79,14 @@ class TGlDevice : public TGraphicsDevice {
   void SetLost(bool lost) { mLost = lost; }
   bool IsLost() const { return mLost; }
   // Owner thread: deletes what died elsewhere and uploads what changed,
-  // within the byte budget (0: everything).
+  // within the byte budget (0: everything); a texture's upload may stop
+  // between row bands and go on with the next call.
   void RunDeferredWork(size_t uploadBudget);
+  // Owner thread: deletes what died elsewhere; uploads nothing.
+  void DeleteDeadObjects();
+  // The bytes each scene's start uploads of what changed (the rest waits
+  // for the next scene, or for its texture's next draw).
+  static constexpr size_t kSceneUploadBudget = 1024 * 1024;
 
   // ---- TGraphicsDevice ----
   uint32_t GetCapabilities(TDeviceCaps* caps) override;
@@ -152,6 +171,17 @@ class TGlDevice : public TGraphicsDevice {
   // Framebuffers.
   GLuint FramebufferFor(TGlSurface* color, TGlSurface* depth);
   void BindTarget();
+  // A row band's first row as OpenGL counts it on the bound target.
+  int32_t TargetRow(int32_t top, int32_t height) const {
+    return mDrawingToWindow ? mTargetHeight - top - height : top;
+  }
+  // Whether the window can stand in for a back buffer of this size.
+  bool WindowFits(int32_t width, int32_t height, int32_t samples) const;
+  // Gives the back buffer offscreen storage; false when it cannot be made.
+  bool MakeOffscreenBackBuffer(int32_t samples);
+  // Reads the window's framebuffer into rows top first.
+  void ReadWindowPixels(int32_t width, int32_t height, GLenum format, GLenum type,
+                        int32_t bytesPerPixel, int32_t pitch, uint8_t* bytes);
   GLuint ResolvedFramebuffer(TGlSurface* color, int32_t* width, int32_t* height);
 
   // Drawing.
@@ -219,8 +249,15 @@ class TGlDevice : public TGraphicsDevice {
   std::tuple<uint32_t, uint32_t, const void*> mLayout{0, 0, nullptr};  // fvf, stride, declaration
   std::map<std::tuple<int, GLuint, GLint, int, GLuint>, GLuint> mFramebuffers;
 
+  // The bound target is the window's framebuffer (origin lower left).
+  bool mDrawingToWindow = false;
+  // The bound target has a depth buffer the engine set.
+  bool mTargetHasDepth = true;
+  int32_t mTargetHeight = 0;
+
   // The back buffer.
-  std::shared_ptr<TGlRenderbufferSurface> mBackBuffer;
+  bool mWindowFramebufferFits = false;  // its formats, see the top
+  std::shared_ptr<TGlBackBufferSurface> mBackBuffer;
   std::shared_ptr<TGlRenderbufferSurface> mBackBufferDepth;
   std::shared_ptr<TGlRenderbufferSurface> mResolveBuffer;  // multisampled only
   int32_t mBackBufferWidth = 0;

@@ -66,7 +66,10 @@ TGlTextureStorage::TGlTextureStorage(std::shared_ptr<TGlDeferred> deferred, GLen
   }
 }
 
-TGlTextureStorage::~TGlTextureStorage() { mDeferred->Delete(TGlObjectKind::kTexture, mName); }
+TGlTextureStorage::~TGlTextureStorage() {
+  if (mBand.active && mBand.target != mName) mDeferred->Delete(TGlObjectKind::kTexture, mBand.target);
+  mDeferred->Delete(TGlObjectKind::kTexture, mName);
+}
 
 TGlTextureStorage::TLevel* TGlTextureStorage::Level(int32_t face, uint32_t level) {
   if (face < 0 || face >= mFaces || level >= mLevelCount) return nullptr;
@@ -131,13 +134,13 @@ uint32_t TGlTextureStorage::UnlockRect(int32_t face, uint32_t level, bool* wrote
   return kDeviceOk;
 }
 
-bool TGlTextureStorage::MakeName() {
-  if (mName != 0) return true;
+GLuint TGlTextureStorage::MakeTexture() {
   while (glGetError() != GL_NO_ERROR) {
   }
-  glGenTextures(1, &mName);
+  GLuint name = 0;
+  glGenTextures(1, &name);
   glActiveTexture(kUploadUnit);
-  glBindTexture(mTarget, mName);
+  glBindTexture(mTarget, name);
   // Sampling stays inside the levels the texture has.
   glTexParameteri(mTarget, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(mTarget, GL_TEXTURE_MAX_LEVEL, GLint(mLevelCount) - 1);
@@ -153,51 +156,132 @@ bool TGlTextureStorage::MakeName() {
   }
   glBindTexture(mTarget, 0);
   if (glGetError() != GL_NO_ERROR) {
-    glDeleteTextures(1, &mName);
-    mName = 0;
-    return false;
+    glDeleteTextures(1, &name);
+    return 0;
   }
-  return true;
+  return name;
+}
+
+bool TGlTextureStorage::MakeName() {
+  if (mName == 0) mName = MakeTexture();
+  return mName != 0;
 }
 
 size_t TGlTextureStorage::Upload(GLuint* name) {
   *name = 0;
   if (IsMemoryOnly()) return 0;
-  if (mName == 0 && !MakeName()) return 0;
-  *name = mName;
-  if (mDirty.load(std::memory_order_acquire) == 0) return 0;
-  std::lock_guard<std::mutex> hold(mCopyLock);
-  // Half-written: the unlock queues the upload again.
-  if (mOpenLocks > 0) return 0;
-  const uint32_t dirty = mDirty.exchange(0, std::memory_order_acq_rel);
-  if (dirty == 0) return 0;
   size_t bytes = 0;
-  glActiveTexture(kUploadUnit);
-  glBindTexture(mTarget, mName);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (mBand.active || mDirty.load(std::memory_order_acquire) != 0) {
+    std::lock_guard<std::mutex> hold(mCopyLock);
+    // Half-written: the unlock queues the upload again.
+    bool pending = false;
+    if (mOpenLocks == 0) bytes = Advance(0, &pending);
+  }
+  if (mName == 0 && !MakeName()) return bytes;
+  *name = mName;
+  return bytes;
+}
+
+size_t TGlTextureStorage::UploadWithin(size_t budget, bool* pending) {
+  *pending = false;
+  if (IsMemoryOnly()) return 0;
+  if (!mBand.active && mDirty.load(std::memory_order_acquire) == 0) return 0;
+  std::lock_guard<std::mutex> hold(mCopyLock);
+  if (mOpenLocks > 0) return 0;
+  return Advance(budget, pending);
+}
+
+size_t TGlTextureStorage::Advance(size_t budget, bool* pending) {
   const bool autoMipmaps = (mUsage & kDeviceUsageAutoGenMipmap) != 0 && mLevelCount > 1;
-  for (int32_t face = 0; face < mFaces; ++face) {
-    if ((dirty & (1u << face)) == 0) continue;
-    const uint32_t levels = autoMipmaps ? 1 : mLevelCount;
-    for (uint32_t level = 0; level < levels; ++level) {
-      const TLevel& entry = mLevels[size_t(face) * mLevelCount + level];
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, entry.pitch / mFormat.bytesPerPixel);
-      glTexSubImage2D(FaceTarget(mTarget, face), GLint(level), 0, 0, GLsizei(entry.width),
-                      GLsizei(entry.height), mFormat.pixelFormat, mFormat.pixelType,
-                      entry.bytes.data());
-      bytes += entry.bytes.size();
+  const uint32_t changed = mDirty.exchange(0, std::memory_order_acq_rel);
+  if (changed != 0 && !mBand.active) {
+    size_t total = 0;
+    for (int32_t face = 0; face < mFaces; ++face) {
+      if ((changed & (1u << face)) == 0) continue;
+      for (uint32_t level = 0; level < (autoMipmaps ? 1 : mLevelCount); ++level) {
+        total += Level(face, level)->bytes.size();
+      }
     }
+    mBand.active = true;
+    mBand.faces = changed;
+    if (budget == 0 || total <= budget) {
+      // Done in this call: straight into the drawn texture.
+      if (!MakeName()) {
+        mBand.active = false;
+        mDirty.fetch_or(changed, std::memory_order_acq_rel);
+        return 0;
+      }
+      mBand.target = mName;
+    } else {
+      // Over several calls: into a texture of its own with every face.
+      mBand.target = MakeTexture();
+      mBand.faces = (1u << mFaces) - 1u;
+      if (mBand.target == 0) {
+        mBand.active = false;
+        mDirty.fetch_or(changed, std::memory_order_acq_rel);
+        return 0;
+      }
+    }
+    mBand.face = -1;
+  } else if (changed != 0) {
+    // Written again while under way: start over.
+    mBand.faces |= changed;
+    mBand.face = -1;
+  }
+  if (!mBand.active) return 0;
+  if (mBand.face < 0) {
+    mBand.face = 0;
+    while ((mBand.faces & (1u << mBand.face)) == 0) ++mBand.face;
+    mBand.level = 0;
+    mBand.row = 0;
+  }
+
+  glActiveTexture(kUploadUnit);
+  glBindTexture(mTarget, mBand.target);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint32_t levels = autoMipmaps ? 1 : mLevelCount;
+  size_t sent = 0;
+  while (mBand.face < mFaces && (budget == 0 || sent < budget)) {
+    const TLevel& entry = *Level(mBand.face, mBand.level);
+    const uint32_t rowsLeft = entry.height - mBand.row;
+    uint32_t rows = rowsLeft;
+    if (budget != 0) {
+      rows = uint32_t(std::min<size_t>(rowsLeft, std::max<size_t>((budget - sent) / entry.pitch, 1)));
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, entry.pitch / mFormat.bytesPerPixel);
+    glTexSubImage2D(FaceTarget(mTarget, mBand.face), GLint(mBand.level), 0, GLint(mBand.row),
+                    GLsizei(entry.width), GLsizei(rows), mFormat.pixelFormat, mFormat.pixelType,
+                    entry.bytes.data() + size_t(mBand.row) * size_t(entry.pitch));
+    sent += size_t(rows) * size_t(entry.pitch);
+    mBand.row += rows;
+    if (mBand.row < entry.height) continue;
+    mBand.row = 0;
+    if (++mBand.level < levels) continue;
+    mBand.level = 0;
+    do {
+      ++mBand.face;
+    } while (mBand.face < mFaces && (mBand.faces & (1u << mBand.face)) == 0);
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (autoMipmaps) glGenerateMipmap(mTarget);
+  if (mBand.face >= mFaces) {
+    if (autoMipmaps) glGenerateMipmap(mTarget);
+    mBand.active = false;
+    if (mBand.target != mName) {
+      const GLuint old = mName;
+      mName = mBand.target;
+      mDeferred->Delete(TGlObjectKind::kTexture, old);
+    }
+  }
   glBindTexture(mTarget, 0);
-  return bytes;
+  *pending = mBand.active;
+  return sent;
 }
 
 // ---- Textures -----------------------------------------------------------------
 
 void TGlTexture::PreLoad() {
-  if (mDeferred->IsOwnerThread()) Upload();
+  GLuint name = 0;
+  if (mDeferred->IsOwnerThread()) mStorage.Upload(&name);
 }
 
 uint32_t TGlTexture::GetSurfaceLevel(uint32_t level, TDeviceSurfaceHandle* surface) {
@@ -217,7 +301,8 @@ uint32_t TGlTexture::UnlockRect(uint32_t level) {
 }
 
 void TGlCubeTexture::PreLoad() {
-  if (mDeferred->IsOwnerThread()) Upload();
+  GLuint name = 0;
+  if (mDeferred->IsOwnerThread()) mStorage.Upload(&name);
 }
 
 uint32_t TGlCubeTexture::UnlockRect(TDeviceCubeFace face, uint32_t level) {
@@ -333,6 +418,32 @@ bool TGlRenderbufferSurface::GetAttachment(TGlAttachment* attachment) {
   attachment->samples = int32_t(mDesc.multisampleType);
   attachment->depth = mFormat->depth;
   attachment->stencil = mFormat->stencil;
+  return true;
+}
+
+TGlBackBufferSurface::TGlBackBufferSurface(uint32_t width, uint32_t height) {
+  mDesc.format = TDeviceFormat::kX8R8G8B8;
+  mDesc.type = TDeviceResourceType::kSurface;
+  mDesc.usage = kDeviceUsageRenderTarget;
+  mDesc.pool = TDevicePool::kDefault;
+  mDesc.multisampleType = 0;
+  mDesc.width = width;
+  mDesc.height = height;
+}
+
+uint32_t TGlBackBufferSurface::GetDesc(TDeviceSurfaceDesc* desc) {
+  if (mOffscreen) return mOffscreen->GetDesc(desc);
+  *desc = mDesc;
+  return kDeviceOk;
+}
+
+bool TGlBackBufferSurface::GetAttachment(TGlAttachment* attachment) {
+  if (mOffscreen) return mOffscreen->GetAttachment(attachment);
+  *attachment = TGlAttachment();
+  attachment->kind = TGlObjectKind::kWindow;
+  attachment->target = 0;
+  attachment->width = int32_t(mDesc.width);
+  attachment->height = int32_t(mDesc.height);
   return true;
 }
 

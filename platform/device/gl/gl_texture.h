@@ -5,7 +5,11 @@
 // copy, on any thread the device's threads rule allows, and an unlock that
 // may have written marks the level for upload. The OpenGL texture is made
 // and filled on the main thread only, when the texture is first drawn with
-// or with the next scene's upload budget. Each texture guards its memory
+// or in bands of rows within the scenes' upload budgets. A band upload that
+// takes more than one call fills an OpenGL texture of its own, which takes
+// the drawn one's place only when every row is in, so a texture is never
+// drawn half-uploaded; drawing a texture finishes its upload at once. Each
+// texture guards its memory
 // copies with a lock of its own, held only for a moment by a lock, an
 // unlock or an upload: while another thread has a level locked, the upload
 // waits for that level's unlock (which queues it again) and drawing uses
@@ -15,9 +19,11 @@
 // back through framebuffers.
 //
 // Surfaces: a texture's level (lockable unless the texture is a render
-// target; attachable when it is), a renderbuffer (the back buffer, depth
-// and stencil surfaces; neither lockable) or plain memory (offscreen
-// surfaces in system memory, which GetRenderTargetData fills).
+// target; attachable when it is), a renderbuffer (depth and stencil
+// surfaces, an offscreen back buffer; neither lockable), the back buffer
+// (the window's own framebuffer or an offscreen renderbuffer) or plain
+// memory (offscreen surfaces in system memory, which GetRenderTargetData
+// fills).
 #pragma once
 
 #include <atomic>
@@ -70,12 +76,16 @@ class TGlTextureStorage {
   uint32_t GetWidth() const { return mWidth; }
   uint32_t GetHeight() const { return mHeight; }
 
-  // Owner thread: makes the OpenGL texture when there is none and uploads
-  // the changed levels, unless a level is locked (then at its unlock).
-  // Returns the bytes uploaded; *name is the texture (0 when it cannot be
-  // made).
+  // Owner thread: makes the OpenGL texture when there is none and finishes
+  // the upload of what changed (a band upload under way included), unless
+  // a level is locked (then at its unlock; drawing meanwhile shows what was
+  // uploaded before). Returns the bytes uploaded; *name is the texture to
+  // draw (0 when it cannot be made).
   size_t Upload(GLuint* name);
-  bool NeedsUpload() const { return mDirty.load(std::memory_order_acquire) != 0; }
+  // Owner thread: uploads at most about budget bytes (at least one row) of
+  // what changed, going on from where the last call stopped. *pending is
+  // true while rows are left for a later call. Budget 0: everything.
+  size_t UploadWithin(size_t budget, bool* pending);
   GLuint GetName() const { return mName; }
   // A level's memory (face-major); for the cursor image.
   const std::vector<uint8_t>* GetLevelBytes(int32_t face, uint32_t level) const;
@@ -90,8 +100,23 @@ class TGlTextureStorage {
     bool readOnly = false;
   };
 
+  // An upload of every changed face, row band by row band, into target.
+  struct TBand {
+    bool active = false;
+    GLuint target = 0;
+    uint32_t faces = 0;
+    int32_t face = 0;
+    uint32_t level = 0;
+    uint32_t row = 0;
+  };
+
   TLevel* Level(int32_t face, uint32_t level);
+  // A new OpenGL texture with storage for every level; 0 when it fails.
+  GLuint MakeTexture();
   bool MakeName();
+  // Under the copy lock with no level locked: starts a band upload of what
+  // changed (or starts it over when written again) and sends rows of it.
+  size_t Advance(size_t budget, bool* pending);
 
   std::shared_ptr<TGlDeferred> mDeferred;
   GLenum mTarget;
@@ -110,6 +135,7 @@ class TGlTextureStorage {
   GLuint mName = 0;
   // One bit per face; a face's levels upload together.
   std::atomic<uint32_t> mDirty{0};
+  TBand mBand;  // owner thread only
 };
 
 class TGlTexture : public TDeviceTexture,
@@ -134,9 +160,8 @@ class TGlTexture : public TDeviceTexture,
   }
   uint32_t UnlockRect(uint32_t level) override;
 
-  size_t Upload() override {
-    GLuint name = 0;
-    return mStorage.Upload(&name);
+  size_t Upload(size_t budget, bool* pending) override {
+    return mStorage.UploadWithin(budget, pending);
   }
   TGlTextureStorage& GetStorage() { return mStorage; }
 
@@ -166,9 +191,8 @@ class TGlCubeTexture : public TDeviceCubeTexture,
   }
   uint32_t UnlockRect(TDeviceCubeFace face, uint32_t level) override;
 
-  size_t Upload() override {
-    GLuint name = 0;
-    return mStorage.Upload(&name);
+  size_t Upload(size_t budget, bool* pending) override {
+    return mStorage.UploadWithin(budget, pending);
   }
   TGlTextureStorage& GetStorage() { return mStorage; }
 
@@ -250,6 +274,33 @@ class TGlRenderbufferSurface : public TGlSurface {
   TDeviceSurfaceDesc mDesc;
   const TGlFormat* mFormat;
   GLuint mName = 0;
+};
+
+// The back buffer: the window's own framebuffer while the device draws
+// straight into it (its rows count from the bottom there), else an
+// offscreen renderbuffer that Present copies into the window. The handle
+// stays the same when the device moves it between the two.
+class TGlBackBufferSurface : public TGlSurface {
+ public:
+  TGlBackBufferSurface(uint32_t width, uint32_t height);
+
+  uint32_t GetDesc(TDeviceSurfaceDesc* desc) override;
+  uint32_t LockRect(TDeviceLockedRect*, const TRect*, uint32_t) override {
+    return kDeviceInvalidCall;
+  }
+  uint32_t UnlockRect() override { return kDeviceInvalidCall; }
+  bool GetAttachment(TGlAttachment* attachment) override;
+
+  bool IsWindow() const { return !mOffscreen; }
+  TGlRenderbufferSurface* GetOffscreen() const { return mOffscreen.get(); }
+  // Null: the window's framebuffer.
+  void SetOffscreen(std::shared_ptr<TGlRenderbufferSurface> offscreen) {
+    mOffscreen = std::move(offscreen);
+  }
+
+ private:
+  TDeviceSurfaceDesc mDesc;
+  std::shared_ptr<TGlRenderbufferSurface> mOffscreen;
 };
 
 }  // namespace TL50

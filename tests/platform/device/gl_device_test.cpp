@@ -1,12 +1,16 @@
 // The OpenGL device under Xvfb and Mesa: pixel centres on whole numbers,
 // targets stored top row first, sampling within a texture's levels, the
 // device's clear, render targets read back, and textures filled on the
-// loader thread and uploaded on the main thread.
+// loader thread and uploaded on the main thread, in bands of rows within a
+// byte budget over several calls but never drawn half-uploaded (drawing one
+// finishes its upload, and one locked meanwhile draws what was uploaded
+// before), and nothing uploaded by presenting or dropping the back buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/renderer/gl_test_context.h"
 
@@ -242,6 +246,164 @@ TEST_F(GlDeviceTest, ALevelLockedOnTheLoaderIsUploadedOnlyAfterItsUnlock) {
   DrawQuad(0, 0, 8, 8);
   EXPECT_EQ(mContext.Picture().At(3, 3), 0xFF0000FFu);
   mDevice->SetTexture(0, nullptr);
+}
+
+// ---- Deferred uploads in row bands ----
+
+constexpr uint32_t kSide = 16;
+constexpr size_t kRowBytes = kSide * 4;
+
+// Fills a kSide x kSide texture's memory copy with one colour (its upload
+// is then queued, not done).
+void Fill(const TDeviceTextureHandle& texture, uint32_t color) {
+  TDeviceLockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kDeviceOk);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+    for (uint32_t x = 0; x < kSide; ++x) row[x] = color;
+  }
+  texture->UnlockRect(0);
+}
+
+class GlBandUploadTest : public GlDeviceTest {
+ protected:
+  void SetUp() override { Open(int32_t(kSide), int32_t(kSide)); }
+
+  TDeviceTextureHandle MakeTexture(uint32_t color) {
+    const std::vector<uint32_t> pixels(kSide * kSide, color);
+    return GlDeviceTest::MakeTexture(kSide, kSide, pixels.data());
+  }
+
+  // Draws the texture over the whole back buffer; the colours seen in its
+  // top and bottom rows.
+  std::pair<uint32_t, uint32_t> Draw(const TDeviceTextureHandle& texture) {
+    mDevice->Clear(0, nullptr, kDeviceClearTarget, 0xFF000000u, 1.0f, 0);
+    mDevice->SetTexture(0, texture);
+    DrawQuad(0, 0, float(kSide), float(kSide));
+    mDevice->SetTexture(0, nullptr);
+    const TGoldenPicture picture = mContext.Picture();
+    return {picture.At(2, 0), picture.At(2, int32_t(kSide) - 1)};
+  }
+
+  TGlTextureStorage& Storage(const TDeviceTextureHandle& texture) {
+    return *GetGlStorage(texture.get());
+  }
+};
+
+// Budgets below, at and above the texture's size: each call sends at most
+// the budget (at least one row), the texture is drawn only once every row
+// is in, and its picture is whole.
+TEST_F(GlBandUploadTest, AnUploadIsSplitIntoRowBandsWithinTheBudget) {
+  struct TCase {
+    size_t budget;
+    size_t calls;  // until nothing is pending
+  };
+  const TCase cases[] = {
+      {1, kSide},                         // under a row: one row a call
+      {kRowBytes * 5, 4},                 // 5 + 5 + 5 + 1 rows
+      {kRowBytes * kSide, 1},             // the whole texture at once
+      {kRowBytes * kSide * 4, 1},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.budget);
+    TDeviceTextureHandle texture = MakeTexture(0xFF20C040u);
+    size_t calls = 0;
+    size_t total = 0;
+    bool pending = true;
+    while (pending && calls < 100) {
+      const size_t sent = Storage(texture).UploadWithin(test.budget, &pending);
+      EXPECT_LE(sent, std::max(test.budget, kRowBytes));
+      EXPECT_GT(sent, 0u);
+      total += sent;
+      ++calls;
+      // Half-uploaded, the texture has nothing to draw yet.
+      if (pending) {
+        EXPECT_EQ(Storage(texture).GetName(), 0u) << "after call " << calls;
+      }
+    }
+    EXPECT_EQ(calls, test.calls);
+    EXPECT_EQ(total, kRowBytes * kSide);
+    EXPECT_NE(Storage(texture).GetName(), 0u);
+    EXPECT_EQ(Draw(texture), std::make_pair(0xFF20C040u, 0xFF20C040u));
+  }
+}
+
+// A texture drawn while its band upload is under way finishes it at once;
+// one written again meanwhile starts over, so its new picture is whole.
+TEST_F(GlBandUploadTest, ATextureDrawnMidwayFinishesItsUploadAtOnce) {
+  TDeviceTextureHandle texture = MakeTexture(0xFF0000FFu);
+  bool pending = false;
+  Storage(texture).UploadWithin(kRowBytes * 3, &pending);
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(Draw(texture), std::make_pair(0xFF0000FFu, 0xFF0000FFu));
+  EXPECT_EQ(Storage(texture).UploadWithin(0, &pending), 0u) << "nothing left after the draw";
+
+  // Rewritten in green and, while that goes up, in red: the upload starts
+  // over and the draw shows red whole.
+  Fill(texture, 0xFF00FF00u);
+  Storage(texture).UploadWithin(kRowBytes * 3, &pending);
+  ASSERT_TRUE(pending);
+  Fill(texture, 0xFFFF0000u);  // written again in red while under way
+  Storage(texture).UploadWithin(kRowBytes * 3, &pending);
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(Draw(texture), std::make_pair(0xFFFF0000u, 0xFFFF0000u));
+}
+
+// A level locked (say on the loader) while its band upload is under way:
+// drawing shows the picture uploaded before, whole, and neither waits nor
+// shows the half-sent one; the unlock queues the rest for a later scene.
+TEST_F(GlBandUploadTest, ATextureLockedMidwayDrawsItsLastWholePicture) {
+  TDeviceTextureHandle texture = MakeTexture(0xFF0000FFu);
+  EXPECT_EQ(Draw(texture), std::make_pair(0xFF0000FFu, 0xFF0000FFu));
+  Fill(texture, 0xFF00FF00u);
+  bool pending = false;
+  Storage(texture).UploadWithin(kRowBytes * 3, &pending);
+  ASSERT_TRUE(pending);
+  TDeviceLockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kDeviceOk);
+  EXPECT_EQ(Draw(texture), std::make_pair(0xFF0000FFu, 0xFF0000FFu));
+  texture->UnlockRect(0);
+  mDevice->RunDeferredWork(0);
+  EXPECT_EQ(Draw(texture), std::make_pair(0xFF00FF00u, 0xFF00FF00u));
+}
+
+// A scene's start sends about its budget and leaves the rest queued;
+// presenting and dropping the back buffer send nothing.
+TEST_F(GlBandUploadTest, ScenesUploadWithinTheirBudgetAndPresentUploadsNothing) {
+  // Textures of a quarter of a scene's budget each, more than one scene's
+  // worth.
+  const uint32_t side = 256;
+  const size_t count = 2 * TGlDevice::kSceneUploadBudget / (side * side * 4) + 1;
+  std::vector<TDeviceTextureHandle> textures(count);
+  for (TDeviceTextureHandle& texture : textures) {
+    ASSERT_EQ(mDevice->CreateTexture(side, side, 1, 0, TDeviceFormat::kA8R8G8B8,
+                                     TDevicePool::kManaged, &texture),
+              kDeviceOk);
+    TDeviceLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kDeviceOk);
+    texture->UnlockRect(0);
+  }
+  const auto waiting = [&] {
+    size_t left = 0;
+    for (const TDeviceTextureHandle& texture : textures) {
+      if (GetGlStorage(texture.get())->GetName() == 0) ++left;
+    }
+    return left;
+  };
+  mDevice->Present(int32_t(kSide), int32_t(kSide));
+  EXPECT_EQ(waiting(), count);
+  ASSERT_EQ(mDevice->BeginScene(), kDeviceOk);
+  mDevice->EndScene();
+  EXPECT_EQ(waiting(), count - 4);
+  mDevice->Present(int32_t(kSide), int32_t(kSide));
+  mDevice->DestroyBackBuffer();
+  EXPECT_EQ(waiting(), count - 4);
+  ASSERT_TRUE(mDevice->CreateBackBuffer(int32_t(kSide), int32_t(kSide), 0));
+  for (int scene = 0; scene < 3; ++scene) {
+    ASSERT_EQ(mDevice->BeginScene(), kDeviceOk);
+    mDevice->EndScene();
+  }
+  EXPECT_EQ(waiting(), 0u);
 }
 
 }  // namespace

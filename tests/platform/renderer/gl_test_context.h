@@ -1,5 +1,8 @@
 // An OpenGL device for display tests: a hidden SDL window with a 3.3 core
 // context and the device made on it, with a back buffer of the asked size.
+// The window has the depth and stencil buffers that let the device draw
+// straight into it, as it does in the game's window, unless asked for a
+// window without them (the device then draws offscreen).
 // The video subsystem stays up for the rest of the test process: closing it
 // unloads the GL driver, whose own caches then read as leaks to the leak
 // checker.
@@ -18,7 +21,7 @@ namespace TL50 {
 class TGlTestContext {
  public:
   // False (with the reason in *problem) when no device can be made.
-  bool Open(int32_t width, int32_t height, std::string* problem) {
+  bool Open(int32_t width, int32_t height, std::string* problem, bool drawIntoWindow = true) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *problem = SDL_GetError();
       return false;
@@ -26,6 +29,8 @@ class TGlTestContext {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, drawIntoWindow ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, drawIntoWindow ? 8 : 0);
     mWindow = SDL_CreateWindow("gl test", 0, 0, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (mWindow == nullptr) {

@@ -327,9 +327,15 @@ TEST_F(ShellSessionTest, LetterboxedFullScreenMapsThePointerAndClearsTheBars) {
 TEST_F(ShellSessionTest, WindowedDisplayIsNotClearedByThePlatform) {
   Open();
   shell->GetDevice()->Clear(0, nullptr, kDeviceClearTarget, 0xFFFF0000u, 1.0f, 0);
+  // Read where the game draws, after the platform's part of the frame: the
+  // window's own back buffer holds nothing defined after the swap.
+  static std::vector<uint32_t> pixels;
+  pixels.clear();
+  const TGameDrawCallback draw = data.drawCallback;
+  data.drawCallback = [] { TShell::GetInstance().GetDevice()->ReadBackBuffer(&pixels); };
   shell->Render3DEnvironment();
-  std::vector<uint32_t> pixels;
-  ASSERT_TRUE(shell->GetDevice()->ReadBackBuffer(&pixels));
+  data.drawCallback = draw;
+  ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(pixels[pixels.size() / 2], 0xFFFF0000u);
 }
 
