@@ -255,6 +255,7 @@ class THvMiniVecDraw {
   // Calibration results.
   bool mEnabled = true;
   bool mCalibrationOwed = false;
+  bool mCalibrated = false;
   float mOffsetXStart = 0.25f;
   float mOffsetXEnd = 0.25f;
   float mOffsetY = 0.25f;

@@ -59,9 +59,14 @@ void THvMiniVecDraw::CalibrateText() {
   // The test lines need a render-target pass, which cannot open inside a
   // frame: nothing could be measured, which says nothing of the driver. The
   // calibration waits for the next run between frames; until then lines
-  // keep the offsets they have.
+  // keep the offsets of the last calibration, or take the fallback ones.
   if (renderer->IsDrawing()) {
     mCalibrationOwed = true;
+    if (!mCalibrated) {
+      mOffsetXStart = -0.75f;
+      mOffsetXEnd = -0.75f;
+      mOffsetY = 0.25f;
+    }
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) {
       WriteLogLine("Text calibration: a frame is open; it runs at the next text run between frames "
@@ -140,6 +145,7 @@ void THvMiniVecDraw::CalibrateText() {
 
   const int32_t best = ChooseTest(sums);
   bool again = false;
+  mCalibrated = true;
   if (best >= 0) {
     TestOffsets(best, &mOffsetXStart, &mOffsetXEnd, &mOffsetY);
   } else {
