@@ -2,6 +2,7 @@
 -- picks the one of that name), the menu music, and buttons for the full
 -- screen, the sound, the cursor and quitting.
 ReadFile("scripts/game_widgets.lua")
+ReadFile("scripts/hud_widgets.lua")
 
 MakeDialog{
   name = "startscreen",
@@ -17,6 +18,13 @@ MakeDialog{
   GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
   GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
   Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
+  -- The HUD widgets (scripts/hud_widgets.lua).
+  HudQuillButton{ name = "hudquill", x = 40, y = 40, tooltip = "HUD_QUILL_TIP" },
+  HudQuillButton{ name = "hudquill2", x = 40, y = 90, tooltip = "HUD_QUILL2_TIP" },
+  HudSkipButton{ name = "hudskip", x = 864, y = 30 },
+  StaticParticle{ name = "sparkle", particleFX = "fx/sparkle.lua", posx = 120, posy = 420, endposx = 200, endposy = 470,
+                  speed = 0.03 },
+  StaticSprite{ name = "spinner", x = 880, y = 420, w = 120, h = 120, image = "anims/spinner.xml" },
 }
 SetFocus("playername")
 -- Hidden until a name is typed; the name field shows it.

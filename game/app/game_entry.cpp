@@ -13,6 +13,11 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/hud/quill_button.h"
+#include "game/hud/scaling_button.h"
+#include "game/hud/static_particle.h"
+#include "game/hud/static_sprite.h"
+#include "game/hud/tool_tip_window.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
@@ -53,7 +58,12 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
+  manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
+  manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);
+  manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 

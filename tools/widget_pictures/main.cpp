@@ -24,16 +24,9 @@
 
 #include "core/file/folders.h"
 #include "core/image/png_image.h"
+#include "tools/widget_pictures/picture.h"
 
 namespace {
-
-struct TPicture {
-  TPicture(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0u) {}
-  void Set(int x, int y, uint32_t argb) { pixels[size_t(y) * size_t(width) + size_t(x)] = argb; }
-  int width;
-  int height;
-  std::vector<uint32_t> pixels;
-};
 
 uint32_t Argb(double a, int r, int g, int b) {
   const uint32_t alpha = uint32_t(std::lround(std::min(std::max(a, 0.0), 1.0) * 255.0));

@@ -17,19 +17,14 @@ namespace {
 constexpr uint32_t kRed = 0xFFC03020u;
 constexpr uint32_t kBlue = 0xFF2040C0u;
 
-TColor Color(uint32_t argb) {
-  return TColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                float(argb & 0xFF) / 255.0f, 1.0f);
-}
-
 // The room: red on the left half, blue on the right.
 class TTwoColourWindow : public TWindow {
  public:
   void Draw() override {
     const TRect client = GetClientRect();
     const int32_t middle = client.GetWidth() / 2;
-    TRenderer::GetInstance()->FillRect(TRect(0, 0, middle, client.bottom), Color(kRed));
-    TRenderer::GetInstance()->FillRect(TRect(middle, 0, client.right, client.bottom), Color(kBlue));
+    TRenderer::GetInstance()->FillRect(TRect(0, 0, middle, client.bottom), TColor(TPackedColor(kRed)));
+    TRenderer::GetInstance()->FillRect(TRect(middle, 0, client.right, client.bottom), TColor(TPackedColor(kBlue)));
   }
 };
 

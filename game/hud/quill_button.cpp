@@ -1,0 +1,120 @@
+#include "game/hud/quill_button.h"
+
+#include <algorithm>
+
+#include "core/script/lua_wrappers.h"
+#include "core/text/string_table.h"
+#include "core/texture/surface_texture.h"
+#include "core/window/image.h"
+#include "core/window/screen.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_style.h"
+#include "game/app/game_app.h"
+#include "game/app/window_script_globals.h"
+#include "game/world/inventory_model.h"
+#include "platform/engine/engine_neighbours.h"
+#include "platform/engine/platform.h"
+
+namespace TL50 {
+
+namespace {
+
+constexpr uint32_t kAnimPeriodMs = 16;
+
+// The label's text from the game's string table; the label as written when
+// the game has none.
+TString LookUpLabel(const TString& label) {
+  TPlatform* platform = TPlatform::GetInstance();
+  IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
+  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
+  return table != nullptr ? table->GetString(label) : label;
+}
+
+}  // namespace
+
+TQuillButton::TQuillButton() {
+  if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
+    globals->Bind(this, "SetButtonEnabled", this, &TQuillButton::SetEnabled);
+  }
+}
+
+TQuillButton::~TQuillButton() = default;
+
+TWindow* TQuillButton::Create() { return new TQuillButton(); }
+
+const void* TQuillButton::GetClassId() { return reinterpret_cast<const void*>(&TQuillButton::Create); }
+
+void TQuillButton::Init(TWindowStyle& style) {
+  TButton::Init(style);
+  std::unique_ptr<TLuaTable> graphics(style.GetTable("graphics"));
+  if (graphics == nullptr) return;
+  {
+    lua_State* L = graphics->GetState();
+    TLuaStackGuard guard(L);
+    graphics->Push();
+    if (!lua_istable(L, -1)) return;
+  }
+  const TString name = graphics->GetStringAt(4.0, TString(""));
+  if (!name.IsEmpty()) {
+    auto* picture = new TImage();
+    picture->SetImage(GetTexture(name), 1.0f);
+    picture->SetName("image4");
+    SetLayer(kDisabledLayer);
+    AddChild(picture, true);
+  }
+  FitToChildren();
+}
+
+void TQuillButton::PostChildrenInit(TWindowStyle& style) {
+  TButton::PostChildrenInit(style);
+  const TString label = style.GetString("tooltip", "");
+  if (label.IsEmpty()) return;
+  mToolTipText = LookUpLabel(label);
+  mToolTip = std::make_unique<TToolTipWrapper>();
+}
+
+void TQuillButton::SetEnabled(bool enabled) {
+  if (((GetFlags() & kWindowEnabled) != 0) == enabled) return;
+  SetActive(enabled);
+  OnStateChanged(GetState(), GetState());
+}
+
+void TQuillButton::OnStateChanged(uint32_t newState, uint32_t oldState) {
+  if (newState == kRollover) {
+    TInventoryModel* inventory = TInventoryModel::GetInstance();
+    const bool busy = inventory != nullptr && (inventory->HasHeldItem() || inventory->IsAbilityActive());
+    TGameApp* app = TGameApp::GetInstance();
+    if (!busy && app != nullptr) app->SetGameCursorByName("cursor/cursor");
+  }
+  if ((GetFlags() & kWindowEnabled) != 0) {
+    TButton::OnStateChanged(newState, oldState);
+  } else {
+    SetLayer(kDisabledLayer);
+  }
+  if (mStateAction) mStateAction->Do(this);
+  if (newState == kNormal && mToolTip) mToolTip->Hide();
+}
+
+bool TQuillButton::OnMouseHover(const TPoint& point) {
+  if (!mToolTip) return true;
+  TPoint at = ClientToScreen(point);
+  TWindowManager* manager = GetWindowManager();
+  TScreen* screen = manager != nullptr ? manager->GetScreen() : nullptr;
+  if (screen != nullptr) {
+    at.y = std::min(at.y, screen->GetHeight() - 30);
+    at.y = std::max(at.y, 30);
+    at.x = std::max(at.x, 100);
+    at.x = std::min(at.x, screen->GetWidth() - 100);
+  }
+  mToolTip->Show(this, mToolTipText, at.x, at.y);
+  StartAnim(kAnimPeriodMs, 1);
+  return true;
+}
+
+bool TQuillButton::OnAnimate() {
+  if (!mToolTip) return false;
+  mToolTip->Update(0);
+  return true;
+}
+
+}  // namespace TL50
