@@ -8,11 +8,26 @@
 #include <memory>
 #include <string>
 
+#include "core/texture/surface_texture.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/renderer/gl_test_context.h"
 #include "tests/platform/renderer/renderer_impl_fixture.h"
 
 namespace TL50 {
+
+// A texture of one colour (0xAARRGGBB) made in memory; empty when the
+// device cannot make it.
+inline TTextureHandle SolidTexture(int32_t width, int32_t height, uint32_t colour) {
+  TSurfaceTextureHandle image = TSurfaceTexture::Create(width, height, true, kSurfacePlain, true, true);
+  uint32_t* pixels = nullptr;
+  int32_t pitch = 0;
+  if (!image || !image->Lock(&pixels, &pitch, kLockWriteOnly)) return TTextureHandle();
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) pixels[y * pitch + x] = colour;
+  }
+  image->Unlock();
+  return image;
+}
 
 class GameGoldenTest : public RendererImplTest {
  protected:

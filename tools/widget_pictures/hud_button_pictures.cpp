@@ -112,12 +112,7 @@ TPicture Bar(int width, int height, TRgb colour) {
 }
 
 bool Write(const std::string& path, const TPicture& picture) {
-  const TL50::TString output = TL50::TString("user:").Concat((path + ".png").c_str());
-  if (!TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) {
-    std::fprintf(stderr, "hud_button_pictures: cannot write %s.png\n", path.c_str());
-    return false;
-  }
-  return true;
+  return WritePicture("hud_button_pictures", path, picture);
 }
 
 }  // namespace

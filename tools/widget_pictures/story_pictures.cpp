@@ -257,12 +257,7 @@ TPicture Node(const TRoom& room, bool complete) {
 }
 
 bool Write(const std::string& path, const TPicture& picture) {
-  const TL50::TString output = TL50::TString("user:").Concat((path + ".png").c_str());
-  if (!TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) {
-    std::fprintf(stderr, "story_pictures: cannot write %s.png\n", path.c_str());
-    return false;
-  }
-  return true;
+  return WritePicture("story_pictures", path, picture);
 }
 
 bool WriteCell(const std::string& name, const TPicture& cell, bool withOut) {

@@ -2,7 +2,6 @@
 // on the OpenGL device under Xvfb and Mesa, compared with a golden image.
 #include <gtest/gtest.h>
 
-#include "core/texture/surface_texture.h"
 #include "game/hud/tool_tip_graphic.h"
 #include "game/hud/tool_tip_overlay_window.h"
 #include "tests/game/game_golden_fixture.h"
@@ -18,18 +17,6 @@ class TFilledWindow : public TWindow {
   void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kBackground))); }
 };
 
-TTextureHandle Piece(int32_t width, int32_t height) {
-  TSurfaceTextureHandle image = TSurfaceTexture::Create(width, height, true, kSurfacePlain, true, true);
-  uint32_t* pixels = nullptr;
-  int32_t pitch = 0;
-  if (!image || !image->Lock(&pixels, &pitch, kLockWriteOnly)) return TTextureHandle();
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) pixels[y * pitch + x] = kFrame;
-  }
-  image->Unlock();
-  return image;
-}
-
 class ToolTipGoldenTest : public GameGoldenTest {
  protected:
   TWindow* MakeRoom() override { return new TFilledWindow(); }
@@ -40,7 +27,8 @@ class ToolTipGoldenTest : public GameGoldenTest {
 TEST_F(ToolTipGoldenTest, AFramedTipWithAShadow) {
   TToolTipGraphic graphic;
   graphic.SetStyle(0.0f, "", 14, TColor(1, 1, 1, 1), 2, 2);
-  graphic.SetFrame(Piece(6, 20), Piece(4, 20), Piece(6, 20), false, 2);
+  graphic.SetFrame(SolidTexture(6, 20, kFrame), SolidTexture(4, 20, kFrame), SolidTexture(6, 20, kFrame), false,
+                   2);
   graphic.Show(mScreen, "Hi", TVec2(32, 24));
   ASSERT_TRUE(TToolTipOverlayWindow::Open(&graphic));
   ASSERT_TRUE(mManager->DrawWindows());

@@ -16,17 +16,14 @@
 #include "core/window/modal_window.h"
 #include "core/window/text.h"
 #include "core/window/window_manager.h"
-#include "game/app/game_app.h"
 #include "game/hud/hint_timer_window.h"
 #include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/quill_sound.h"
-#include "game/world/game_progress.h"
-#include "game/world/room_manager.h"
 #include "platform/game_state/game_state.h"
 #include "tests/core/sound/sound_test_support.h"
 #include "tests/game/app/game_run.h"
-#include "tests/game/hud/hud_test_support.h"
+#include "tests/game/screens/progress_fixture.h"
 #include "tests/platform/sound/sound_test_device.h"
 
 namespace TL50 {
@@ -40,13 +37,10 @@ class TToneBuilder : public TSoundDataSourceBuilder {
   }
 };
 
-class CinematicTest : public HudFixture {
+class CinematicTest : public ProgressFixture {
  protected:
   void SetUp() override {
-    HudFixture::SetUp();
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
+    ProgressFixture::SetUp();
     THintTimer::CreateInstance();
     script_->RegisterWindowType("CinematicWindow", &TCinematic::Create);
     script_->RegisterWindowType("QuillButton", &TQuillButton::Create);
@@ -57,12 +51,9 @@ class CinematicTest : public HudFixture {
     std::ofstream(mFolder / "effect.tone") << "tone";
   }
   void TearDown() override {
-    HudFixture::TearDown();
+    ProgressFixture::TearDown();
     RegisterDataSourceBuilder("tone", nullptr);
     THintTimer::DestroyInstance();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
   }
 
   std::string File(const char* name) const { return "::" + (mFolder / name).string(); }

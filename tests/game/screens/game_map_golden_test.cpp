@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/asset/asset_manager.h"
-#include "core/texture/surface_texture.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
@@ -26,18 +25,6 @@ class TGroundWindow : public TWindow {
  public:
   void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kGround))); }
 };
-
-TTextureHandle Solid(int32_t width, int32_t height, uint32_t colour) {
-  TSurfaceTextureHandle image = TSurfaceTexture::Create(width, height, true, kSurfacePlain, true, true);
-  uint32_t* pixels = nullptr;
-  int32_t pitch = 0;
-  if (!image || !image->Lock(&pixels, &pitch, kLockWriteOnly)) return TTextureHandle();
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) pixels[y * pitch + x] = colour;
-  }
-  image->Unlock();
-  return image;
-}
 
 class GameMapGoldenTest : public GameGoldenTest {
  protected:
@@ -63,7 +50,7 @@ class GameMapGoldenTest : public GameGoldenTest {
                     {"map/static/map_text_panel_complete", 6, 6, 0xFF30C030u}};
     // The cache holds its assets weakly: the test keeps them.
     for (const auto& texture : textures) {
-      mTextures.push_back(Solid(texture.width, texture.height, texture.colour));
+      mTextures.push_back(SolidTexture(texture.width, texture.height, texture.colour));
       mAssets->AddAsset(texture.name, mTextures.back());
     }
   }

@@ -10,11 +10,8 @@
 
 #include "core/window/image.h"
 #include "core/window/text.h"
-#include "game/app/game_app.h"
 #include "game/hud/quill_button.h"
-#include "game/world/game_progress.h"
-#include "game/world/room_manager.h"
-#include "tests/game/hud/hud_test_support.h"
+#include "tests/game/screens/progress_fixture.h"
 
 namespace TL50 {
 namespace {
@@ -43,13 +40,10 @@ function MapLayout()
 end
 )";
 
-class GameMapTest : public HudFixture {
+class GameMapTest : public ProgressFixture {
  protected:
   void SetUp() override {
-    HudFixture::SetUp();
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
+    ProgressFixture::SetUp();
     script_->RegisterWindowType("GameMap", &TGameMap::Create);
     script_->RegisterWindowType("QuillButton", &TQuillButton::Create);
     Run(kLayout);
@@ -61,13 +55,6 @@ class GameMapTest : public HudFixture {
       }
     }
   }
-  void TearDown() override {
-    HudFixture::TearDown();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
-  }
-
   // A room's progress: visited, and its objectives' completion ("C" or
   // "I" each) with the text labels OBJ_<room>_<index>.
   static void SetRoom(const std::string& room, bool visited, const std::string& objectives) {
