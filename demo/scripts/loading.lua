@@ -6,12 +6,16 @@ ReadFile("scripts/game_widgets.lua")
 Load("lists/play.lua", "playassets")
 
 local depth = GetWindowDepth()
+-- Everything of the screen lies on one full-screen panel: the bar is placed
+-- against it, and hides it when loading is nearly done at opening.
 MakeDialog{
   name = "loadingscreen",
-  Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/widgets/backdrop", scale = 16 },
-  Text{ name = "title", x = kCenter, y = 540, w = 400, h = 40, font = kGameFont, flags = kHAlignCenter,
-        label = "LOADING_TITLE" },
-  Loading{ name = "bar", x = 0, y = 0, w = 1024, h = 768, loadingbar = { x = kCenter, y = 600, w = 400, h = 20 } },
+  Window{ name = "loadingpanel", x = 0, y = 0, w = 1024, h = 768,
+    Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/widgets/backdrop", scale = 16 },
+    Text{ name = "title", x = kCenter, y = 540, w = 400, h = 40, font = kGameFont, flags = kHAlignCenter,
+          label = "LOADING_TITLE" },
+    Loading{ name = "bar", x = 0, y = 0, w = 1024, h = 768, loadingbar = { x = kCenter, y = 600, w = 400, h = 20 } },
+  },
 }
 
 -- The bar queues the close in the command queue when loading ends; a
