@@ -16,7 +16,9 @@
 #include "game/hud/closeup_window.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
+#include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
+#include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
@@ -84,9 +86,11 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   // "Abilities", "AnimPath", "AnimPathNode", "AnimPathFX": the game world.
   manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("GameMap", &TGameMap::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
   // "AssemblyBaseObject", "AssemblyPieceObject": the game world.
+  manager->RegisterWindowType("CinematicWindow", &TCinematic::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("HotSpot", &THotSpot::Create);
   manager->RegisterWindowType("HelpWindow", &THelpWindow::Create);

@@ -18,7 +18,9 @@
 #include "game/hud/static_sprite.h"
 #include "game/hud/tool_tip_window.h"
 #include "game/hud/tutorial_window.h"
+#include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
+#include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
@@ -52,8 +54,10 @@ TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
       Row<THintTimerWindow>("HintTimer", "THintTimerWindow"),
       Row<TQuillButton>("QuillButton", "TQuillButton"),
       Row<TQuillSound>("Sound", "TQuillSound"),
+      Row<TGameMap>("GameMap", "TGameMap"),
       Row<TTutorialWindow>("TutorialWindow", "TTutorialWindow"),
       Row<TDialogWindow>("DialogWindow", "TDialogWindow"),
+      Row<TCinematic>("CinematicWindow", "TCinematic"),
       Row<TCloseupWindow>("CloseupWindow", "TCloseupWindow"),
       Row<THotSpot>("HotSpot", "THotSpot"),
       Row<THelpWindow>("HelpWindow", "THelpWindow"),
