@@ -1,8 +1,8 @@
 -- Play: the demo chapter's progress for the current player (rooms visited
 -- and objectives done, written through the SetPref functions as the game
 -- world would), a demo score from the objectives done, then the loading
--- screen, the intro cinematic and the chapter map. Run it with ReadFile from a screen's
--- script; it returns when the map closes.
+-- screen, the intro cinematic and the chapter map. Run it with ReadFile
+-- from a screen's script; it returns when the map closes.
 local chapter = {
   { "hall", true, { { "OBJ_HALL_LANTERNS", true }, { "OBJ_HALL_PORTRAIT", true } } },
   { "library", true, { { "OBJ_LIBRARY_LADDER", true }, { "OBJ_LIBRARY_ATLAS", true }, { "OBJ_LIBRARY_INK", true },
