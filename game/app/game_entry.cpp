@@ -17,8 +17,10 @@
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
 #include "game/screens/credits.h"
+#include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
+#include "game/screens/server_submit.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
 #include "game/hud/static_particle.h"
@@ -67,6 +69,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
+  manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
@@ -78,6 +81,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
+  TServerSubmit::Register(manager);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
