@@ -20,6 +20,11 @@ for i = 1, 10 do
                             flags = kHAlignRight + kVAlignCenter, label = "" }
 end
 
+-- Local tables have no buttons that come and go (the screen calls this
+-- while it is made, so it comes first).
+function UpdateButtons()
+end
+
 MakeDialog{
   name = "hiscores",
   -- Covers the screen the high scores were opened from.
@@ -39,7 +44,3 @@ MakeDialog{
   GameButton{ name = "back", x = kCenter, y = 660, label = "HISCORES_BACK", close = true, default = true,
               cancel = true },
 }
-
--- Local tables have no buttons that come and go.
-function UpdateButtons()
-end
