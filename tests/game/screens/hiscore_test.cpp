@@ -62,6 +62,18 @@ class HiscoreTest : public HudFixture {
     return WindowCast<THiscore>(dialog_->FindWindow("hiscores", 1));
   }
 
+  // The screen after "view" and the replies with the categories and the
+  // table; null unless it shows the global table.
+  THiscore* MakeGlobalScreen() {
+    THiscore* screen = MakeScreen();
+    if (screen == nullptr) return nullptr;
+    Press(screen, "view");
+    client_.polls = {0, 0};
+    screen->OnAnimate();
+    screen->OnAnimate();
+    return screen->GetState() == THiscore::kGlobal ? screen : nullptr;
+  }
+
   // The visible information children, in the order of kInformation.
   std::string Shown(THiscore* screen) {
     std::string shown;
@@ -178,13 +190,8 @@ TEST_F(HiscoreTest, ServerTextsAndNamesShowAsWrittenNotAsMarkup) {
   client_.playerScores[1] = 10;
   client_.playerRank = 1;
   client_.error = "No <a id='view'>server</a> \\ today";
-  THiscore* screen = MakeScreen();
+  THiscore* screen = MakeGlobalScreen();
   ASSERT_NE(screen, nullptr);
-  Press(screen, "view");
-  client_.polls = {0, 0};
-  screen->OnAnimate();
-  screen->OnAnimate();
-  ASSERT_EQ(screen->GetState(), THiscore::kGlobal);
   EXPECT_STREQ(WindowCast<TText>(screen->FindWindow("category"))->GetLabel().CStr(), "\\<a id='viewlocal'>Weekly\\</a>");
   TText* name = WindowCast<TText>(screen->FindWindow("name1"));
   EXPECT_STREQ(name->GetLabel().CStr(), "\\<font face='/etc/passwd'>Eve\\\\");
@@ -205,13 +212,8 @@ TEST_F(HiscoreTest, ServerTextsAndNamesShowAsWrittenNotAsMarkup) {
 TEST_F(HiscoreTest, AGlobalTableOf23RowsScrollsTo0Then10Then18) {
   client_.categories = {"All"};
   for (int i = 0; i < 23; ++i) client_.global.push_back({"P" + std::to_string(i + 1), 1000 - i, false});
-  THiscore* screen = MakeScreen();
+  THiscore* screen = MakeGlobalScreen();
   ASSERT_NE(screen, nullptr);
-  Press(screen, "view");
-  client_.polls = {0, 0};
-  screen->OnAnimate();
-  screen->OnAnimate();
-  ASSERT_EQ(screen->GetState(), THiscore::kGlobal);
 
   const struct {
     const char* button;
