@@ -141,7 +141,8 @@ class TCreditsScreen {
   uint32_t mStart = 1000;
 };
 
-void BM_CreditsFrame(benchmark::State& state) {
+// The credits opened and drawn once, then the measured step each iteration.
+void RunCredits(benchmark::State& state, void (TCreditsScreen::*step)()) {
   TRecordingRenderScene scene;
   TCreditsScreen credits;
   if (!credits.Open()) {
@@ -149,20 +150,13 @@ void BM_CreditsFrame(benchmark::State& state) {
     return;
   }
   credits.Frame();
-  for (auto _ : state) credits.Frame();
+  for (auto _ : state) (credits.*step)();
 }
+
+void BM_CreditsFrame(benchmark::State& state) { RunCredits(state, &TCreditsScreen::Frame); }
 BENCHMARK(BM_CreditsFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_CreditsTextsStraight(benchmark::State& state) {
-  TRecordingRenderScene scene;
-  TCreditsScreen credits;
-  if (!credits.Open()) {
-    state.SkipWithError("the credits screen did not open");
-    return;
-  }
-  credits.Frame();
-  for (auto _ : state) credits.DrawStraight();
-}
+void BM_CreditsTextsStraight(benchmark::State& state) { RunCredits(state, &TCreditsScreen::DrawStraight); }
 BENCHMARK(BM_CreditsTextsStraight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
