@@ -11,12 +11,10 @@
 // "engine hud_frame_ms M fps F live L", the line the LOVE program prints too.
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/quads/engine_window.h"
@@ -59,40 +57,30 @@ std::vector<std::string> PictureNames() {
   return names;
 }
 
+// The demo's sparkle fed fast enough to keep its 200 particles live (300 a
+// second for a 0.9-second life, where the demo feeds 120); empty when the
+// effect no longer reads as expected.
+std::string SparkleOf200(std::string effect) {
+  const std::string rate = "rate(120, ";
+  const size_t at = effect.find(rate);
+  if (at == std::string::npos || effect.find("SetNumParticles(200)") == std::string::npos) return "";
+  return effect.replace(at, rate.size(), "rate(300, ");
+}
+
 class THudFrame {
  public:
   bool Open() {
     SetTaskPlatformTimer(&BenchTimer);
     mFiles.push_back({kFrameName, ReadWholeFile(TRELLIS_HUD_FRAME)});
-    mFiles.push_back({kSparkleName, ReadWholeFile(TRELLIS_HUD_SPARKLE)});
+    mFiles.push_back({kSparkleName, SparkleOf200(ReadWholeFile(std::filesystem::path(TRELLIS_DEMO_DIR) / "fx" /
+                                                                "sparkle.lua"))});
     mFiles.push_back({kMainName, "return function() DoMainWindow('" + std::string(kFrameName) + "') end\n"});
     for (const std::string& name : PictureNames()) {
       mFiles.push_back({name + ".png", ReadWholeFile(std::filesystem::path(TRELLIS_DEMO_DIR) / (name + ".png"))});
     }
-    for (const TFile& file : mFiles) {
-      if (file.bytes.empty()) {
-        std::fprintf(stderr, "bench_engine_hud: %s is missing or empty\n", file.name.c_str());
-        return false;
-      }
-      RegisterMemoryFile(TString(file.name.c_str()), file.bytes.data(), uint32_t(file.bytes.size()));
-    }
-
+    if (!RegisterBenchFiles(mFiles, "bench_engine_hud")) return false;
     mAssets = std::make_unique<TAssetManager>();
-    for (const std::string& name : PictureNames()) mTextures.push_back(GetTexture(TString(name.c_str())));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      mAssets->RunMainThreadUploads();
-      bool loaded = true;
-      for (const TTextureHandle& texture : mTextures) {
-        if (!texture || texture->GetLoadState() == kAssetNotLoaded) loaded = false;
-      }
-      if (loaded) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "bench_engine_hud: the pictures did not load\n");
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!LoadBenchTextures(*mAssets, PictureNames(), mTextures, "bench_engine_hud")) return false;
 
     mManager = std::make_unique<TWindowManager>(&mHost);
     auto* screen = new TScreen();
@@ -143,7 +131,7 @@ class THudFrame {
     TFontCache::ReleaseAll();
     THvMiniVecDraw::DestroyInstance();
     mAssets.reset();
-    for (const TFile& file : mFiles) RegisterMemoryFile(TString(file.name.c_str()), nullptr, 0);
+    UnregisterBenchFiles(mFiles);
     SetTaskPlatformTimer(nullptr);
   }
 
@@ -167,13 +155,8 @@ class THudFrame {
   int LiveParticles() const { return int(mSparkle->GetEffect()->GetParticleSystem().GetCollection().GetLiveCount()); }
 
  private:
-  struct TFile {
-    std::string name;
-    std::string bytes;
-  };
-
   TNullWindowHost mHost;
-  std::vector<TFile> mFiles;
+  std::vector<TBenchFile> mFiles;
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
   std::unique_ptr<TWindowManager> mManager;

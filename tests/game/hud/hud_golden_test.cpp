@@ -1,8 +1,8 @@
-// The HUD dialog's caption over its (1, 1) shadow and the tutorial bubble
-// drawn by the window manager on the OpenGL device under Xvfb and Mesa,
-// compared with golden images. Both windows read their style from Lua
-// globals of a script of their own; the string table gives every label its
-// own text.
+// The HUD's windows drawn by the window manager on the OpenGL device under
+// Xvfb and Mesa, compared with golden images: a framed tool tip with a (2, 2)
+// text shadow, the dialog's caption over its (1, 1) shadow and the tutorial
+// bubble. The dialog and the bubble read their style from Lua globals of a
+// script of their own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,8 @@
 #include "core/window/text.h"
 #include "core/window/window_style.h"
 #include "game/hud/dialog_window.h"
+#include "game/hud/tool_tip_graphic.h"
+#include "game/hud/tool_tip_overlay_window.h"
 #include "game/hud/tutorial_window.h"
 #include "tests/game/game_golden_fixture.h"
 
@@ -28,12 +30,6 @@ constexpr uint32_t kFrame = 0xFFE0C890u;
 class TFilledWindow : public TWindow {
  public:
   void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kBackground))); }
-};
-
-// The string table of the test: a label is its own text.
-class TLabelHost : public TTestWindowHost {
- public:
-  TString GetString(const TString& key, const TString*) override { return key; }
 };
 
 TSurfaceTextureHandle Piece(int32_t width, int32_t height) {
@@ -54,20 +50,6 @@ class HudGoldenTest : public GameGoldenTest {
 
   void SetUp() override {
     GameGoldenTest::SetUp();
-    if (HasFatalFailure()) return;
-    // The same screen and room over a host whose string table answers the
-    // label itself.
-    mManager->CloseAll();
-    mManager.reset();
-    mLabelHost.displayWidth = kWidth;
-    mLabelHost.displayHeight = kHeight;
-    mManager = std::make_unique<TWindowManager>(&mLabelHost);
-    mScreen = new TScreen();
-    mManager->SetRootModal(mScreen);
-    mScreen->SetSize(kWidth, kHeight);
-    mRoom = MakeRoom();
-    mRoom->SetSize(kWidth, kHeight);
-    mScreen->AddChild(mRoom, true);
     if (GetAssetManager() == nullptr) mAssets = std::make_unique<TAssetManager>();
   }
 
@@ -99,11 +81,29 @@ class HudGoldenTest : public GameGoldenTest {
     GetAssetManager()->AddAsset(name, mPieces.back());
   }
 
-  TLabelHost mLabelHost;
   TScript mScript;
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TSurfaceTextureHandle> mPieces;
 };
+
+// White text "Hi" with its black shadow 2 pixels right and down, on a
+// frame of 6 + stretched middle + 6 pixels, 20 high, centred at (32, 24).
+TEST_F(HudGoldenTest, AFramedTipWithAShadow) {
+  TToolTipGraphic graphic;
+  graphic.SetStyle(0.0f, "", 14, TColor(1, 1, 1, 1), 2, 2);
+  graphic.SetFrame(Piece(6, 20), Piece(4, 20), Piece(6, 20), false, 2);
+  graphic.Show(mScreen, "Hi", TVec2(32, 24));
+  ASSERT_TRUE(TToolTipOverlayWindow::Open(&graphic));
+  ASSERT_TRUE(mManager->DrawWindows());
+  EXPECT_EQ(mContext.Picture().At(32, 24), mContext.Picture().At(2, 2)) << "nothing drawn before the first step";
+  graphic.UpdateFade(16);
+  ASSERT_EQ(graphic.GetAlpha(), 1.0f);
+
+  ASSERT_TRUE(mManager->DrawWindows());
+  const TGoldenPicture picture = mContext.Picture();
+  EXPECT_EQ(picture.At(2, 2) & 0xFFFFFFu, kBackground & 0xFFFFFFu);
+  EXPECT_EQ(CompareWithGolden("../../hud/golden/tool_tip_framed_shadow.png", picture, 2), "");
+}
 
 // A dialog 640 wide whose 600-pixel caption box starts 20 pixels in, placed
 // so the caption's left edge is the picture's: white "Hi" at 18 pixels
