@@ -21,8 +21,10 @@
 #include "game/screens/credits.h"
 #include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
+#include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
+#include "game/screens/server_submit.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
 #include "game/hud/static_particle.h"
@@ -78,6 +80,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   // "GameWindow": the game world.
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
+  manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   // "Inventory", "ObjectList", "InteractiveObject", "State",
   // "CollectableObject", "InventoryObject", "NavZone": the game world.
@@ -98,6 +101,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("HelpWindow", &THelpWindow::Create);
   // "DropZone": the game world.
   manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
+  TServerSubmit::Register(manager);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
