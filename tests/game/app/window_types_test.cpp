@@ -22,8 +22,10 @@
 #include "game/screens/credits.h"
 #include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
+#include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
 #include "game/screens/options.h"
+#include "game/screens/server_submit.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/quill_sound.h"
 #include "game/world/hot_spot.h"
@@ -47,6 +49,7 @@ TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
   const std::vector<TTypeRow> rows = {
       Row<TLoading>("Loading", "TLoading"),
       Row<TOptions>("OptionsWindow", "TOptions"),
+      Row<THiscore>("HiscoreWindow", "THiscore"),
       Row<TCredits>("CreditsWindow", "TCredits"),
       Row<TStaticParticle>("StaticParticle", "TStaticParticle"),
       Row<TScalingButton>("ScalingButton", "TScalingButton"),
@@ -62,6 +65,7 @@ TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
       Row<THotSpot>("HotSpot", "THotSpot"),
       Row<THelpWindow>("HelpWindow", "THelpWindow"),
       Row<TStaticSprite>("StaticSprite", "TStaticSprite"),
+      Row<TServerSubmit>("SubmitWindow", "TServerSubmit"),
       Row<TCustomTextEdit>("TextEdit", "TCustomTextEdit"),
   };
   std::vector<std::string> wrong;
