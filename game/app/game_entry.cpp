@@ -16,9 +16,12 @@
 #include "game/hud/closeup_window.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/credits.h"
 #include "game/screens/loading.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/options.h"
+#include "game/screens/player_screen.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
 #include "game/hud/static_particle.h"
@@ -65,8 +68,10 @@ void SetWindowTitle() {
 // game's "TextEdit" replaces the engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  manager->RegisterWindowType("MainMenu", &TMainMenu::Create);
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
+  manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
@@ -74,6 +79,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
   manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("PlayerScreen", &TPlayerScreen::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
