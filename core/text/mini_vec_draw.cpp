@@ -116,6 +116,7 @@ void THvMiniVecDraw::SetItalic(bool on) { mItalic = on; }
 // ---- Runs -------------------------------------------------------------------------
 
 bool THvMiniVecDraw::BeginRun(float x, float y, const TTextureHandle& target) {
+  if (mCalibrationOwed && !TRenderer::GetInstance()->IsDrawing()) CalibrateText();
   StartRunAt(x, y);
   if (target != mTarget || mPixelsKey != nullptr) {
     EndRun();

@@ -55,7 +55,8 @@ struct TTextWindowHooks {
 
 class THvMiniVecDraw {
  public:
-  // The process's rasteriser, made (and calibrated) on first use.
+  // The process's rasteriser, made (and calibrated) on first use. Make it
+  // before the first frame: the calibration cannot run inside one.
   static THvMiniVecDraw* GetInstance();
   // The process's rasteriser, or null while there is none.
   static THvMiniVecDraw* FindInstance();
@@ -114,7 +115,11 @@ class THvMiniVecDraw {
   void DrawSpan(int32_t xStart, int32_t xEnd, int32_t y);
 
   // ---- Calibration ----
+  // Inside a frame nothing can be measured: the calibration is then owed
+  // and runs at the first run begun between frames (BeginRun with a texture
+  // or the screen).
   void CalibrateText();
+  bool IsCalibrationOwed() const { return mCalibrationOwed; }
   // The locked target's pixel without alpha; 0 outside it.
   uint32_t GetTargetPixel(int32_t x, int32_t y) const;
   bool IsEnabled() const { return mEnabled; }
@@ -249,6 +254,8 @@ class THvMiniVecDraw {
 
   // Calibration results.
   bool mEnabled = true;
+  bool mCalibrationOwed = false;
+  bool mCalibrated = false;
   float mOffsetXStart = 0.25f;
   float mOffsetXEnd = 0.25f;
   float mOffsetY = 0.25f;

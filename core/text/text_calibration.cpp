@@ -55,6 +55,26 @@ int32_t ChooseTest(const uint32_t (&sums)[kTests]) {
 }  // namespace
 
 void THvMiniVecDraw::CalibrateText() {
+  TRenderer* renderer = TRenderer::GetInstance();
+  // The test lines need a render-target pass, which cannot open inside a
+  // frame: nothing could be measured, which says nothing of the driver. The
+  // calibration waits for the next run between frames; until then lines
+  // keep the offsets of the last calibration, or take the fallback ones.
+  if (renderer->IsDrawing()) {
+    mCalibrationOwed = true;
+    if (!mCalibrated) {
+      mOffsetXStart = -0.75f;
+      mOffsetXEnd = -0.75f;
+      mOffsetY = 0.25f;
+    }
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) {
+      WriteLogLine("Text calibration: a frame is open; it runs at the next text run between frames "
+                   "(make the rasteriser before the first frame), and text drawn until then may be misshapen");
+    }
+    return;
+  }
+  mCalibrationOwed = false;
   mEnabled = true;
   const TTextureHandle target = CreateCalibrationTarget();
   if (target == nullptr) {
@@ -68,7 +88,6 @@ void THvMiniVecDraw::CalibrateText() {
   }
   EndRun();
   const bool debug = TL50::IsEnabled("debugtextcalibration");
-  TRenderer* renderer = TRenderer::GetInstance();
 
   // Each test draws one pixel at (1 + 4l, 1) and one at (2 + 4l, 2) with its
   // own offsets.
@@ -126,6 +145,7 @@ void THvMiniVecDraw::CalibrateText() {
 
   const int32_t best = ChooseTest(sums);
   bool again = false;
+  mCalibrated = true;
   if (best >= 0) {
     TestOffsets(best, &mOffsetXStart, &mOffsetXEnd, &mOffsetY);
   } else {

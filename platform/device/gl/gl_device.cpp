@@ -196,10 +196,8 @@ TGlDevice::TGlDevice(SDL_Window* window, std::string renderer)
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glGenVertexArrays(1, &mVertexArray);
   glBindVertexArray(mVertexArray);
-  glGenBuffers(1, &mVertexBuffer);
-  glGenBuffers(1, &mIndexBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+  mVertexStream.reset(new TGlStreamBuffer(GL_ARRAY_BUFFER, kStreamStartBytes));
+  mIndexStream.reset(new TGlStreamBuffer(GL_ELEMENT_ARRAY_BUFFER, kIndexStartBytes));
   glGenSamplers(GLsizei(kGlStages), mSamplers);
   for (uint32_t stage = 0; stage < kGlStages; ++stage) glBindSampler(stage, mSamplers[stage]);
   SetDefaults();
@@ -219,8 +217,8 @@ TGlDevice::~TGlDevice() {
   for (const auto& entry : mFramebuffers) glDeleteFramebuffers(1, &entry.second);
   mPrograms.Clear();
   glDeleteSamplers(GLsizei(kGlStages), mSamplers);
-  glDeleteBuffers(1, &mVertexBuffer);
-  glDeleteBuffers(1, &mIndexBuffer);
+  mVertexStream.reset();
+  mIndexStream.reset();
   glBindVertexArray(0);
   glDeleteVertexArrays(1, &mVertexArray);
 }
@@ -1193,39 +1191,19 @@ void TGlDevice::ApplyLayout(uint32_t stride) {
 GLint TGlDevice::StreamVertices(const void* data, size_t bytes, uint32_t stride) {
   // Each draw starts on a whole vertex of the stream, so the layout's
   // offsets stay those of the first vertex.
-  size_t position = (mVertexPosition + stride - 1) / stride * stride;
-  if (position + bytes > mVertexCapacity) {
-    mVertexCapacity = std::max({mVertexCapacity, kStreamStartBytes, bytes});
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertexCapacity), nullptr, GL_STREAM_DRAW);
-    position = 0;
+  bool switched = false;
+  const size_t position = mVertexStream->Write(data, bytes, stride, &switched);
+  if (switched) {
+    // The attribute pointers name the buffer they were given with.
+    mLayout = std::make_tuple(0u, 0u, nullptr);
+    ApplyLayout(stride);
   }
-  void* target = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(position), GLsizeiptr(bytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                      GL_MAP_INVALIDATE_RANGE_BIT);
-  if (target != nullptr) {
-    std::memcpy(target, data, bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-  }
-  mVertexPosition = position + bytes;
   return GLint(position / stride);
 }
 
 size_t TGlDevice::StreamIndices(const void* data, size_t bytes) {
-  size_t position = (mIndexPosition + 3) & ~size_t(3);
-  if (position + bytes > mIndexCapacity) {
-    mIndexCapacity = std::max({mIndexCapacity, kIndexStartBytes, bytes});
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndexCapacity), nullptr, GL_STREAM_DRAW);
-    position = 0;
-  }
-  void* target = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(position), GLsizeiptr(bytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                      GL_MAP_INVALIDATE_RANGE_BIT);
-  if (target != nullptr) {
-    std::memcpy(target, data, bytes);
-    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-  }
-  mIndexPosition = position + bytes;
-  return position;
+  bool switched = false;
+  return mIndexStream->Write(data, bytes, 4, &switched);
 }
 
 uint32_t TGlDevice::DrawPrimitiveUP(TPrimitiveType type, uint32_t primitiveCount,

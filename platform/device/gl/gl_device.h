@@ -36,6 +36,7 @@
 #include "platform/device/device.h"
 #include "platform/device/gl/gl_deferred.h"
 #include "platform/device/gl/gl_programs.h"
+#include "platform/device/gl/gl_stream_buffer.h"
 #include "platform/device/gl/gl_texture.h"
 
 struct SDL_Window;
@@ -240,12 +241,8 @@ class TGlDevice : public TGraphicsDevice {
   GLenum mBoundTargets[kGlStages] = {};
   GLuint mSamplers[kGlStages] = {};
   GLuint mVertexArray = 0;
-  GLuint mVertexBuffer = 0;
-  GLuint mIndexBuffer = 0;
-  size_t mVertexCapacity = 0;
-  size_t mVertexPosition = 0;
-  size_t mIndexCapacity = 0;
-  size_t mIndexPosition = 0;
+  std::unique_ptr<TGlStreamBuffer> mVertexStream;
+  std::unique_ptr<TGlStreamBuffer> mIndexStream;
   std::tuple<uint32_t, uint32_t, const void*> mLayout{0, 0, nullptr};  // fvf, stride, declaration
   std::map<std::tuple<int, GLuint, GLint, int, GLuint>, GLuint> mFramebuffers;
 

@@ -96,6 +96,40 @@ TEST_F(TextGoldenTest, CalibrationFindsLineOffsetsAndRunsAgainAfterAReset) {
   EXPECT_NE(log.find("TEXT CALIBRATION SUCCESS"), std::string::npos) << log;
 }
 
+// First made inside a frame (a program that draws its first text in a
+// frame), the rasteriser cannot measure the driver's lines: that is no
+// driver failure (which would switch the test lines off, shrink the batch
+// and fall back to offsets on the edge of the driver's band, misshaping
+// glyphs at some screen positions); it calibrates at the next run between
+// frames, to the offsets a calibration between frames finds.
+TEST_F(TextGoldenTest, ARasteriserFirstMadeInsideAFrameCalibratesBetweenFrames) {
+  Open(64, 64);
+  SetGlobalSetting("debugtextcalibration", "1");
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  THvMiniVecDraw* raster = THvMiniVecDraw::GetInstance();
+  raster->BeginRun(0.0f, 0.0f, TTextureHandle());
+  raster->EndRun();
+  mRenderer->EndDraw(1);
+  std::string log = TakeLog();
+  EXPECT_EQ(log.find("TEXT CALIBRATION pass 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("Text calibration: a frame is open"), std::string::npos) << log;
+  EXPECT_TRUE(raster->IsEnabled());
+  EXPECT_EQ(raster->GetBatchCapacity(), 256);
+  EXPECT_TRUE(raster->IsCalibrationOwed());
+
+  raster->BeginRun(0.0f, 0.0f, TTextureHandle());
+  raster->EndRun();
+  log = TakeLog();
+  EXPECT_NE(log.find("TEXT CALIBRATION SUCCESS"), std::string::npos) << log;
+  EXPECT_FALSE(raster->IsCalibrationOwed());
+  float owed[3];
+  raster->GetSpanOffsets(&owed[0], &owed[1], &owed[2]);
+  raster->CalibrateText();
+  float fresh[3];
+  raster->GetSpanOffsets(&fresh[0], &fresh[1], &fresh[2]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(owed[i], fresh[i]) << i;
+}
+
 // The paragraph on the screen above the same paragraph drawn into a
 // texture's pixels, which is then drawn below it; and a text sprite centred both ways
 // at (160, 260) in a 200 x 40 box, inside (60, 240)-(260, 280).

@@ -232,8 +232,9 @@ TEST_F(TexturePixelsTest, DeviceLossReleasesAndResetRebuildsOrReloads) {
   EXPECT_EQ(GetDeviceTexture(made), nullptr);
   made->Restore();
   EXPECT_NE(GetDeviceTexture(made), nullptr) << "made again at once";
+  // A file texture is not made again on the spot: Restore queues a reload,
+  // which the loader thread may finish at any moment from here on.
   file->Restore();
-  EXPECT_EQ(GetDeviceTexture(file), nullptr);
   file->LoadNow();
   EXPECT_EQ(file->GetLoadState(), kAssetLoaded);
   EXPECT_NE(GetDeviceTexture(file), nullptr) << "read from its file again";
