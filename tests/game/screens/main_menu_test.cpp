@@ -33,21 +33,16 @@ const char kMenuDialog[] =
     "Text{ name = 'changeplayer_text', y = 80, w = 100, h = 30, label = '#Change' }, "
     "Button{ name = 'More Games', y = 120, w = 100, h = 30 } } }";
 
-TWindow* UnderTop(const char* name) {
-  TModalWindow* top = GetWindowManager()->GetTopModal();
-  return top != nullptr ? top->FindWindow(name) : nullptr;
-}
-
-TMainMenu* Menu() { return WindowCast<TMainMenu>(UnderTop("menu")); }
+TMainMenu* Menu() { return WindowCast<TMainMenu>(FindUnderTop("menu")); }
 
 std::string Welcome() {
-  TText* text = WindowCast<TText>(UnderTop("welcome"));
+  TText* text = WindowCast<TText>(FindUnderTop("welcome"));
   if (text == nullptr || !text->IsVisible()) return "(hidden)";
   return text->GetLabel().CStr();
 }
 
 bool HasLink(const char* name) {
-  TText* text = WindowCast<TText>(UnderTop(name));
+  TText* text = WindowCast<TText>(FindUnderTop(name));
   if (text == nullptr || text->GetGraphic() == nullptr) return false;
   for (const auto& line : text->GetGraphic()->GetLines()) {
     for (const TTextRun& run : line->runs) {
@@ -57,16 +52,9 @@ bool HasLink(const char* name) {
   return false;
 }
 
-void Key(int32_t kind, int32_t key) {
-  TInputEvent event;
-  event.kind = kind;
-  event.code = key;
-  GetWindowManager()->HandleInput(event);
-}
-
 bool TagShown() {
-  TWindow* tag = UnderTop("tag");
-  TWindow* shadow = UnderTop("tagDropShadow");
+  TWindow* tag = FindUnderTop("tag");
+  TWindow* shadow = FindUnderTop("tagDropShadow");
   return tag != nullptr && shadow != nullptr && tag->IsVisible() && shadow->IsVisible();
 }
 
@@ -94,15 +82,15 @@ TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
     RunLua(kMenuDialog);
     if (Menu() == nullptr) return false;
     without = Welcome();
-    disabled = (UnderTop("changeplayer")->GetFlags() & kWindowEnabled) == 0;
-    changeTextHidden = !UnderTop("changeplayer_text")->IsVisible();
+    disabled = (FindUnderTop("changeplayer")->GetFlags() & kWindowEnabled) == 0;
+    changeTextHidden = !FindUnderTop("changeplayer_text")->IsVisible();
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
       RunLua(std::string("CreateNewUser([[") + cases[i].name + "]]); SetWelcomeName()");
       labels[i] = Welcome();
       links = links || HasLink("welcome") || HasLink("welcome_shadow");
     }
-    shadow = WindowCast<TText>(UnderTop("welcome_shadow"))->GetLabel().CStr();
-    enabled = (UnderTop("changeplayer")->GetFlags() & kWindowEnabled) != 0;
+    shadow = WindowCast<TText>(FindUnderTop("welcome_shadow"))->GetLabel().CStr();
+    enabled = (FindUnderTop("changeplayer")->GetFlags() & kWindowEnabled) != 0;
     return false;
   });
   EXPECT_EQ(without, "(hidden)");
@@ -123,36 +111,36 @@ TEST(MainMenuTest, ControlThenShiftShowsTheVersionTagAndMoreGamesNeedsItsContent
     RunLua(kMenuDialog);
     if (Menu() == nullptr) return false;
     screenTime = RunLua("result = tostring(GetState('MainMenuScreenTime'))");
-    label = WindowCast<TText>(UnderTop("tag"))->GetLabel().CStr();
+    label = WindowCast<TText>(FindUnderTop("tag"))->GetLabel().CStr();
     version = GetGlobalSetting("version").CStr();
-    const TRect r = UnderTop("tag")->GetRect();
+    const TRect r = FindUnderTop("tag")->GetRect();
     box = std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.GetWidth()) + "x" +
           std::to_string(r.GetHeight());
-    moreGames = UnderTop("More Games")->IsVisible() ? "shown" : "hidden";
+    moreGames = FindUnderTop("More Games")->IsVisible() ? "shown" : "hidden";
     auto note = [&] { steps += TagShown() ? "1" : "0"; };
-    Key(kInputKeyDown, kKeyShift);
+    SendInput(kInputKeyDown, kKeyShift);
     note();  // Shift alone
-    Key(kInputKeyUp, kKeyShift);
-    Key(kInputKeyDown, kKeyControl);
+    SendInput(kInputKeyUp, kKeyShift);
+    SendInput(kInputKeyDown, kKeyControl);
     note();
-    Key(kInputKeyDown, kKeyShift);
+    SendInput(kInputKeyDown, kKeyShift);
     note();
-    Key(kInputKeyUp, kKeyShift);
+    SendInput(kInputKeyUp, kKeyShift);
     note();
-    Key(kInputKeyDown, kKeyShift);
+    SendInput(kInputKeyDown, kKeyShift);
     note();
-    Key(kInputKeyUp, kKeyControl);
+    SendInput(kInputKeyUp, kKeyControl);
     note();
-    Key(kInputKeyDown, kKeyShift);
+    SendInput(kInputKeyDown, kKeyShift);
     note();  // Control no longer held
-    Key(kInputKeyUp, kKeyShift);
+    SendInput(kInputKeyUp, kKeyShift);
     return false;
   });
   // With the cross-sell content installed.
   game.WriteAsset("xsell/xsell.xml", "<xsell/>");
   game.Run([&](int) {
     RunLua(kMenuDialog);
-    if (Menu() != nullptr) moreGames += std::string(",") + (UnderTop("More Games")->IsVisible() ? "shown" : "hidden");
+    if (Menu() != nullptr) moreGames += std::string(",") + (FindUnderTop("More Games")->IsVisible() ? "shown" : "hidden");
     return false;
   });
   EXPECT_EQ(steps, "0010100");

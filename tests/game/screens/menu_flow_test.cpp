@@ -39,27 +39,12 @@ void CopyDemoContent(const TGameRun& game) {
   }
 }
 
-std::string TopName() {
-  TModalWindow* top = GetWindowManager()->GetTopModal();
-  return top != nullptr ? top->GetName().CStr() : "";
-}
-
 void Click(int x, int y) {
-  for (int32_t kind : {kInputMove, kInputLeftDown, kInputLeftUp}) {
-    TInputEvent event;
-    event.kind = kind;
-    event.point = TPoint(x, y);
-    GetWindowManager()->HandleInput(event);
-  }
+  for (int32_t kind : {kInputMove, kInputLeftDown, kInputLeftUp}) SendInput(kind, 0, TPoint(x, y));
 }
 
 void Type(const std::string& text) {
-  for (char c : text) {
-    TInputEvent event;
-    event.kind = kInputChar;
-    event.code = c;
-    GetWindowManager()->HandleInput(event);
-  }
+  for (char c : text) SendInput(kInputChar, c);
 }
 
 TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
@@ -68,7 +53,7 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   std::string first, welcome, moreGames, listed, chosen;
   int stage = 0;
   const int code = game.Run([&](int) {
-    const std::string top = TopName();
+    const std::string top = TopModalName();
     switch (stage) {
       case 0:  // the game opens on the new-player form
         if (top.empty()) return true;
@@ -84,7 +69,7 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
       case 2:
         if (top != "mainmenu") return true;
         welcome = RunLua("result = GetLabel('welcome')");
-        if (TWindow* more = GetWindowManager()->GetTopModal()->FindWindow("More Games")) {
+        if (TWindow* more = FindUnderTop("More Games")) {
           moreGames = more->IsVisible() ? "shown" : "hidden";
         }
         RunLua("CreateNewUser(\"O'Neil\"); CreateNewUser(\"<a id='x'>\") for i = 3, 12 do CreateNewUser('P' .. i) end");

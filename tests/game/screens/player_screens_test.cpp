@@ -33,31 +33,14 @@ const char kNewPlayerDialog[] =
     "Button{ name = 'startgame', x = 10, y = 60, w = 100, h = 30 }, "
     "Text{ name = 'playernote', x = 10, y = 120, w = 300, h = 60, label = '#note' } } }";
 
-TWindow* UnderTop(const char* name) {
-  TModalWindow* top = GetWindowManager()->GetTopModal();
-  return top != nullptr ? top->FindWindow(name) : nullptr;
-}
-
-TTextEdit* NameEdit() { return WindowCast<TTextEdit>(UnderTop("nameedit")); }
-
-void Send(int32_t kind, int32_t code) {
-  TInputEvent event;
-  event.kind = kind;
-  event.code = code;
-  GetWindowManager()->HandleInput(event);
-}
+TTextEdit* NameEdit() { return WindowCast<TTextEdit>(FindUnderTop("nameedit")); }
 
 void Type(const std::string& text) {
-  for (char c : text) Send(kInputChar, c);
+  for (char c : text) SendInput(kInputChar, c);
 }
 
 // Any message makes the screen look at its name field again.
 void Poke() { GetWindowManager()->PostMessage(new TMessage(kGeneric, "poke", nullptr)); }
-
-std::string TopName() {
-  TModalWindow* top = GetWindowManager()->GetTopModal();
-  return top != nullptr ? top->GetName().CStr() : "";
-}
 
 std::string Prefs(const char* key) {
   return TGameApp::GetInstance()->GetPrefsDB()->GetValue(key, "", TPrefsDB::kCurrentUser).CStr();
@@ -75,26 +58,26 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
         RunLua(kNewPlayerDialog);
         if (NameEdit() == nullptr) return false;
         prompt = NameEdit()->GetLabel().CStr();
-        rotatedNoteKept = UnderTop("playernote") != nullptr;
+        rotatedNoteKept = FindUnderTop("playernote") != nullptr;
         GetWindowManager()->SetFocus(NameEdit());
         NameEdit()->SetLabel("");
         Type("  Ann ");
         return true;
       case 2:
         typed = NameEdit()->GetLabel().CStr();
-        startWhileTyped = UnderTop("startgame")->IsVisible();
+        startWhileTyped = FindUnderTop("startgame")->IsVisible();
         NameEdit()->SetLabel("Type your name");
         Poke();
         return true;
       case 3:
-        startForPrompt = UnderTop("startgame")->IsVisible();
+        startForPrompt = FindUnderTop("startgame")->IsVisible();
         RunLua("SavePlayerSettings()");
         refusedPrompt = RunLua("result = tostring(GetNumUsers())");
         NameEdit()->SetLabel("");
         Poke();
         return true;
       case 4:
-        startForEmpty = UnderTop("startgame")->IsVisible();
+        startForEmpty = FindUnderTop("startgame")->IsVisible();
         RunLua("SavePlayerSettings()");
         refusedEmpty = RunLua("result = tostring(GetNumUsers())");
         // Delete empties the field without telling anyone: Start still shows.
@@ -102,11 +85,11 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
         Poke();
         return true;
       case 5:
-        Send(kInputKeyDown, kKeyLeft);
-        Send(kInputKeyDown, kKeyDelete);
+        SendInput(kInputKeyDown, kKeyLeft);
+        SendInput(kInputKeyDown, kKeyDelete);
         RunLua("SavePlayerSettings()");
         refusedDeleted = RunLua("result = tostring(GetNumUsers())");
-        openAfterRefusal = TopName() == "newplayer";
+        openAfterRefusal = TopModalName() == "newplayer";
         RunLua("CreateNewUser('Ann')");
         NameEdit()->SetLabel("Ann ");
         inUse = RunLua("result = tostring(IsNameInUse())") == "true";
@@ -118,7 +101,7 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
                 Prefs("PlayerGender");
         return true;
       case 6:
-        top = TopName();
+        top = TopModalName();
         appInUse = RunLua("result = tostring(IsNameInUse('Cy'))") == "true";
         types = RunLua("result = type(SavePlayerSettings)");
         return false;
@@ -165,7 +148,7 @@ TEST(ChoosePlayerTest, ThePlayersReachTheScriptAsStored) {
       RunLua(kChooseDialog);
       sent = RunLua("result = sent");
       selected = RunLua("result = GetCurrentSelectedUser() .. ';' .. GetSelectedPlayerName()");
-      WindowCast<TButton>(UnderTop("button3"))->SetToggleState(true);
+      WindowCast<TButton>(FindUnderTop("button3"))->SetToggleState(true);
       chosen = RunLua("result = GetCurrentSelectedUser() .. ';' .. GetSelectedPlayerName()");
       // Content without the function, or with something else under its
       // name: a log line, nothing called.
