@@ -11,7 +11,7 @@ return function()
     if choice == "quit" then
       break
     elseif choice == "play" then
-      OpenScreen("play")
+      RunScreenScript("play")
     end
   end
   PostMessage(CreateNamedMessage(kQuitNow, "quit"))

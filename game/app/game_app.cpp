@@ -263,10 +263,14 @@ void TGameApp::QuitToMainMenu() {
   }
 }
 
-TString TGameApp::GetStringTableText(const TString& label) {
+TStringTable* TGameApp::GetStringTable() {
   TPlatform* platform = TPlatform::GetInstance();
   IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
-  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
+  return strings != nullptr ? strings->GetTable() : nullptr;
+}
+
+TString TGameApp::GetStringTableText(const TString& label) {
+  TStringTable* table = GetStringTable();
   return table != nullptr ? table->GetString(label) : TString("");
 }
 

@@ -25,6 +25,7 @@ namespace TL50 {
 class TCustomCursor;
 class THvHiscores;
 class TPrefsDB;
+class TStringTable;
 
 class TGameApp {
  public:
@@ -35,6 +36,8 @@ class TGameApp {
   static void DestroyInstance();
   // Null before CreateInstance and after DestroyInstance.
   static TGameApp* GetInstance();
+  // The game's string table; null while the platform has none.
+  static TStringTable* GetStringTable();
 
   // The service names of the game modes (one) and the medals (two).
   static const char* const kGameModeNames[1];

@@ -17,7 +17,9 @@
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
 #include "game/screens/choose_player.h"
+#include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
+#include "game/screens/game_map.h"
 #include "game/screens/loading.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options.h"
@@ -85,6 +87,8 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
+  manager->RegisterWindowType("GameMap", &TGameMap::Create);
+  manager->RegisterWindowType("CinematicWindow", &TCinematic::Create);
 }
 
 void CheckFlash(TWindowManager* manager) {

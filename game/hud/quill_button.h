@@ -26,6 +26,20 @@ class TQuillButton : public TButton {
   // The layer of the disabled picture.
   static constexpr int32_t kDisabledLayer = 3;
 
+  // A click action that calls a member of the target with the pressed
+  // button.
+  template <class T>
+  class TCallbackAction : public Action {
+   public:
+    using TMember = void (T::*)(TButton* button);
+    TCallbackAction(T* target, TMember member) : mTarget(target), mMember(member) {}
+    void Do(TButton* button) override { (mTarget->*mMember)(button); }
+
+   private:
+    T* mTarget;
+    TMember mMember;
+  };
+
   TQuillButton();
 
   // The creator of the "QuillButton" window type.
@@ -49,7 +63,9 @@ class TQuillButton : public TButton {
   void SetEnabled(bool enabled);
   // Run with the button on every state change (owned; null: none).
   void SetStateAction(Action* action) { mStateAction.reset(action); }
+  // A text the button carries for its screen (empty at first).
   const TString& GetTag() const { return mTag; }
+  void SetTag(const TString& tag) { mTag = tag; }
   TToolTipWrapper* GetToolTip() const { return mToolTip.get(); }
   const TString& GetToolTipText() const { return mToolTipText; }
 

@@ -23,6 +23,8 @@ TMapNode::TMapNode(const TString& name) : mName(name), mDragImage("") {}
 
 bool TMapNode::IsHog() const { return ReadBool(mName.Concat("_IsHog")); }
 
+bool TMapNode::IsVisited() const { return ReadBool(mName.Concat("_Visited")); }
+
 int32_t TMapNode::GetNumObjectives() const { return ReadInt(mName.Concat("_numObjectives")); }
 
 bool TMapNode::IsObjectiveComplete(int32_t index) const {

@@ -33,9 +33,11 @@ class TMapNode {
   int32_t GetMissedClicks() const { return mMissedClicks; }
   void SetMissedClicks(int32_t count) { mMissedClicks = count; }
 
-  // The room's progress values: name + "_IsHog", name + "_numObjectives" and
-  // the completion flags name + "_objectiveComplete_" + index.
+  // The room's progress values: name + "_IsHog", name + "_Visited",
+  // name + "_numObjectives" and the completion flags name +
+  // "_objectiveComplete_" + index.
   bool IsHog() const;
+  bool IsVisited() const;
   int32_t GetNumObjectives() const;
   bool IsObjectiveComplete(int32_t index) const;
   bool HasIncompleteObjective() const;

@@ -1,5 +1,5 @@
-// The demo asset tree's sounds: interface clicks, a menu music loop and two
-// voice-over lines of the intro cinematic.
+// The demo asset tree's sounds: interface clicks, a menu music loop, the
+// intro cinematic's music, page turn and voice-over lines.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -92,6 +92,47 @@ TPcm MenuMusic() {
   return pcm;
 }
 
+// A page turned: a soft swish of noise.
+TPcm PageTurn() {
+  TPcm pcm(44100, 1, 0.4);
+  AddNoise(pcm, 0.25, 0.0, 0.35, 0.12, 19);
+  AddNoise(pcm, 0.15, 0.12, 0.2, 0.05, 23);
+  return pcm;
+}
+
+// Eight quiet seconds for the story, looping without a seam: slow minor
+// chords held under a few high bell notes.
+TPcm StoryMusic() {
+  TPcm pcm(44100, 2, 8.0);
+  const double chords[2][3] = {{146.83, 174.61, 220.0}, {130.81, 164.81, 196.0}};
+  for (int c = 0; c < 2; ++c) {
+    for (int n = 0; n < 3; ++n) {
+      TTone pad;
+      pad.frequency = chords[c][n];
+      pad.amplitude = 0.08;
+      pad.channel = n % 2;
+      pad.start = 4.0 * c;
+      pad.seconds = 3.95;
+      pad.attack = 0.6;
+      pad.decay = 3.0;
+      AddTone(pcm, pad);
+    }
+  }
+  const double bells[] = {880.0, 698.46, 659.25, 587.33};
+  for (int i = 0; i < 4; ++i) {
+    TTone bell;
+    bell.frequency = bells[i];
+    bell.amplitude = 0.06;
+    bell.channel = i % 2;
+    bell.start = 0.5 + 2.0 * i;
+    bell.seconds = 1.4;
+    bell.attack = 0.003;
+    bell.decay = 0.5;
+    AddTone(pcm, bell);
+  }
+  return pcm;
+}
+
 // A voice-like line: syllables of a pitched buzz whose harmonics are
 // weighted by two moving formants.
 TPcm Voice(uint32_t rate, double seconds, double pitch, uint32_t seed) {
@@ -128,12 +169,18 @@ bool WriteDemoSounds(const std::string& folder) {
   const std::string sfx = folder + "/audio/sfx/";
   const std::string music = folder + "/audio/music/";
   const std::string voice = folder + "/audio/cinematics/vo/intro_p01/";
+  const std::string voice2 = folder + "/audio/cinematics/vo/intro_p02/";
+
   return MakeFolders(sfx.substr(0, sfx.size() - 1)) && MakeFolders(music.substr(0, music.size() - 1)) &&
          MakeFolders(voice.substr(0, voice.size() - 1)) && WriteVorbis(Click(), sfx + "click.ogg") &&
          WriteVorbis(Rollover(), sfx + "rollover.ogg") && WriteVorbis(Typing(), sfx + "sfx_typing_01.ogg") &&
          WriteVorbis(MenuMusic(), music + "menu.ogg") &&
+         WriteVorbis(PageTurn(), sfx + "page_turn.ogg") && WriteVorbis(StoryMusic(), music + "story.ogg") &&
          WriteSpeex(Voice(16000, 2.4, 150.0, 3), voice + "intro_p01_c01.spx") &&
-         WriteVorbis(Voice(22050, 2.0, 190.0, 5), voice + "intro_p01_c02.ogg");
+         WriteVorbis(Voice(22050, 2.0, 190.0, 5), voice + "intro_p01_c02.ogg") &&
+         WriteVorbis(Voice(22050, 1.8, 160.0, 7), voice + "intro_p01_c03.ogg") && MakeFolders(voice2.substr(0, voice2.size() - 1)) &&
+         WriteSpeex(Voice(16000, 2.2, 140.0, 9), voice2 + "intro_p02_c01.spx") &&
+         WriteVorbis(Voice(22050, 2.0, 185.0, 13), voice2 + "intro_p02_c02.ogg");
 }
 
 }  // namespace sound_writer

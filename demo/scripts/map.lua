@@ -1,0 +1,63 @@
+-- The chapter map: the rooms of the chapter in a column of four slots with
+-- arrows to scroll them, and the selected room's objectives, three rows at
+-- a time, each with its check box; a padlock covers a room not visited yet.
+-- Back (or Escape) closes it. Open it with DoModal; the player's progress
+-- says which rooms were visited and which objectives are done.
+ReadFile("scripts/game_widgets.lua")
+
+kChapterNodes1 = { "hall", "library", "garden", "tower", "cellar" }
+max_nodes = 4
+max_objectives = 3
+
+local static = "map/static/"
+local function Face(prefix)
+  return { static .. prefix .. "normal", static .. prefix .. "pressed", static .. prefix .. "rollover",
+           static .. prefix .. "disabled" }
+end
+local nodeFace = { static .. "node_button_normal", static .. "node_button_pressed", static .. "node_button_rollover",
+                   static .. "node_button_normal" }
+local labelFont = { "fonts/century", 22, Color(60, 35, 20) }
+local shadowFont = { "fonts/century", 22, Color(250, 235, 200, 160) }
+
+local map = { name = "chaptermap", x = 0, y = 0, w = 1024, h = 768 }
+local function Add(window) map[#map + 1] = window end
+
+Add(Bitmap{ name = "map_background", x = 0, y = 0, image = static .. "map_background" })
+Add(Text{ name = "title", x = 312, y = 24, w = 660, h = 56, font = { "fonts/lithos.mvec", 34, Color(90, 50, 25) },
+          flags = kHAlignCenter + kVAlignCenter, label = "MAP_TITLE" })
+for k = 1, max_nodes do
+  local y = 110 + (k - 1) * 128
+  Add(Bitmap{ name = "nodeFrame_" .. k, x = 112, y = y - 8, image = static .. "node_frame" })
+  Add(Bitmap{ name = "chapterNodeGraphic_" .. k, x = 120, y = y })
+  Add(Bitmap{ name = "chapterNodeLocked_" .. k, x = 166, y = y + 28, image = static .. "node_lock" })
+  Add(QuillButton{ name = "chapterNodeButton_" .. k, x = 120, y = y, graphics = nodeFace, sound = "audio/sfx/click" })
+end
+Add(QuillButton{ name = "btn_map_node_up", x = 156, y = 56, graphics = Face("arrow_up_"), sound = "audio/sfx/click",
+                 command = function() ScrollNodesUp() end })
+Add(QuillButton{ name = "btn_map_node_down", x = 156, y = 614, graphics = Face("arrow_down_"),
+                 sound = "audio/sfx/click", command = function() ScrollNodesDown() end })
+
+Add(Text{ name = "objectives_title", x = 400, y = 140, w = 500, h = 40, font = { "fonts/century", 28, Color(90, 50, 25) },
+          label = "MAP_OBJECTIVES" })
+for r = 1, max_objectives do
+  local y = 200 + (r - 1) * 60
+  Add(Bitmap{ name = "nodeObjective_" .. r, x = 400, y = y + 6 })
+  Add(Text{ name = "objective_label_shadow_" .. r, x = 442, y = y + 2, w = 460, h = 40, font = shadowFont,
+            flags = kVAlignCenter, label = "#" })
+  Add(Text{ name = "objective_label_" .. r, x = 440, y = y, w = 460, h = 40, font = labelFont, flags = kVAlignCenter,
+            label = "#" })
+end
+Add(QuillButton{ name = "btn_map_objective_up", x = 910, y = 196, graphics = Face("arrow_up_"), sound = "audio/sfx/click",
+                 command = function() ScrollObjectivesUp() end })
+Add(QuillButton{ name = "btn_map_objective_down", x = 910, y = 328, graphics = Face("arrow_down_"),
+                 sound = "audio/sfx/click", command = function() ScrollObjectivesDown() end })
+Add(Window{ name = "lock", x = 540, y = 400, w = 240, h = 150,
+            Bitmap{ name = "lock_image", x = 80, y = 0, image = static .. "lock" },
+            Text{ name = "lock_text", x = 0, y = 104, w = 240, h = 40, font = labelFont, flags = kHAlignCenter,
+                  label = "MAP_LOCKED" } })
+
+MakeDialog{
+  name = "chaptermap",
+  GameMap(map),
+  GameButton{ name = "back", x = 860, y = 690, label = "MAP_BACK", close = true, cancel = true },
+}

@@ -1,0 +1,33 @@
+-- Play: the demo chapter's progress for the current player (rooms visited
+-- and objectives done, written through the SetPref functions as the game
+-- world would), a demo score from the objectives done, then the intro
+-- cinematic and the chapter map. Run it with ReadFile from a screen's
+-- script; it returns when the map closes.
+local chapter = {
+  { "hall", true, { { "OBJ_HALL_LANTERNS", true }, { "OBJ_HALL_PORTRAIT", true } } },
+  { "library", true, { { "OBJ_LIBRARY_LADDER", true }, { "OBJ_LIBRARY_ATLAS", true }, { "OBJ_LIBRARY_INK", true },
+                       { "OBJ_LIBRARY_CIPHER", false }, { "OBJ_LIBRARY_CANDLE", true } } },
+  { "garden", true, {} },
+  { "tower", false, { { "OBJ_TOWER_STAIRS", false }, { "OBJ_TOWER_BELL", false } } },
+  { "cellar", false, { { "OBJ_CELLAR_KEY", false } } },
+}
+
+SetPrefInt("kCurChapter", 1)
+SetPrefStr("LastNonHogRoom", "library")
+local done = 0
+for _, room in ipairs(chapter) do
+  local name, visited, objectives = room[1], room[2], room[3]
+  SetPrefBool(name .. "_Visited", visited)
+  SetPrefInt(name .. "_numObjectives", #objectives)
+  for i, objective in ipairs(objectives) do
+    -- The text keys are numbered by one character from 1, the completion
+    -- flags in decimal from 0.
+    SetPrefStr(name .. "_objective_" .. string.char(i), objective[1])
+    SetPrefBool(name .. "_objectiveComplete_" .. (i - 1), objective[2])
+    if objective[2] then done = done + 1 end
+  end
+end
+LogHighScore(done * 250, false, false)
+
+DoModal("scripts/intro.lua")
+DoModal("scripts/map.lua")
