@@ -1,7 +1,7 @@
 -- Play: the demo chapter's progress for the current player (rooms visited
 -- and objectives done, written through the SetPref functions as the game
--- world would), a demo score from the objectives done, then the intro
--- cinematic and the chapter map. Run it with ReadFile from a screen's
+-- world would), a demo score from the objectives done, then the loading
+-- screen, the intro cinematic and the chapter map. Run it with ReadFile from a screen's
 -- script; it returns when the map closes.
 local chapter = {
   { "hall", true, { { "OBJ_HALL_LANTERNS", true }, { "OBJ_HALL_PORTRAIT", true } } },
@@ -29,5 +29,6 @@ for _, room in ipairs(chapter) do
 end
 LogHighScore(done * 250, false, false)
 
+DoModal("scripts/loading.lua")
 DoModal("scripts/intro.lua")
 DoModal("scripts/map.lua")

@@ -20,10 +20,13 @@
 #include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
 #include "game/screens/game_map.h"
+#include "game/screens/help_window.h"
+#include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options.h"
 #include "game/screens/player_screen.h"
+#include "game/screens/server_submit.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
 #include "game/hud/static_particle.h"
@@ -38,6 +41,7 @@
 #include "game/windows/string_table_access.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
+#include "game/world/hot_spot.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
@@ -65,30 +69,44 @@ void SetWindowTitle() {
   }
 }
 
-// The game's window types, in the order of the game's full table (the
-// types of screens, rooms and the HUD join them as they are built). The
-// game's "TextEdit" replaces the engine's.
+// The game's window types, in the order of the game's table. The room's
+// own types (the room window, its inventory, object list, interactive,
+// collectable and inventory objects, states, navigation zones, abilities,
+// animation paths, assembly pieces and drop zones) join in their places as
+// the game world is built. The submission dialog's step registers its type
+// and script function; the game's "TextEdit" comes last and replaces the
+// engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
+  // "GameWindow": the game world.
   manager->RegisterWindowType("MainMenu", &TMainMenu::Create);
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
+  manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
   manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
+  // "Inventory", "ObjectList", "InteractiveObject", "State",
+  // "CollectableObject", "InventoryObject", "NavZone": the game world.
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
   manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);
   manager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
+  // "Abilities", "AnimPath", "AnimPathNode", "AnimPathFX": the game world.
   manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
+  manager->RegisterWindowType("GameMap", &TGameMap::Create);
   manager->RegisterWindowType("PlayerScreen", &TPlayerScreen::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
-  manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
-  manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
-  manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
-  manager->RegisterWindowType("GameMap", &TGameMap::Create);
+  // "AssemblyBaseObject", "AssemblyPieceObject": the game world.
   manager->RegisterWindowType("CinematicWindow", &TCinematic::Create);
+  manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
+  manager->RegisterWindowType("HotSpot", &THotSpot::Create);
+  manager->RegisterWindowType("HelpWindow", &THelpWindow::Create);
+  // "DropZone": the game world.
+  manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
+  TServerSubmit::Register(manager);
+  manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
 void CheckFlash(TWindowManager* manager) {

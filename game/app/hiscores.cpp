@@ -116,10 +116,21 @@ void THvHiscores::StartRequest(const char* what) {
 
 void THvHiscores::RequestCategories() { StartRequest("score categories"); }
 
-void THvHiscores::RequestScores(const TString& /*category*/) { StartRequest("global scores"); }
+void THvHiscores::RequestScores(int32_t /*category*/) { StartRequest("global scores"); }
 
-bool THvHiscores::Submit(const TString& /*nameOrAccount*/, const TString& /*password*/, bool /*remember*/,
-                         int32_t /*kinds*/) {
+// Refuses what the service would refuse before anything is sent: a name
+// that is not plain ASCII, and a request with nothing to submit.
+bool THvHiscores::Submit(const TString& nameOrAccount, const TString& /*password*/, bool /*remember*/,
+                         int32_t kinds) {
+  if (!nameOrAccount.IsAscii()) {
+    WriteLogLine(TString::Format("ERROR -------- ERROR -------- Invalid User name %s", nameOrAccount.CStr()));
+    return false;
+  }
+  int32_t score = 0, rank = 0;
+  TString data;
+  const bool hasScore = (kinds & kSubmitScore) != 0 && GetPlayerScore(2, score, rank, data);
+  const bool hasMedals = (kinds & kSubmitMedals) != 0 && NumEarnedMedals() > 0;
+  if (!hasScore && !hasMedals) return false;
   StartRequest("submitting");
   return true;
 }

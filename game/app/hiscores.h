@@ -2,7 +2,8 @@
 // of scores per game mode and the medals of each player, kept in memory for
 // the run. Online requests (categories, global tables, submitting) are not
 // available yet: they fail at once and PollRequest reports the failure with
-// an error text. The online services replace this class.
+// an error text. The online services replace this class. The screens reach
+// it through the client interface (hiscore_client.h).
 //
 // Main thread only.
 #pragma once
@@ -12,10 +13,11 @@
 #include <vector>
 
 #include "core/base/tstring.h"
+#include "game/app/hiscore_client.h"
 
 namespace TL50 {
 
-class THvHiscores {
+class THvHiscores : public THiscoreClient {
  public:
   THvHiscores();
   THvHiscores(const THvHiscores&) = delete;
@@ -39,22 +41,22 @@ class THvHiscores {
 
   // Kind 0 best local entry not submitted, 1 the downloaded table's entry
   // (never here), 2 the best local entry; false when there is none.
-  bool GetPlayerScore(int32_t kind, int32_t& score, int32_t& rank, TString& text) const;
+  bool GetPlayerScore(int32_t kind, int32_t& score, int32_t& rank, TString& text) const override;
   // Rows of the current game mode's local table (local) or of the
   // downloaded table (none here).
-  int32_t GetTableSize(bool local) const;
+  int32_t GetTableSize(bool local) const override;
   bool GetTableEntry(bool local, int32_t index, int32_t& rank, TString& name, bool& submitted, int32_t& score,
-                     TString& gameData) const;
-  bool GetUserAccount(TString& account, TString& password) const;
+                     TString& gameData) const override;
+  bool GetUserAccount(TString& account, TString& password) const override;
 
-  void RequestCategories();
-  int32_t GetNumCategories() const { return 0; }
-  bool GetCategoryName(int32_t index, TString& text) const;
-  void RequestScores(const TString& category);
-  bool Submit(const TString& nameOrAccount, const TString& password, bool remember, int32_t kinds);
+  void RequestCategories() override;
+  int32_t GetNumCategories() const override { return 0; }
+  bool GetCategoryName(int32_t index, TString& text) const override;
+  void RequestScores(int32_t category) override;
+  bool Submit(const TString& nameOrAccount, const TString& password, bool remember, int32_t kinds) override;
   // 0 done, 2 failed (error text set), other values still running. Every
   // request here has failed.
-  int32_t PollRequest(TString& error, bool& qualified);
+  int32_t PollRequest(TString& error, bool& qualified) override;
 
   static const char kOfflineError[];
 

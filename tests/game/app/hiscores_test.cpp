@@ -69,7 +69,13 @@ TEST(HiscoresTest, MedalsOncePerPlayerAndOnlineRequestsFail) {
   EXPECT_EQ(hiscores.PollRequest(error, qualified), 2);
   EXPECT_STREQ(error.CStr(), THvHiscores::kOfflineError);
   EXPECT_FALSE(qualified);
-  EXPECT_TRUE(hiscores.Submit("Bob", "", false, 3));
+  // Bob has nothing to submit; Ann has her medal, but not under a name
+  // that is not plain ASCII.
+  EXPECT_FALSE(hiscores.Submit("Bob", "", false, 3));
+  hiscores.SetContextValue(1, "Ann");
+  EXPECT_FALSE(hiscores.Submit("Ann", "", false, THiscoreClient::kSubmitScore));
+  EXPECT_FALSE(hiscores.Submit("Ann\xC3\xA9", "", false, 3));
+  EXPECT_TRUE(hiscores.Submit("Ann", "", false, 3));
   EXPECT_EQ(hiscores.PollRequest(error, qualified), 2);
   TString account, password;
   EXPECT_FALSE(hiscores.GetUserAccount(account, password));

@@ -1,0 +1,58 @@
+-- The options: full screen, the drawn cursor, mute, and the effects, music
+-- and voice volumes. The sliders change the volumes at once; "OK" stores
+-- them for the player, "Cancel" (or Escape) leaves the stored ones as they
+-- were (the sound keeps the slider's level until the game starts again).
+ReadFile("scripts/game_widgets.lua")
+
+local folder = "ui/widgets/"
+local rail = { railtop = folder .. "rail_top", railmid = folder .. "rail_mid", railbot = folder .. "rail_bot",
+               sliderimage = folder .. "thumb", sliderrollimage = folder .. "thumb_rollover" }
+
+local function VolumeSlider(t)
+  for key, value in pairs(rail) do t[key] = value end
+  t.x, t.w, t.h = 440, 300, 24
+  return Slider(t)
+end
+
+local function Label(name, y, label)
+  return Text{ name = name, x = 200, y = y, w = 220, h = 28, font = kGameFont, label = label }
+end
+
+MakeDialog{
+  name = "optionsmenu",
+  Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/widgets/backdrop", scale = 16 },
+  OptionsWindow{ name = "options", x = 0, y = 0, w = 1024, h = 768,
+    Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "OPTIONS_TITLE" },
+    GameButton{ name = "fullscreen", x = 200, y = 220, type = kToggle, label = "OPTIONS_FULLSCREEN" },
+    GameButton{ name = "setcursor", x = 452, y = 220, type = kToggle, label = "OPTIONS_CURSOR" },
+    GameButton{ name = "mutebox", x = 704, y = 220, type = kToggle, label = "OPTIONS_MUTE" },
+    Label("sfxlabel", 320, "OPTIONS_EFFECTS"),
+    VolumeSlider{ name = "sfxlevelslider", y = 322 },
+    Label("musiclabel", 380, "OPTIONS_MUSIC"),
+    VolumeSlider{ name = "musiclevelslider", y = 382 },
+    Label("voicelabel", 440, "OPTIONS_VOICE"),
+    VolumeSlider{ name = "voicelevelslider", y = 442 },
+    GameButton{ name = "ok", x = 372, y = 560, label = "OPTIONS_OK", default = true },
+    GameButton{ name = "cancel", x = 532, y = 560, label = "OPTIONS_CANCEL", close = true, cancel = true },
+  },
+}
+
+while true do
+  local msg = WaitForMessage()
+  if msg ~= nil and msg.type == kButtonPress then
+    if msg.name == "fullscreen" then
+      ToggleFullScreen()
+    elseif msg.name == "setcursor" then
+      ToggleMouseCursor()
+    elseif msg.name == "mutebox" then
+      ToggleSoundMute()
+    elseif msg.name == "ok" then
+      SaveVolumes()
+      CloseWindow()
+    end
+  elseif msg ~= nil and msg.type == kModalClosed then
+    -- Closed (Cancel): DoModal hears it too.
+    table.insert(gMessageQueue, msg)
+    return
+  end
+end
