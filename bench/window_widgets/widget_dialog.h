@@ -55,6 +55,50 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+// A file the benchmark serves from memory, under its asset name.
+struct TBenchFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Registers each file as a memory file; false, with a line on stderr, when
+// one is missing or empty.
+inline bool RegisterBenchFiles(const std::vector<TBenchFile>& files, const char* who) {
+  for (const TBenchFile& file : files) {
+    if (file.bytes.empty()) {
+      std::fprintf(stderr, "%s: %s is missing or empty\n", who, file.name.c_str());
+      return false;
+    }
+    TL50::RegisterMemoryFile(TL50::TString(file.name.c_str()), file.bytes.data(), uint32_t(file.bytes.size()));
+  }
+  return true;
+}
+
+inline void UnregisterBenchFiles(const std::vector<TBenchFile>& files) {
+  for (const TBenchFile& file : files) TL50::RegisterMemoryFile(TL50::TString(file.name.c_str()), nullptr, 0);
+}
+
+// Asks for the textures of the names and runs the main thread's uploads
+// until every one has loaded; false, with a line on stderr, after 30 seconds.
+inline bool LoadBenchTextures(TL50::TAssetManager& assets, const std::vector<std::string>& names,
+                              std::vector<TL50::TTextureHandle>& textures, const char* who) {
+  for (const std::string& name : names) textures.push_back(TL50::GetTexture(TL50::TString(name.c_str())));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    assets.RunMainThreadUploads();
+    bool loaded = true;
+    for (const TL50::TTextureHandle& texture : textures) {
+      if (!texture || texture->GetLoadState() == TL50::kAssetNotLoaded) loaded = false;
+    }
+    if (loaded) return true;
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "%s: the pictures did not load\n", who);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // The fake clock of the window system's tasks (the caret's blink and the
 // script's waits): 16 ms a frame.
 inline uint32_t& BenchNow() {
@@ -73,38 +117,18 @@ class TWidgetDialog {
     TL50::SetTaskPlatformTimer(&BenchTimer);
     mFiles.push_back({kDialogName, ReadWholeFile(dialogFile)});
     mFiles.push_back({kMainName, "return function() DoMainWindow('" + std::string(kDialogName) + "') end\n"});
+    std::vector<std::string> pictures;
     for (const std::string& name : WidgetPictureNames()) {
-      mFiles.push_back({"ui/widgets/" + name + ".png",
+      pictures.push_back("ui/widgets/" + name);
+      mFiles.push_back({pictures.back() + ".png",
                         ReadWholeFile(std::filesystem::path(demoDir) / "ui" / "widgets" / (name + ".png"))});
     }
-    for (const TFile& file : mFiles) {
-      if (file.bytes.empty()) {
-        std::fprintf(stderr, "window benchmark: %s is missing or empty\n", file.name.c_str());
-        return false;
-      }
-      RegisterMemoryFile(TString(file.name.c_str()), file.bytes.data(), uint32_t(file.bytes.size()));
-    }
+    if (!RegisterBenchFiles(mFiles, "window benchmark")) return false;
 
     // The pictures are loaded before the widgets ask for them, so the round
     // buttons' mask can be read when they are made.
     mAssets = std::make_unique<TAssetManager>();
-    for (const std::string& name : WidgetPictureNames()) {
-      mTextures.push_back(GetTexture(TString(("ui/widgets/" + name).c_str())));
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      mAssets->RunMainThreadUploads();
-      bool loaded = true;
-      for (const TTextureHandle& texture : mTextures) {
-        if (!texture || texture->GetLoadState() == kAssetNotLoaded) loaded = false;
-      }
-      if (loaded) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "window benchmark: the widget pictures did not load\n");
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!LoadBenchTextures(*mAssets, pictures, mTextures, "window benchmark")) return false;
 
     mManager = std::make_unique<TWindowManager>(&mHost);
     auto* screen = new TScreen();
@@ -139,7 +163,7 @@ class TWidgetDialog {
     TFontCache::ReleaseAll();
     THvMiniVecDraw::DestroyInstance();
     mAssets.reset();
-    for (const TFile& file : mFiles) RegisterMemoryFile(TString(file.name.c_str()), nullptr, 0);
+    UnregisterBenchFiles(mFiles);
     SetTaskPlatformTimer(nullptr);
   }
 
@@ -203,10 +227,6 @@ class TWidgetDialog {
   static constexpr const char* kDialogName = "bench/widget_dialog.lua";
   static constexpr const char* kMainName = "bench/widget_main.lua";
 
-  struct TFile {
-    std::string name;
-    std::string bytes;
-  };
   struct TPicture {
     TL50::TWindow* window;
     TL50::TRect screen;
@@ -231,7 +251,7 @@ class TWidgetDialog {
   }
 
   TL50::TNullWindowHost mHost;
-  std::vector<TFile> mFiles;
+  std::vector<TBenchFile> mFiles;
   std::unique_ptr<TL50::TAssetManager> mAssets;
   std::vector<TL50::TTextureHandle> mTextures;
   std::unique_ptr<TL50::TWindowManager> mManager;

@@ -2,22 +2,11 @@
 
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
-#include "core/window/window_host.h"
+#include "core/window/display_size.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_style.h"
 
 namespace TL50 {
-
-namespace {
-
-// The size of the display, (0, 0) without a host to ask.
-void GetDisplaySize(int32_t& width, int32_t& height) {
-  width = height = 0;
-  TWindowManager* manager = GetWindowManager();
-  if (manager != nullptr && manager->GetHost() != nullptr) manager->GetHost()->GetDisplaySize(width, height);
-}
-
-}  // namespace
 
 TImage::TImage(bool autoscaleByDefault) : mAutoscaleByDefault(autoscaleByDefault) {
   SetFlags(GetFlags() | kWindowOpaque);

@@ -30,6 +30,8 @@ MakeDialog{
                   speed = 0.03 },
   StaticSprite{ name = "spinner", x = 880, y = 420, w = 120, h = 120, image = "anims/spinner.xml" },
 }
+-- The hint charge, the message dialog and the tutorial bubble.
+MakeHudDemo()
 SetFocus("playername")
 -- Hidden until a name is typed; the name field shows it.
 SetWindowVisible("start", false)

@@ -16,6 +16,7 @@
 #include "game/hud/closeup_window.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
+#include "game/hud/message_dialog_script.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
@@ -37,6 +38,7 @@
 #include "game/windows/flash_loader.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/quill_sound.h"
+#include "game/windows/script_state.h"
 #include "game/windows/sound_control.h"
 #include "game/windows/string_table_access.h"
 #include "game/world/cheat_keys.h"
@@ -240,6 +242,7 @@ bool GameInit(const char* /*commandLine*/) {
 
   TWindowManager* manager = GetWindowManager();
   RegisterGameWindowTypes(manager);
+  RegisterMessageDialogFunctions(GameScriptState("the message dialog"));
   CheckFlash(manager);
   if (manager != nullptr && manager->GetScript() != nullptr) {
     // Load and run errors are the script's to log; a missing file is not.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/script/lua_wrappers.h"
-#include "core/text/string_table.h"
 #include "core/texture/surface_texture.h"
 #include "core/window/image.h"
 #include "core/window/screen.h"
@@ -11,25 +10,13 @@
 #include "core/window/window_style.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/hud/hud_script.h"
 #include "game/world/inventory_model.h"
-#include "platform/engine/engine_neighbours.h"
-#include "platform/engine/platform.h"
 
 namespace TL50 {
 
 namespace {
-
 constexpr uint32_t kAnimPeriodMs = 16;
-
-// The label's text from the game's string table; the label as written when
-// the game has none.
-TString LookUpLabel(const TString& label) {
-  TPlatform* platform = TPlatform::GetInstance();
-  IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
-  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
-  return table != nullptr ? table->GetString(label) : label;
-}
-
 }  // namespace
 
 TQuillButton::TQuillButton() {
@@ -69,7 +56,7 @@ void TQuillButton::PostChildrenInit(TWindowStyle& style) {
   TButton::PostChildrenInit(style);
   const TString label = style.GetString("tooltip", "");
   if (label.IsEmpty()) return;
-  mToolTipText = LookUpLabel(label);
+  mToolTipText = HudTableText(label);
   mToolTip = std::make_unique<TToolTipWrapper>();
 }
 

@@ -1,9 +1,7 @@
 #include "game/hud/tool_tip_graphic.h"
 
 #include "core/texture/draw_spec.h"
-#include "core/window/window_host.h"
-#include "core/window/window_manager.h"
-#include "platform/engine/platform.h"
+#include "core/window/display_size.h"
 
 namespace TL50 {
 
@@ -11,18 +9,6 @@ namespace {
 // Centred horizontally (1) and vertically (4).
 constexpr int32_t kTipTextFlags = 5;
 }  // namespace
-
-void GetHudDisplaySize(int32_t& width, int32_t& height) {
-  width = 0;
-  height = 0;
-  if (TPlatform* platform = TPlatform::GetInstance()) {
-    bool fullscreen = false;
-    platform->GetDisplayMode(&width, &height, &fullscreen);
-    return;
-  }
-  TWindowManager* manager = GetWindowManager();
-  if (manager != nullptr && manager->GetHost() != nullptr) manager->GetHost()->GetDisplaySize(width, height);
-}
 
 TToolTipGraphic::TToolTipGraphic() = default;
 
@@ -35,7 +21,7 @@ void TToolTipGraphic::SetStyle(float fadeInSeconds, const TString& font, int32_t
   mAlpha = 0.0f;
   mTextGraphic.reset();
   int32_t width = 0, height = 0;
-  GetHudDisplaySize(width, height);
+  GetDisplaySize(width, height);
   mTextOffset = TVec2(float(-width / 2), float(-height / 2));
   mTextGraphic = TTextGraphic::Create(TString(""), width, height, kTipTextFlags, font, fontSize, colour);
   mShadowX = shadowX;
@@ -47,7 +33,7 @@ void TToolTipGraphic::SetFrame(const TTextureHandle& left, const TTextureHandle&
   if (!left || !middle || !right) return;
   mFrame = TStretchableSprite::Create(left, middle, right, vertical, 0);
   int32_t width = 0, height = 0;
-  GetHudDisplaySize(width, height);
+  GetDisplaySize(width, height);
   if (vertical) {
     const int32_t boxWidth = middle->GetWidth() - 2 * border;
     if (mTextGraphic) mTextGraphic->SetSize(boxWidth, height);

@@ -71,8 +71,4 @@ class TToolTipGraphic {
   int32_t mShadowY = 0;
 };
 
-// The display's size as the HUD lays out by: the platform's display mode,
-// else the window host's display.
-void GetHudDisplaySize(int32_t& width, int32_t& height);
-
 }  // namespace TL50

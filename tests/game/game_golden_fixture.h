@@ -1,6 +1,7 @@
 // The set-up of the game's golden-image tests: a 64 x 48 OpenGL device
 // under Xvfb and Mesa, a window manager over it with a screen, and a room
-// window the test supplies filling the screen.
+// window the test supplies filling the screen. The host's string table
+// answers each label with the label itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@
 #include "tests/platform/renderer/renderer_impl_fixture.h"
 
 namespace TL50 {
+
+class TLabelHost : public TTestWindowHost {
+ public:
+  TString GetString(const TString& key, const TString*) override { return key; }
+};
 
 class GameGoldenTest : public RendererImplTest {
  protected:
@@ -47,7 +53,7 @@ class GameGoldenTest : public RendererImplTest {
   }
 
   TFakeTaskTime mTime;
-  TTestWindowHost mHost;
+  TLabelHost mHost;
   TGlTestContext mContext;
   std::unique_ptr<TWindowManager> mManager;
   TScreen* mScreen = nullptr;

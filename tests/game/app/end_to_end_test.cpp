@@ -1,7 +1,8 @@
 // The game program on the demo tree, played through the X server: a fresh
-// user folder, a name typed into the first screen, Start pressed, the
-// window closed. The program ends with 0, the preferences hold the player,
-// and the log has no script error and no missing text.
+// user folder, a name typed into the new-player form, Start pressed, the main
+// menu's HUD demo opened and the pointer rested on its quill button (the tool
+// tip matches a golden image), the window closed. The program ends with 0, the preferences hold the player, and the
+// log has no script error and no missing text.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +24,7 @@
 #include "core/file/folders.h"
 #include "core/prefs/prefs_db.h"
 #include "core/settings/global_settings.h"
+#include "tests/platform/golden_image.h"
 
 namespace TL50 {
 namespace {
@@ -172,6 +174,49 @@ unsigned long PixelAt(Display* display, Window window, int x, int y) {
   return pixel;
 }
 
+// The rectangle of the game's screen (at the game's own size: the X
+// server's screen is 1024 x 768) as a picture.
+TGoldenPicture Capture(Display* display, Window window, int x, int y, int width, int height) {
+  TGoldenPicture picture;
+  int rootX = 0, rootY = 0;
+  PointOnScreen(display, window, x, y, rootX, rootY);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, unsigned(width), unsigned(height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = width;
+  picture.height = height;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      picture.pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, column, row) & 0xFFFFFFu));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+void MovePointer(Display* display, Window window, int x, int y) {
+  int rootX = 0, rootY = 0;
+  PointOnScreen(display, window, x, y, rootX, rootY);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XFlush(display);
+}
+
+// The pointer rests on the HUD demo's first quill button until its tool
+// tip (centred on the pointer at (100, 60), the software cursor over it)
+// shows.
+void HoverAQuillButton(Display* display, Window window) {
+  MovePointer(display, window, 100, 60);
+  // The tip's frame: the parchment above the text.
+  const auto parchment = [&] { return (PixelAt(display, window, 70, 49) & 0xFFFFFFu) == 0xFAEECDu; };
+  EXPECT_TRUE(WaitFor(30, parchment)) << "no tool tip under the pointer";
+  std::string differs;
+  WaitFor(10, [&] {
+    differs = CompareWithGolden("../../hud/golden/quill_tool_tip.png", Capture(display, window, 0, 40, 200, 40), 8);
+    return differs.empty();
+  });
+  EXPECT_EQ(differs, "");
+}
+
 TEST(EndToEndTest, ANameTypedAndStartPressedMakesThePlayer) {
   pid_t server = -1;
   const std::string displayName = StartServer(server);
@@ -207,13 +252,15 @@ TEST(EndToEndTest, ANameTypedAndStartPressedMakesThePlayer) {
   // The first screen is drawn once its Quit button shows.
   const bool drawn = shown && WaitFor(60, [&] { return PixelAt(display, window, 680, 660) != 0; });
   if (drawn) {
-    int rootX = 0, rootY = 0;
-    PointOnScreen(display, window, 512, 300, rootX, rootY);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    XFlush(display);
+    // The new-player form's name field has the focus.
+    MovePointer(display, window, 512, 300);
     Type(display, "Ann");
     Click(display, window, 512, 360);
     EXPECT_TRUE(WaitFor(30, [&] { return StoredPlayers(userFolder).find("Ann;") != std::string::npos; }));
+    // The main menu's HUD demo.
+    WaitFor(2, [] { return false; });
+    Click(display, window, 512, 470);
+    HoverAQuillButton(display, window);
     Close(display, window);
     WaitFor(30, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
   }

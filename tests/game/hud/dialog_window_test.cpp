@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/window/text.h"
+#include "game/hud/message_dialog_script.h"
 #include "tests/game/hud/hud_test_support.h"
 
 namespace TL50 {
@@ -125,6 +126,28 @@ TEST_F(DialogWindowTest, ShowDialogWindowActsOnTheNewestDialogWhileItLives) {
   manager_->DestroyPendingWindows();
   Run("ShowDialogWindow(false)");
   EXPECT_TRUE(older->IsShown()) << "the older dialog is not reached";
+}
+
+// The script's "ShowMessageDialog" shows the string table's text of a label
+// in the screen's "hud_dialogwindow" and starts its time-out;
+// "HideMessageDialog" hides it; without that dialog both only log.
+TEST_F(DialogWindowTest, MessageDialogFunctionsReachTheHudDialogOfTheScreen) {
+  RegisterMessageDialogFunctions(script_->GetLuaState());
+  dialog_ = Push("dialog", TRect(0, 0, 1024, 768));
+  Run("ShowMessageDialog('HELLO') HideMessageDialog()");
+  const std::string log = TakeLog();
+  EXPECT_NE(log.find("ShowMessageDialog: the screen has no dialog window \"hud_dialogwindow\""), std::string::npos);
+  EXPECT_NE(log.find("HideMessageDialog: the screen has no dialog window"), std::string::npos);
+
+  TDialogWindow* dialog = MakeDialog("hud_dialogwindow");
+  ASSERT_NE(dialog, nullptr);
+  Run("ShowDialogWindow(false) gDialogTimeOut = 3 ShowMessageDialog('HELLO')");
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(std::string(dialog->GetCaption()->GetLabel().CStr()), "text of HELLO ");
+  EXPECT_TRUE(dialog->IsTimingOut());
+  EXPECT_EQ(dialog->GetTimer().GetRemaining(), 3000);
+  Run("HideMessageDialog()");
+  EXPECT_FALSE(dialog->IsShown());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(GameButtonsTest, SetButtonEnabledReachesTheNewestButtonAndNothingOnceItIs
 TEST_F(GameButtonsTest, TheTipIsCentredOnTheClampedPointAndAnEmptyLabelGivesNone) {
   TQuillButton* button = Make<TQuillButton>("QuillButton{ name = 'q', w = 1024, h = 768, tooltip = 'tip_label' }", "q");
   ASSERT_NE(button->GetToolTip(), nullptr);
-  EXPECT_EQ(button->GetToolTipText(), TString("tip_label")) << "no string table: the label as written";
+  EXPECT_EQ(button->GetToolTipText(), TString("text of tip_label ")) << "the string table's text";
   const struct {
     TPoint hover;
     TVec2 centre;
