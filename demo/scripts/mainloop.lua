@@ -1,12 +1,18 @@
--- The game's main loop, run in the window script at start-up: it shows the
--- screens one after another. A screen names the next one in gNextScreen
--- before it closes; when none is named the game ends.
+-- The game's main loop, run in the window script at start-up: a new player
+-- when there is none, then the main menu, shown again whenever it closes
+-- (Play closes it for the game, which comes back to it), until its Quit.
 return function()
-  local screen = "scripts/start_screen.lua"
-  while screen ~= nil do
-    gNextScreen = nil
-    DoMainWindow(screen)
-    screen = gNextScreen
+  ReadFile("scripts/screens.lua")
+  if GetNumUsers() == 0 then
+    OpenScreen("newplayer")
+  end
+  while ScreenExists("mainmenu") do
+    local choice = OpenScreen("mainmenu")
+    if choice == "quit" then
+      break
+    elseif choice == "play" then
+      RunScreenScript("play")
+    end
   end
   PostMessage(CreateNamedMessage(kQuitNow, "quit"))
 end

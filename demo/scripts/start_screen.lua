@@ -1,11 +1,14 @@
--- The first screen: the player's name and Start, which makes the player (or
--- picks the one of that name), the menu music, and buttons for the full
--- screen, the sound, the cursor and quitting.
+-- The HUD demo, opened from the main menu: the player's name and Start, which
+-- makes the player (or picks the one of that name), the HUD widgets, and
+-- buttons for the full screen, the sound, the cursor, quitting and going
+-- back to the menu.
 ReadFile("scripts/game_widgets.lua")
 ReadFile("scripts/hud_widgets.lua")
 
 MakeDialog{
   name = "startscreen",
+  -- Covers the menu it was opened from.
+  Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/widgets/backdrop", scale = 16 },
   Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "START_TITLE" },
   Text{ name = "prompt", x = 312, y = 260, w = 400, h = 28, font = kGameFont, label = "START_PROMPT" },
   -- Start comes before the name field, which finds it when it is made.
@@ -17,8 +20,8 @@ MakeDialog{
   GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },
   GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
   GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
+  GameButton{ name = "back", x = 22, y = 640, label = "NEWPLAYER_BACK" },
   GameButton{ name = "credits", x = 822, y = 640, label = "CREDITS_BUTTON", command = function() DoModal("scripts/creditswindow.lua") end },
-  Sound{ name = "music", filename = "audio/music/menu", soundtype = "music", fadeintime = 500 },
   -- The HUD widgets (scripts/hud_widgets.lua).
   HudQuillButton{ name = "hudquill", x = 40, y = 40, tooltip = "HUD_QUILL_TIP" },
   HudQuillButton{ name = "hudquill2", x = 40, y = 90, tooltip = "HUD_QUILL2_TIP" },
@@ -52,6 +55,10 @@ end
 
 while true do
   local msg = WaitForMessage()
+  if msg ~= nil and msg.type == kButtonPress and msg.name == "back" then
+    CloseWindow()
+    break
+  end
   if msg ~= nil and msg.type == kButtonPress then
     if msg.name == "start" then
       Start()

@@ -17,13 +17,16 @@
 #include "game/hud/dialog_window.h"
 #include "game/hud/hint_timer_window.h"
 #include "game/hud/message_dialog_script.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
 #include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
 #include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/options.h"
+#include "game/screens/player_screen.h"
 #include "game/screens/server_submit.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
@@ -78,9 +81,11 @@ void SetWindowTitle() {
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
   // "GameWindow": the game world.
+  manager->RegisterWindowType("MainMenu", &TMainMenu::Create);
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
   manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
+  manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   // "Inventory", "ObjectList", "InteractiveObject", "State",
   // "CollectableObject", "InventoryObject", "NavZone": the game world.
@@ -92,6 +97,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
   manager->RegisterWindowType("GameMap", &TGameMap::Create);
+  manager->RegisterWindowType("PlayerScreen", &TPlayerScreen::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
   // "AssemblyBaseObject", "AssemblyPieceObject": the game world.

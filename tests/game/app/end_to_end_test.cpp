@@ -1,7 +1,7 @@
 // The game program on the demo tree, played through the X server: a fresh
-// user folder, the pointer rested on a quill button of the first screen (its
-// tool tip matches a golden image), a name typed, Start pressed, the window
-// closed. The program ends with 0, the preferences hold the player, and the
+// user folder, a name typed into the new-player form, Start pressed, the main
+// menu's HUD demo opened and the pointer rested on its quill button (the tool
+// tip matches a golden image), the window closed. The program ends with 0, the preferences hold the player, and the
 // log has no script error and no missing text.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -201,7 +201,7 @@ void MovePointer(Display* display, Window window, int x, int y) {
   XFlush(display);
 }
 
-// The pointer rests on the first screen's first quill button until its tool
+// The pointer rests on the HUD demo's first quill button until its tool
 // tip (centred on the pointer at (100, 60), the software cursor over it)
 // shows.
 void HoverAQuillButton(Display* display, Window window) {
@@ -252,12 +252,15 @@ TEST(EndToEndTest, ANameTypedAndStartPressedMakesThePlayer) {
   // The first screen is drawn once its Quit button shows.
   const bool drawn = shown && WaitFor(60, [&] { return PixelAt(display, window, 680, 660) != 0; });
   if (drawn) {
-    HoverAQuillButton(display, window);
-    // The name field has the focus.
+    // The new-player form's name field has the focus.
     MovePointer(display, window, 512, 300);
     Type(display, "Ann");
     Click(display, window, 512, 360);
     EXPECT_TRUE(WaitFor(30, [&] { return StoredPlayers(userFolder).find("Ann;") != std::string::npos; }));
+    // The main menu's HUD demo.
+    WaitFor(2, [] { return false; });
+    Click(display, window, 512, 470);
+    HoverAQuillButton(display, window);
     Close(display, window);
     WaitFor(30, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
   }

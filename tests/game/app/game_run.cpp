@@ -9,6 +9,8 @@
 
 #include "core/image/png_image.h"
 #include "core/settings/global_settings.h"
+#include "core/window/input_event.h"
+#include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
@@ -118,6 +120,24 @@ std::string RunLua(const std::string& code) {
   TWindowScript* script = GetWindowManager()->GetScript();
   script->DoLuaString(code.c_str());
   return script->GetGlobalString("result").CStr();
+}
+
+TWindow* FindUnderTop(const char* name) {
+  TModalWindow* top = GetWindowManager()->GetTopModal();
+  return top != nullptr ? top->FindWindow(name) : nullptr;
+}
+
+std::string TopModalName() {
+  TModalWindow* top = GetWindowManager()->GetTopModal();
+  return top != nullptr ? top->GetName().CStr() : "";
+}
+
+void SendInput(int32_t kind, int32_t code, TPoint point) {
+  TInputEvent event;
+  event.kind = kind;
+  event.code = code;
+  event.point = point;
+  GetWindowManager()->HandleInput(event);
 }
 
 }  // namespace TL50

@@ -4,13 +4,17 @@
 // test's code run at frame steps.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "core/base/rect.h"
 #include "platform/game_state/game_state_handler.h"
 #include "tests/platform/engine_test_tree.h"
 
 namespace TL50 {
+
+class TWindow;
 
 class TGameRun {
  public:
@@ -59,5 +63,13 @@ class TGameStateLog : public TGameStateHandler {
 
 // Runs Lua in the window script; the global "result" afterwards as text.
 std::string RunLua(const std::string& code);
+
+// The window of that name anywhere under the top modal window; null when
+// there is none.
+TWindow* FindUnderTop(const char* name);
+// The top modal window's name; empty without one.
+std::string TopModalName();
+// Hands the window manager an input event (kInputKeyDown, kInputChar ...).
+void SendInput(int32_t kind, int32_t code, TPoint point = TPoint());
 
 }  // namespace TL50

@@ -18,13 +18,16 @@
 #include "game/hud/static_sprite.h"
 #include "game/hud/tool_tip_window.h"
 #include "game/hud/tutorial_window.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/cinematic.h"
 #include "game/screens/credits.h"
 #include "game/screens/game_map.h"
 #include "game/screens/help_window.h"
 #include "game/screens/hiscore.h"
 #include "game/screens/loading.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/options.h"
+#include "game/screens/player_screen.h"
 #include "game/screens/server_submit.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/quill_sound.h"
@@ -47,9 +50,11 @@ TTypeRow Row(const char* name, const char* className) {
 
 TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
   const std::vector<TTypeRow> rows = {
+      Row<TMainMenu>("MainMenu", "TMainMenu"),
       Row<TLoading>("Loading", "TLoading"),
       Row<TOptions>("OptionsWindow", "TOptions"),
       Row<THiscore>("HiscoreWindow", "THiscore"),
+      Row<TChoosePlayer>("ChoosePlayerWindow", "TChoosePlayer"),
       Row<TCredits>("CreditsWindow", "TCredits"),
       Row<TStaticParticle>("StaticParticle", "TStaticParticle"),
       Row<TScalingButton>("ScalingButton", "TScalingButton"),
@@ -58,6 +63,7 @@ TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
       Row<TQuillButton>("QuillButton", "TQuillButton"),
       Row<TQuillSound>("Sound", "TQuillSound"),
       Row<TGameMap>("GameMap", "TGameMap"),
+      Row<TPlayerScreen>("PlayerScreen", "TPlayerScreen"),
       Row<TTutorialWindow>("TutorialWindow", "TTutorialWindow"),
       Row<TDialogWindow>("DialogWindow", "TDialogWindow"),
       Row<TCinematic>("CinematicWindow", "TCinematic"),
