@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/recording_render_scene.h"
+#include "bench/window_widgets/widget_dialog.h"
 #include "core/file/asset_map.h"
 #include "core/render/renderer.h"
 #include "core/task/task.h"
@@ -81,13 +82,7 @@ class TCreditsScreen {
   }
 
   ~TCreditsScreen() {
-    if (mManager != nullptr) {
-      mHost.GetTaskList()->RemoveTask(mScript.get());
-      mManager->CloseAll();
-      mManager->SetWindowScript(nullptr);
-    }
-    mScript.reset();
-    mManager.reset();
+    TrellisBench::CloseBenchWindows(mHost, mManager, mScript);
     TFontCache::ReleaseAll();
     THvMiniVecDraw::DestroyInstance();
     for (const char* name : kFileNames) RegisterMemoryFile(name, nullptr, 0);

@@ -117,13 +117,7 @@ class THudFrame {
   }
 
   ~THudFrame() {
-    if (mManager != nullptr) {
-      mHost.GetTaskList()->RemoveTask(mScript.get());
-      mManager->CloseAll();
-      mManager->SetWindowScript(nullptr);
-    }
-    mScript.reset();
-    mManager.reset();
+    CloseBenchWindows(mHost, mManager, mScript);
     THintTimer::DestroyInstance();
     TWindowScriptGlobals::DestroyInstance();
     TFxSpriteAnimTask::DestroyUnlistedInstance();

@@ -107,6 +107,20 @@ inline uint32_t& BenchNow() {
 }
 inline uint32_t BenchTimer() { return BenchNow(); }
 
+// Takes a benchmark's window system down: the script's task off the host's
+// list, every window closed and the script unhooked, then the script and the
+// manager themselves.
+inline void CloseBenchWindows(TL50::TNullWindowHost& host, std::unique_ptr<TL50::TWindowManager>& manager,
+                              std::unique_ptr<TL50::TWindowScript>& script) {
+  if (manager != nullptr) {
+    host.GetTaskList()->RemoveTask(script.get());
+    manager->CloseAll();
+    manager->SetWindowScript(nullptr);
+  }
+  script.reset();
+  manager.reset();
+}
+
 class TWidgetDialog {
  public:
   // Reads the dialog file and the pictures of the demo tree, loads the
@@ -152,13 +166,7 @@ class TWidgetDialog {
 
   ~TWidgetDialog() {
     using namespace TL50;
-    if (mManager != nullptr) {
-      mHost.GetTaskList()->RemoveTask(mScript.get());
-      mManager->CloseAll();
-      mManager->SetWindowScript(nullptr);
-    }
-    mScript.reset();
-    mManager.reset();
+    CloseBenchWindows(mHost, mManager, mScript);
     mTextures.clear();
     TFontCache::ReleaseAll();
     THvMiniVecDraw::DestroyInstance();
