@@ -410,6 +410,8 @@ GLuint TGlDevice::ResolvedFramebuffer(TGlSurface* color, int32_t* width, int32_t
 }
 
 void TGlDevice::Present(int32_t windowWidth, int32_t windowHeight) {
+  mVertexStream->EndFrame();
+  mIndexStream->EndFrame();
   if (!mBackBuffer || windowWidth <= 0 || windowHeight <= 0) return;
   const bool fits = windowWidth == mBackBufferWidth && windowHeight == mBackBufferHeight &&
                     mWindowFramebufferFits && mBackBufferSamples == 0;

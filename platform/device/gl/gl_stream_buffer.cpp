@@ -38,17 +38,23 @@ void TGlStreamBuffer::DeleteRing() {
     if (fence != nullptr) glDeleteSync(fence);
     fence = nullptr;
   }
+  std::fill(std::begin(mLeftUnfenced), std::end(mLeftUnfenced), false);
   // Draws already issued keep their storage until they are done.
   if (mBuffers[0] != 0) glDeleteBuffers(kRingSize, mBuffers);
   std::fill(std::begin(mBuffers), std::end(mBuffers), 0u);
 }
 
 void TGlStreamBuffer::TakeNextBuffer() {
-  // Every draw that read the current buffer was issued before this call.
-  mFences[mCurrent] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  mLeftUnfenced[mCurrent] = true;
   mCurrent = (mCurrent + 1) % kRingSize;
   mPosition = 0;
   glBindBuffer(mTarget, mBuffers[mCurrent]);
+  if (mLeftUnfenced[mCurrent]) {
+    // Left earlier in this frame: its draws may not have run yet.
+    mLeftUnfenced[mCurrent] = false;
+    glBufferData(mTarget, GLsizeiptr(mBytes), nullptr, GL_STREAM_DRAW);
+    return;
+  }
   GLsync& fence = mFences[mCurrent];
   if (fence == nullptr) return;
   const GLenum waited = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNanoseconds);
@@ -57,6 +63,15 @@ void TGlStreamBuffer::TakeNextBuffer() {
   if (waited == GL_TIMEOUT_EXPIRED || waited == GL_WAIT_FAILED) {
     WriteLogLine("TGlStreamBuffer: the draws of a stream buffer did not finish; it gets fresh storage");
     glBufferData(mTarget, GLsizeiptr(mBytes), nullptr, GL_STREAM_DRAW);
+  }
+}
+
+void TGlStreamBuffer::EndFrame() {
+  for (int i = 0; i < kRingSize; ++i) {
+    if (!mLeftUnfenced[i]) continue;
+    mLeftUnfenced[i] = false;
+    if (mFences[i] != nullptr) glDeleteSync(mFences[i]);
+    mFences[i] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 }
 

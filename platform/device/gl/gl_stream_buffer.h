@@ -1,8 +1,11 @@
 // Where the device streams the vertices and indices of each draw: a ring of
 // a few OpenGL buffers of one size, filled front to back. When the current
-// buffer is full a fence marks the draws that read it and the next buffer
-// of the ring is taken, after waiting for the fence it got when it was
-// left (long passed by then: a whole ring of draws lies in between). The
+// buffer is full the next buffer of the ring is taken. A buffer left during
+// a frame gets its fence at the frame's end (a fence flushes the driver's
+// work, which a software rasteriser would otherwise do in pieces in the
+// middle of a frame); taken again, the ring waits for that fence (long
+// passed by then: a whole ring of draws lies in between), and a buffer
+// taken again within the frame it was left gets fresh storage instead. The
 // storage is made once and kept, so streaming allocates nothing frame by
 // frame: giving a driver fresh storage for a full buffer (orphaning) costs
 // page faults and clearing of megabytes on a software rasteriser, a
@@ -35,6 +38,9 @@ class TGlStreamBuffer {
   // pointers name a buffer, so they must be given again).
   size_t Write(const void* data, size_t bytes, size_t align, bool* switched);
 
+  // The frame's draws are all issued: fences for the buffers left during it.
+  void EndFrame();
+
   GLuint GetBoundBuffer() const { return mBuffers[mCurrent]; }
   size_t GetBufferBytes() const { return mBytes; }
 
@@ -47,6 +53,7 @@ class TGlStreamBuffer {
   size_t mBytes;
   GLuint mBuffers[kRingSize] = {};
   GLsync mFences[kRingSize] = {};
+  bool mLeftUnfenced[kRingSize] = {};
   int mCurrent = 0;
   size_t mPosition = 0;
 };
