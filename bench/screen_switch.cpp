@@ -8,7 +8,9 @@
 // the game's event callback as the window procedure would hand it over;
 // the time runs until the frame move that follows the presented frame in
 // which the new screen is the top modal window. Goal: within one 60 Hz
-// frame (16.7 ms).
+// frame (16.7 ms). Screens without a cancel button (the main menu, the
+// cinematic) are closed by a close message to the window, as a button's
+// close would post it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
@@ -102,6 +105,7 @@ struct TSwitchRun {
   benchmark::State* state = nullptr;
   const char* script = nullptr;
   const char* screenName = nullptr;
+  bool closesOnEscape = true;
   TPhase phase = TPhase::kStarting;
   bool warmedUp = false;
   bool timing = false;
@@ -177,10 +181,14 @@ void BenchUpdate(float elapsed) {
       }
       gRun.warmedUp = true;
       gRun.settledFrames = 0;
-      // Escape: the key and its character, which the cancel button hears.
-      Send(kInputKeyDown, 0, 0, 27);
-      Send(kInputChar, 0, 0, 27);
-      Send(kInputKeyUp, 0, 0, 27);
+      if (gRun.closesOnEscape) {
+        // Escape: the key and its character, which the cancel button hears.
+        Send(kInputKeyDown, 0, 0, 27);
+        Send(kInputChar, 0, 0, 27);
+        Send(kInputKeyUp, 0, 0, 27);
+      } else if (TModalWindow* top = GetWindowManager()->GetTopModal()) {
+        GetWindowManager()->PostMessage(new TMessage(kCloseWindow, top->GetSerialString(), nullptr));
+      }
       gRun.phase = TPhase::kClosing;
       break;
     }
@@ -203,7 +211,8 @@ bool BenchInit(const char* commandLine) {
   return manager->GetScript()->DoLuaString(script.c_str());
 }
 
-void BM_ScreenSwitch(benchmark::State& state, const char* script, const char* screenName) {
+void BM_ScreenSwitch(benchmark::State& state, const char* script, const char* screenName,
+                     bool closesOnEscape = true) {
   if (getenv("DISPLAY") == nullptr) {
     state.SkipWithError("needs a display (run under Xvfb)");
     return;
@@ -214,6 +223,7 @@ void BM_ScreenSwitch(benchmark::State& state, const char* script, const char* sc
   gRun.state = &state;
   gRun.script = script;
   gRun.screenName = screenName;
+  gRun.closesOnEscape = closesOnEscape;
   EngineMain("", BenchInit, GameHandleEvent, BenchDraw, BenchUpdate, GameShutdown, false);
   ClearGlobalSettings();
   if (gRun.failed || gRun.phase != TPhase::kDone) {
@@ -228,11 +238,17 @@ void BM_ScreenSwitch(benchmark::State& state, const char* script, const char* sc
   // A frame of the menu alone, for scale.
   if (gRun.idleFrames > 0) state.counters["menu_frame_ms"] = gRun.idleSeconds * 1000.0 / gRun.idleFrames;
 }
+BENCHMARK_CAPTURE(BM_ScreenSwitch, mainmenu, "scripts/mainmenu.lua", "mainmenu", false)
+    ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenSwitch, options, "scripts/optionsmenu.lua", "optionsmenu")
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenSwitch, help, "scripts/help.lua", "help")
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenSwitch, credits, "scripts/creditswindow.lua", "creditswindow")
+    ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenSwitch, hiscores, "scripts/hiscores.lua", "hiscores")
+    ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenSwitch, cinematic, "scripts/intro.lua", "intro", false)
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenSwitch, map, "scripts/map.lua", "chaptermap")
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
