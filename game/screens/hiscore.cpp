@@ -12,7 +12,7 @@
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/hiscore_client.h"
-#include "game/screens/script_call.h"
+#include "game/windows/script_state.h"
 
 namespace TL50 {
 
@@ -331,7 +331,7 @@ void THiscore::SubmissionDone(bool success) {
 }
 
 void THiscore::UpdateButtons() {
-  CallScriptFunction("THiscore", "UpdateButtons", TString(""), &mUpdateButtonsMissingLogged);
+  CallScriptFunction("UpdateButtons", {}, "THiscore::UpdateButtons", &mUpdateButtonsMissingLogged);
 }
 
 }  // namespace TL50

@@ -10,9 +10,8 @@
 #include "game/app/game_app.h"
 #include "game/app/hiscore_client.h"
 #include "game/app/window_script_globals.h"
-#include "game/screens/script_call.h"
-#include "game/screens/server_submit.h"
 #include "game/windows/script_state.h"
+#include "game/screens/server_submit.h"
 
 namespace TL50 {
 
@@ -112,7 +111,7 @@ void TServerSubmit::SubmitToServer(const TString& name, const TString& account, 
     sent = anonymous ? mHiscores->Submit(name, TString(""), false, kinds)
                      : mHiscores->Submit(account, password, remember, kinds);
   }
-  CallScriptFunction("TServerSubmit", "SwitchModes", TString("true"), &mSwitchModesMissingLogged);
+  CallScriptFunction("SwitchModes", {true}, "TServerSubmit", &mSwitchModesMissingLogged);
   if (!sent) {
     // Refused before anything was sent: there is nothing to poll.
     ShowError(TString(sender.IsAscii() ? kRefusedNothing : kRefusedName));

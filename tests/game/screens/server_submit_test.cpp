@@ -151,9 +151,9 @@ TEST_F(SubmitWindowTest, ARefusedRequestShowsWhyAndIsNotPolled) {
     EXPECT_EQ(Global("gReturnValue"), "") << "no success is reported";
     EXPECT_EQ(manager_->GetTopModal(), dialog_);
   }
-  // The script defined no SwitchModes: one log line, no Lua error.
+  // The script defined no SwitchModes: a log line, no Lua error.
   const std::string log = TakeLog();
-  EXPECT_NE(log.find("no function \"SwitchModes\""), std::string::npos) << log;
+  EXPECT_NE(log.find("SwitchModes is nil, not a function"), std::string::npos) << log;
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
 }
 
