@@ -61,12 +61,7 @@ class TCreditsScreen {
         "file = 'bench/credits.txt', time = 30000, columngap = 40, columnwidth = 360, fontsize = 22 } }\n";
     mFiles[2] = "return function() DoMainWindow('bench/credits_dialog.lua') end\n";
     for (int i = 0; i < 3; ++i) RegisterMemoryFile(kFileNames[i], mFiles[i].data(), uint32_t(mFiles[i].size()));
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    auto* screen = new TScreen();
-    mManager->SetRootModal(screen);
-    screen->SetSize(1024, 768);
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
+    TrellisBench::OpenBenchWindows(mHost, mManager, mScript, 1024, 768);
     mScript->RegisterWindowType("CreditsWindow", &TCredits::Create);
     if (!mScript->RunScript(kFileNames[2])) {
       std::fprintf(stderr, "credits benchmark: the credits script did not start\n");

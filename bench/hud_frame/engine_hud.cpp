@@ -82,12 +82,7 @@ class THudFrame {
     mAssets = std::make_unique<TAssetManager>();
     if (!LoadBenchTextures(*mAssets, PictureNames(), mTextures, "bench_engine_hud")) return false;
 
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    auto* screen = new TScreen();
-    mManager->SetRootModal(screen);
-    screen->SetSize(kDialogWidth, kDialogHeight);
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
+    TScreen* screen = OpenBenchWindows(mHost, mManager, mScript, kDialogWidth, kDialogHeight);
     TWindowScriptGlobals::CreateInstance();
     THintTimer::CreateInstance();
     mManager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);

@@ -107,6 +107,20 @@ inline uint32_t& BenchNow() {
 }
 inline uint32_t BenchTimer() { return BenchNow(); }
 
+// Starts a benchmark's window system on the null host: the manager, a
+// screen of the size given as its root modal, and the window script hooked
+// to it. Answers the screen. CloseBenchWindows takes it down again.
+inline TL50::TScreen* OpenBenchWindows(TL50::TNullWindowHost& host, std::unique_ptr<TL50::TWindowManager>& manager,
+                                       std::unique_ptr<TL50::TWindowScript>& script, int width, int height) {
+  manager = std::make_unique<TL50::TWindowManager>(&host);
+  auto* screen = new TL50::TScreen();
+  manager->SetRootModal(screen);
+  screen->SetSize(width, height);
+  script = std::make_unique<TL50::TWindowScript>();
+  manager->SetWindowScript(script.get());
+  return screen;
+}
+
 // Takes a benchmark's window system down: the script's task off the host's
 // list, every window closed and the script unhooked, then the script and the
 // manager themselves.
@@ -144,12 +158,7 @@ class TWidgetDialog {
     mAssets = std::make_unique<TAssetManager>();
     if (!LoadBenchTextures(*mAssets, pictures, mTextures, "window benchmark")) return false;
 
-    mManager = std::make_unique<TWindowManager>(&mHost);
-    auto* screen = new TScreen();
-    mManager->SetRootModal(screen);
-    screen->SetSize(kDialogWidth, kDialogHeight);
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
+    TScreen* screen = OpenBenchWindows(mHost, mManager, mScript, kDialogWidth, kDialogHeight);
     if (!mScript->RunScript(TString(kMainName))) {
       std::fprintf(stderr, "window benchmark: the dialog's main script did not start\n");
       return false;
