@@ -21,15 +21,4 @@ demo="$build/demo"
 . tools/bench_yardstick.sh
 demo="$(realpath "$demo")"
 
-results="$work/results"
-for round in 1 2 3; do
-  "$engine" | tee -a "$results"
-  love bench/hud_frame/love "$demo" 2>/dev/null | tee -a "$results"
-done
-
-median() { awk -v who="$1" '$1 == who { print $5 }' "$results" | sort -g | sed -n 2p; }
-e="$(median engine)"
-l="$(median love)"
-echo "HUD frame: engine $e fps, LOVE $l fps (median of 3)" |
-  awk -v e="$e" -v l="$l" '{ printf "%s: engine at %.2fx LOVE\n", $0, e / l }'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+compare_with_love "HUD frame" "$engine" bench/hud_frame/love "$demo"

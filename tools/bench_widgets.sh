@@ -22,15 +22,4 @@ demo="$build/demo"
 demo="$(realpath "$demo")"
 dialog="$(realpath bench/window_widgets/dialog.lua)"
 
-results="$work/results"
-for round in 1 2 3; do
-  "$engine" | tee -a "$results"
-  love bench/window_widgets/love "$demo" "$dialog" 2>/dev/null | tee -a "$results"
-done
-
-median() { awk -v who="$1" '$1 == who { print $5 }' "$results" | sort -g | sed -n 2p; }
-e="$(median engine)"
-l="$(median love)"
-echo "200 widgets: engine $e fps, LOVE $l fps (median of 3)" |
-  awk -v e="$e" -v l="$l" '{ printf "%s: engine at %.2fx LOVE\n", $0, e / l }'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+compare_with_love "200 widgets" "$engine" bench/window_widgets/love "$demo" "$dialog"
