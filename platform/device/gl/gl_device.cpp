@@ -14,8 +14,10 @@ namespace TL50 {
 
 namespace {
 
-constexpr size_t kStreamStartBytes = 4 * 1024 * 1024;
-constexpr size_t kIndexStartBytes = 512 * 1024;
+// The buffers of the small stream rings: a sprite batch of a thousand fits
+// a vertex buffer; longer batches go to the large ring.
+constexpr size_t kSmallVertexStreamBytes = 256 * 1024;
+constexpr size_t kSmallIndexStreamBytes = 64 * 1024;
 // Render states without names in the device types that the device still
 // keeps their usual defaults for.
 constexpr uint32_t kBlendOpState = 171;
@@ -196,8 +198,8 @@ TGlDevice::TGlDevice(SDL_Window* window, std::string renderer)
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glGenVertexArrays(1, &mVertexArray);
   glBindVertexArray(mVertexArray);
-  mVertexStream.reset(new TGlStreamBuffer(GL_ARRAY_BUFFER, kStreamStartBytes));
-  mIndexStream.reset(new TGlStreamBuffer(GL_ELEMENT_ARRAY_BUFFER, kIndexStartBytes));
+  mVertexStream.reset(new TGlStreamBuffer(GL_ARRAY_BUFFER, kSmallVertexStreamBytes));
+  mIndexStream.reset(new TGlStreamBuffer(GL_ELEMENT_ARRAY_BUFFER, kSmallIndexStreamBytes));
   glGenSamplers(GLsizei(kGlStages), mSamplers);
   for (uint32_t stage = 0; stage < kGlStages; ++stage) glBindSampler(stage, mSamplers[stage]);
   SetDefaults();

@@ -14,23 +14,93 @@ namespace {
 // fresh storage instead.
 constexpr GLuint64 kFenceWaitNanoseconds = 1000000000ull;
 
+size_t AlignUp(size_t position, size_t align) { return (position + align - 1) / align * align; }
+
 }  // namespace
 
-TGlStreamBuffer::TGlStreamBuffer(GLenum target, size_t bytes) : mTarget(target), mBytes(bytes) {}
+TGlStreamBuffer::TGlStreamBuffer(GLenum target, size_t smallBytes) : mTarget(target), mSmallBytes(smallBytes) {}
 
-TGlStreamBuffer::~TGlStreamBuffer() { DeleteRing(); }
+TGlStreamBuffer::~TGlStreamBuffer() {
+  // Draws already issued keep their storage until they are done.
+  if (mSmall != 0) glDeleteBuffers(1, &mSmall);
+  DeleteRing();
+}
+
+size_t TGlStreamBuffer::Write(const void* data, size_t bytes, size_t align, bool* switched) {
+  *switched = false;
+  return bytes <= mSmallBytes ? WriteSmall(data, bytes, align, switched) : WriteLarge(data, bytes, align, switched);
+}
+
+void TGlStreamBuffer::Bind(GLuint buffer, bool* switched) {
+  if (buffer == mBound) return;
+  glBindBuffer(mTarget, buffer);
+  mBound = buffer;
+  *switched = true;
+}
+
+void TGlStreamBuffer::CopyInto(size_t position, const void* data, size_t bytes) {
+  // Unsynchronised: this range of the buffer was not read by any draw since
+  // the buffer got its storage.
+  void* target = glMapBufferRange(mTarget, GLintptr(position), GLsizeiptr(bytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (target != nullptr) {
+    std::memcpy(target, data, bytes);
+    glUnmapBuffer(mTarget);
+  }
+}
+
+size_t TGlStreamBuffer::WriteSmall(const void* data, size_t bytes, size_t align, bool* switched) {
+  size_t position = AlignUp(mSmallPosition, align);
+  if (mSmall == 0) {
+    glGenBuffers(1, &mSmall);
+    Bind(mSmall, switched);
+    glBufferData(mTarget, GLsizeiptr(mSmallBytes), nullptr, GL_STREAM_DRAW);
+    position = 0;
+  } else {
+    Bind(mSmall, switched);
+    if (position + bytes > mSmallBytes) {
+      glBufferData(mTarget, GLsizeiptr(mSmallBytes), nullptr, GL_STREAM_DRAW);
+      position = 0;
+    }
+  }
+  CopyInto(position, data, bytes);
+  mSmallPosition = position + bytes;
+  return position;
+}
+
+size_t TGlStreamBuffer::WriteLarge(const void* data, size_t bytes, size_t align, bool* switched) {
+  size_t position = AlignUp(mLargePosition, align);
+  const GLuint before = mBound;
+  bool remade = false;
+  if (mLarge[0] == 0 || bytes > mLargeBytes) {
+    // The ring grows to the largest draw so far. Its buffers may reuse the
+    // names of the ones deleted: switched all the same.
+    MakeRing(std::max(mLargeBytes, bytes));
+    position = 0;
+    remade = true;
+  } else if (position + bytes > mLargeBytes) {
+    TakeNextBuffer();
+    position = 0;
+  }
+  Bind(mLarge[mCurrent], switched);
+  if (remade || mBound != before) *switched = true;
+  CopyInto(position, data, bytes);
+  mLargePosition = position + bytes;
+  return position;
+}
 
 void TGlStreamBuffer::MakeRing(size_t bytes) {
   DeleteRing();
-  mBytes = bytes;
-  glGenBuffers(kRingSize, mBuffers);
-  for (GLuint buffer : mBuffers) {
+  mLargeBytes = bytes;
+  glGenBuffers(kRingSize, mLarge);
+  for (GLuint buffer : mLarge) {
     glBindBuffer(mTarget, buffer);
-    glBufferData(mTarget, GLsizeiptr(mBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(mTarget, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
   }
+  // The last one made is bound; Bind makes the first current.
+  mBound = mLarge[kRingSize - 1];
   mCurrent = 0;
-  mPosition = 0;
-  glBindBuffer(mTarget, mBuffers[mCurrent]);
+  mLargePosition = 0;
 }
 
 void TGlStreamBuffer::DeleteRing() {
@@ -39,20 +109,23 @@ void TGlStreamBuffer::DeleteRing() {
     fence = nullptr;
   }
   std::fill(std::begin(mLeftUnfenced), std::end(mLeftUnfenced), false);
-  // Draws already issued keep their storage until they are done.
-  if (mBuffers[0] != 0) glDeleteBuffers(kRingSize, mBuffers);
-  std::fill(std::begin(mBuffers), std::end(mBuffers), 0u);
+  if (mLarge[0] != 0) {
+    if (std::find(std::begin(mLarge), std::end(mLarge), mBound) != std::end(mLarge)) mBound = 0;
+    glDeleteBuffers(kRingSize, mLarge);
+  }
+  std::fill(std::begin(mLarge), std::end(mLarge), 0u);
 }
 
 void TGlStreamBuffer::TakeNextBuffer() {
   mLeftUnfenced[mCurrent] = true;
   mCurrent = (mCurrent + 1) % kRingSize;
-  mPosition = 0;
-  glBindBuffer(mTarget, mBuffers[mCurrent]);
+  mLargePosition = 0;
+  glBindBuffer(mTarget, mLarge[mCurrent]);
+  mBound = mLarge[mCurrent];
   if (mLeftUnfenced[mCurrent]) {
     // Left earlier in this frame: its draws may not have run yet.
     mLeftUnfenced[mCurrent] = false;
-    glBufferData(mTarget, GLsizeiptr(mBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(mTarget, GLsizeiptr(mLargeBytes), nullptr, GL_STREAM_DRAW);
     return;
   }
   GLsync& fence = mFences[mCurrent];
@@ -62,7 +135,7 @@ void TGlStreamBuffer::TakeNextBuffer() {
   fence = nullptr;
   if (waited == GL_TIMEOUT_EXPIRED || waited == GL_WAIT_FAILED) {
     WriteLogLine("TGlStreamBuffer: the draws of a stream buffer did not finish; it gets fresh storage");
-    glBufferData(mTarget, GLsizeiptr(mBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(mTarget, GLsizeiptr(mLargeBytes), nullptr, GL_STREAM_DRAW);
   }
 }
 
@@ -73,30 +146,6 @@ void TGlStreamBuffer::EndFrame() {
     if (mFences[i] != nullptr) glDeleteSync(mFences[i]);
     mFences[i] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
-}
-
-size_t TGlStreamBuffer::Write(const void* data, size_t bytes, size_t align, bool* switched) {
-  *switched = false;
-  if (mBuffers[0] == 0 || bytes > mBytes) {
-    MakeRing(std::max(mBytes, bytes));
-    *switched = true;
-  }
-  size_t position = (mPosition + align - 1) / align * align;
-  if (position + bytes > mBytes) {
-    TakeNextBuffer();
-    *switched = true;
-    position = 0;
-  }
-  // Unsynchronised: this range of the buffer was not read by any draw since
-  // the buffer was last taken.
-  void* target = glMapBufferRange(mTarget, GLintptr(position), GLsizeiptr(bytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-  if (target != nullptr) {
-    std::memcpy(target, data, bytes);
-    glUnmapBuffer(mTarget);
-  }
-  mPosition = position + bytes;
-  return position;
 }
 
 }  // namespace TL50

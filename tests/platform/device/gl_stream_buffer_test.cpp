@@ -1,11 +1,12 @@
-// The device's stream ring under Xvfb and Mesa: writes land at aligned
-// offsets and stay intact while the ring moves on, a full buffer hands over
-// to the next one (and the ring comes round to the first again without
-// losing what later writes put there), and a write larger than a buffer
-// makes the ring anew at its size; the device draws correctly after its
-// vertex stream moved to another buffer.
+// The device's stream buffers under Xvfb and Mesa: small writes land at
+// aligned offsets of the small buffer, which starts again at its front when
+// full; larger writes go round the large ring, made at their size, and a
+// full large buffer hands over to the next one; the small buffer takes up
+// where it stood. The device draws correctly after its vertex stream moved
+// to another buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,43 +31,68 @@ class GlStreamBufferTest : public ::testing::Test {
   TGlTestContext mContext;
 };
 
-TEST_F(GlStreamBufferTest, WritesGoRoundTheRingAndLargeOnesRemakeIt) {
+TEST_F(GlStreamBufferTest, SmallWritesRefillOneBufferAndLargeOnesGoRoundARing) {
   TGlStreamBuffer stream(GL_ARRAY_BUFFER, 64);
+  // 24-byte writes aligned to 8 in a 64-byte buffer: two fit, the third
+  // starts the buffer again on fresh storage (same buffer, nothing to
+  // point again).
   std::vector<uint8_t> chunk(24);
-  struct TStep {
+  const struct {
     uint8_t fill;
     size_t offset;
     bool switched;
-  };
-  // 24-byte writes aligned to 8 in 64-byte buffers: two fit, the third
-  // takes the next buffer.
-  const TStep steps[] = {{1, 0, true}, {2, 24, false}, {3, 0, true}, {4, 24, false},
-                         {5, 0, true}, {6, 24, false}, {7, 0, true}, {8, 24, false}};
-  std::vector<GLuint> buffers;
-  for (const TStep& step : steps) {
+  } smallSteps[] = {{1, 0, true}, {2, 24, false}, {3, 0, false}, {4, 24, false}};
+  GLuint small = 0;
+  for (const auto& step : smallSteps) {
     std::fill(chunk.begin(), chunk.end(), step.fill);
     bool switched = false;
-    const size_t offset = stream.Write(chunk.data(), chunk.size(), 8, &switched);
-    EXPECT_EQ(offset, step.offset) << int(step.fill);
+    EXPECT_EQ(stream.Write(chunk.data(), chunk.size(), 8, &switched), step.offset) << int(step.fill);
     EXPECT_EQ(switched, step.switched) << int(step.fill);
-    EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, offset, chunk.size()), chunk) << int(step.fill);
-    if (switched) buffers.push_back(stream.GetBoundBuffer());
+    EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, step.offset, chunk.size()), chunk) << int(step.fill);
+    if (small == 0) small = stream.GetBoundBuffer();
+    EXPECT_EQ(stream.GetBoundBuffer(), small) << int(step.fill);
   }
-  ASSERT_EQ(buffers.size(), 4u);
-  EXPECT_NE(buffers[0], buffers[1]);
-  EXPECT_NE(buffers[1], buffers[2]);
-  EXPECT_EQ(buffers[3], buffers[0]) << "round the ring of three";
-  // The second write into the first buffer, before the ring came round,
-  // is still there next to the first write of this round.
-  EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 24, 24), std::vector<uint8_t>(24, 8));
-  EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 0, 24), std::vector<uint8_t>(24, 7));
 
-  std::vector<uint8_t> large(100, 9);
+  // Larger than the small buffer: the large ring, made at the first
+  // write's 100 bytes; each 80-byte write after it finds its buffer full and
+  // takes the next one, and the ring comes round to the first.
+  std::vector<uint8_t> large(80);
+  std::vector<GLuint> ring;
+  const struct {
+    uint8_t fill;
+    size_t bytes;
+    size_t offset;
+    bool switched;
+  } largeSteps[] = {{10, 100, 0, true}, {11, 80, 0, true}, {12, 80, 0, true}, {13, 80, 0, true}};
+  for (const auto& step : largeSteps) {
+    large.assign(step.bytes, step.fill);
+    bool switched = false;
+    EXPECT_EQ(stream.Write(large.data(), large.size(), 4, &switched), step.offset) << int(step.fill);
+    EXPECT_EQ(switched, step.switched) << int(step.fill);
+    EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 0, large.size()), large) << int(step.fill);
+    ring.push_back(stream.GetBoundBuffer());
+  }
+  EXPECT_EQ(stream.GetLargeBufferBytes(), 100u);
+  ASSERT_EQ(ring.size(), 4u);
+  EXPECT_NE(ring[0], small);
+  EXPECT_NE(ring[0], ring[1]);
+  EXPECT_NE(ring[1], ring[2]);
+  EXPECT_EQ(ring[3], ring[0]) << "round the ring of three";
+
+  // Back to the small buffer where it stood: bound again, after its last write.
+  std::fill(chunk.begin(), chunk.end(), 20);
   bool switched = false;
-  EXPECT_EQ(stream.Write(large.data(), large.size(), 4, &switched), 0u);
+  EXPECT_EQ(stream.Write(chunk.data(), 16, 8, &switched), 48u);
   EXPECT_TRUE(switched);
-  EXPECT_EQ(stream.GetBufferBytes(), 100u);
-  EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 0, 100), large);
+  EXPECT_EQ(stream.GetBoundBuffer(), small);
+  EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 24, 24), std::vector<uint8_t>(24, 4));
+
+  // A still larger write remakes the ring at its size.
+  std::vector<uint8_t> larger(300, 21);
+  EXPECT_EQ(stream.Write(larger.data(), larger.size(), 4, &switched), 0u);
+  EXPECT_TRUE(switched);
+  EXPECT_EQ(stream.GetLargeBufferBytes(), 300u);
+  EXPECT_EQ(ReadBack(GL_ARRAY_BUFFER, 0, 300), larger);
 }
 
 TEST_F(GlStreamBufferTest, TheDeviceDrawsFromEachBufferOfItsRing) {
@@ -82,8 +108,9 @@ TEST_F(GlStreamBufferTest, TheDeviceDrawsFromEachBufferOfItsRing) {
     float x, y, z;
     uint32_t color;
   };
-  // One large triangle list fills most of a stream buffer, so the draws
-  // after it move the stream to the next buffers of the ring.
+  // One large triangle list (the large ring) beside a quad (the small
+  // ring) in each round: the stream moves between the rings and round the
+  // large one.
   const size_t bufferBytes = 4 * 1024 * 1024;
   std::vector<TVertex> filler(bufferBytes / sizeof(TVertex) / 3 * 3 - 3, TVertex{0, 0, 0, 0xFF000000u});
   ASSERT_EQ(device->BeginScene(), kDeviceOk);
