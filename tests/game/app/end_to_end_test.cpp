@@ -1,8 +1,14 @@
-// The game program on the demo tree, played through the X server: a fresh
-// user folder, a name typed into the new-player form, Start pressed, the main
-// menu's HUD demo opened and the pointer rested on its quill button (the tool
-// tip matches a golden image), the window closed. The program ends with 0, the preferences hold the player, and the
-// log has no script error and no missing text.
+// The game program on the demo tree, played through the X server from a
+// fresh user folder: a name typed into the new-player form and Start
+// pressed; then every screen of the main menu in turn: the options (the
+// music slider dragged to the middle, mute switched on, OK), the help (the
+// pointer on a hot spot), the credits, the high scores and the HUD demo (the
+// pointer on a quill button); then Play: the loading screen, the intro
+// cinematic clicked through to the chapter map, Escape back to the menu and
+// Quit. Golden images hold the main menu, the help's hot-spot text, the
+// quill's tool tip and the map. The program ends with 0, the preferences
+// hold the player and the volumes, and the log has no script error and no
+// missing text.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,52 +76,6 @@ bool IsShown(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-// The point of the game's 1024 x 768 screen on the X screen.
-void PointOnScreen(Display* display, Window window, int x, int y, int& rootX, int& rootY) {
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, window, &attributes);
-  Window child = 0;
-  int originX = 0, originY = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
-  rootX = originX + x * attributes.width / 1024;
-  rootY = originY + y * attributes.height / 768;
-}
-
-void Click(Display* display, Window window, int x, int y) {
-  int rootX = 0, rootY = 0;
-  PointOnScreen(display, window, x, y, rootX, rootY);
-  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, 20);
-  XTestFakeButtonEvent(display, 1, False, 20);
-  XFlush(display);
-}
-
-void Type(Display* display, const std::string& text) {
-  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-  for (char c : text) {
-    const char name[2] = {c, 0};
-    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(name));
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (upper) XTestFakeKeyEvent(display, shift, True, 20);
-    XTestFakeKeyEvent(display, key, True, 20);
-    XTestFakeKeyEvent(display, key, False, 20);
-    if (upper) XTestFakeKeyEvent(display, shift, False, 20);
-  }
-  XFlush(display);
-}
-
-void Close(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path);
   std::stringstream text;
@@ -123,23 +83,29 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// The players stored in the user folder's preferences ("name" of each, and
-// the current one's), read with the demo tree's key.
-std::string StoredPlayers(const fs::path& userFolder) {
+// What the user folder's preferences hold, read with the demo tree's key:
+// the players ("name" of each, and the current one's) and the current
+// player's values of the keys.
+std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<const char*> keys = {}) {
   SetDataFolders(userFolder.c_str(), "", "");
   SetGlobalSetting("encryptionkey", "qwmrtzvkLPNB");
   // The players belong to the installation: the program's folder.
   const std::string program = TRELLIS_GAME_PROGRAM;
   SetGlobalSetting("installkey", program.substr(0, program.rfind('/') + 1).c_str());
-  std::string players;
+  std::string stored;
   {
     TPrefsDB prefs(false);
-    for (int user = 0; user < prefs.GetUserCount(); ++user) players += std::string(prefs.GetValue("name", "", user).CStr()) + ";";
-    players += std::string("current=") + prefs.GetValue("name", "", TPrefsDB::kCurrentUser).CStr();
+    for (int user = 0; user < prefs.GetUserCount(); ++user) {
+      stored += std::string(prefs.GetValue("name", "", user).CStr()) + ";";
+    }
+    stored += std::string("current=") + prefs.GetValue("name", "", TPrefsDB::kCurrentUser).CStr();
+    for (const char* key : keys) {
+      stored += std::string(";") + key + "=" + prefs.GetValue(key, "", TPrefsDB::kCurrentUser).CStr();
+    }
   }
   SetDataFolders("", "", "");
   ClearGlobalSettings();
-  return players;
+  return stored;
 }
 
 // An X server of the game's own size, 1024 x 768, whatever the display the
@@ -163,124 +129,289 @@ std::string StartServer(pid_t& server) {
   return number.empty() ? "" : ":" + number;
 }
 
-// The colour of a pixel of the window; 0 when it cannot be read.
-unsigned long PixelAt(Display* display, Window window, int x, int y) {
-  int rootX = 0, rootY = 0;
-  PointOnScreen(display, window, x, y, rootX, rootY);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return 0;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return pixel;
-}
+// The golden images of this test, beside it.
+const std::string kGoldenFolder = "../../app/golden/";
 
-// The rectangle of the game's screen (at the game's own size: the X
-// server's screen is 1024 x 768) as a picture.
-TGoldenPicture Capture(Display* display, Window window, int x, int y, int width, int height) {
-  TGoldenPicture picture;
-  int rootX = 0, rootY = 0;
-  PointOnScreen(display, window, x, y, rootX, rootY);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, unsigned(width), unsigned(height),
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return picture;
-  picture.width = width;
-  picture.height = height;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      picture.pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, column, row) & 0xFFFFFFu));
+// Colours of the demo's pictures that tell its screens apart.
+constexpr unsigned long kButton = 0x7C5928;         // a game button's face, left of its caption
+constexpr unsigned long kThumb = 0xC8AA6E;          // a slider's thumb
+constexpr unsigned long kRail = 0x786E5A;           // a slider's rail
+constexpr unsigned long kHintDial = 0x4678A0;       // the hint dial of the help screen's picture
+constexpr unsigned long kHiscoreTitle = 0xFFC85A;   // the high scores' title
+constexpr unsigned long kMoon = 0xFFE6A0;           // the moon of the intro's first cell
+constexpr unsigned long kIntroCorner = 0x19120F;    // the intro's background, top right
+constexpr unsigned long kMapButton = 0x89642D;      // the map's Back button, left of its caption
+
+// The game program on the demo tree, started from a fresh user folder on an
+// X server of its own, and played through the server's test extension at
+// the points of the game's 1024 x 768 screen.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string displayName = StartServer(mServer);
+    ASSERT_FALSE(displayName.empty()) << "no X server";
+    WaitFor(10, [&] { return (mDisplay = XOpenDisplay(displayName.c_str())) != nullptr; });
+    ASSERT_NE(mDisplay, nullptr) << "no X display";
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(mDisplay, &eventBase, &errorBase, &major, &minor)) << "no XTest";
+
+    char pattern[] = "/tmp/ambervale-e2e-XXXXXX";
+    mHome = mkdtemp(pattern);
+    mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
+    mProgram = fork();
+    ASSERT_GE(mProgram, 0);
+    if (mProgram == 0) {
+      setenv("HOME", mHome.c_str(), 1);
+      setenv("XDG_DATA_HOME", (mHome / "share").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (mHome / "config").c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("DISPLAY", displayName.c_str(), 1);
+      execl(TRELLIS_GAME_PROGRAM, TRELLIS_GAME_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(WaitFor(60, [&] {
+      mWindow = FindWindowOf(mDisplay, mProgram);
+      return mWindow != 0 && IsShown(mDisplay, mWindow);
+    })) << "the game's window never showed";
+  }
+
+  void TearDown() override {
+    if (mProgram > 0 && mStatus == -1) {
+      kill(mProgram, SIGKILL);
+      waitpid(mProgram, nullptr, 0);
+    }
+    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
+    if (mServer > 0) {
+      kill(mServer, SIGTERM);
+      waitpid(mServer, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!mHome.empty()) fs::remove_all(mHome, ignored);
+  }
+
+  // The point of the game's screen on the X screen.
+  void PointOnScreen(int x, int y, int& rootX, int& rootY) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(mDisplay, mWindow, &attributes);
+    Window child = 0;
+    int originX = 0, originY = 0;
+    XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), 0, 0, &originX, &originY, &child);
+    rootX = originX + x * attributes.width / 1024;
+    rootY = originY + y * attributes.height / 768;
+  }
+
+  void MovePointer(int x, int y) {
+    int rootX = 0, rootY = 0;
+    PointOnScreen(x, y, rootX, rootY);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
+    XFlush(mDisplay);
+  }
+
+  void Click(int x, int y) {
+    MovePointer(x, y);
+    XTestFakeButtonEvent(mDisplay, 1, True, 20);
+    XTestFakeButtonEvent(mDisplay, 1, False, 20);
+    XFlush(mDisplay);
+  }
+
+  // The button held from one point to the other, through a point between.
+  void Drag(int fromX, int fromY, int toX, int toY) {
+    MovePointer(fromX, fromY);
+    XTestFakeButtonEvent(mDisplay, 1, True, 20);
+    int rootX = 0, rootY = 0;
+    PointOnScreen((fromX + toX) / 2, (fromY + toY) / 2, rootX, rootY);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, 20);
+    PointOnScreen(toX, toY, rootX, rootY);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, 20);
+    XTestFakeButtonEvent(mDisplay, 1, False, 20);
+    XFlush(mDisplay);
+  }
+
+  void PressKey(KeySym symbol, bool shift = false) {
+    const KeyCode shiftKey = XKeysymToKeycode(mDisplay, XK_Shift_L);
+    const KeyCode key = XKeysymToKeycode(mDisplay, symbol);
+    if (shift) XTestFakeKeyEvent(mDisplay, shiftKey, True, 20);
+    XTestFakeKeyEvent(mDisplay, key, True, 20);
+    XTestFakeKeyEvent(mDisplay, key, False, 20);
+    if (shift) XTestFakeKeyEvent(mDisplay, shiftKey, False, 20);
+    XFlush(mDisplay);
+  }
+
+  void Type(const std::string& text) {
+    for (char c : text) {
+      const char name[2] = {c, 0};
+      PressKey(XStringToKeysym(name), c >= 'A' && c <= 'Z');
     }
   }
-  XDestroyImage(image);
-  return picture;
-}
 
-void MovePointer(Display* display, Window window, int x, int y) {
-  int rootX = 0, rootY = 0;
-  PointOnScreen(display, window, x, y, rootX, rootY);
-  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-  XFlush(display);
-}
-
-// The pointer rests on the HUD demo's first quill button until its tool
-// tip (centred on the pointer at (100, 60), the software cursor over it)
-// shows.
-void HoverAQuillButton(Display* display, Window window) {
-  MovePointer(display, window, 100, 60);
-  // The tip's frame: the parchment above the text.
-  const auto parchment = [&] { return (PixelAt(display, window, 70, 49) & 0xFFFFFFu) == 0xFAEECDu; };
-  EXPECT_TRUE(WaitFor(30, parchment)) << "no tool tip under the pointer";
-  std::string differs;
-  WaitFor(10, [&] {
-    differs = CompareWithGolden("../../hud/golden/quill_tool_tip.png", Capture(display, window, 0, 40, 200, 40), 8);
-    return differs.empty();
-  });
-  EXPECT_EQ(differs, "");
-}
-
-TEST(EndToEndTest, ANameTypedAndStartPressedMakesThePlayer) {
-  pid_t server = -1;
-  const std::string displayName = StartServer(server);
-  ASSERT_FALSE(displayName.empty()) << "no X server";
-  Display* display = nullptr;
-  WaitFor(10, [&] { return (display = XOpenDisplay(displayName.c_str())) != nullptr; });
-  ASSERT_NE(display, nullptr) << "no X display";
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) << "no XTest";
-
-  char pattern[] = "/tmp/ambervale-e2e-XXXXXX";
-  const fs::path home = mkdtemp(pattern);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("DISPLAY", displayName.c_str(), 1);
-    execl(TRELLIS_GAME_PROGRAM, TRELLIS_GAME_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
+  // The colour (0xRRGGBB) of a pixel of the game's screen; 0 when it cannot
+  // be read.
+  unsigned long PixelAt(int x, int y) {
+    int rootX = 0, rootY = 0;
+    PointOnScreen(x, y, rootX, rootY);
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
   }
-  const fs::path userFolder = home / "share" / "Tallcedar" / "ambervale";
-  const fs::path logFile = userFolder / "logfile.txt";
 
-  Window window = 0;
-  const bool shown = WaitFor(60, [&] {
-    window = FindWindowOf(display, pid);
-    return window != 0 && IsShown(display, window);
-  });
-  int status = -1;
-  // The first screen is drawn once its Quit button shows.
-  const bool drawn = shown && WaitFor(60, [&] { return PixelAt(display, window, 680, 660) != 0; });
-  if (drawn) {
-    // The new-player form's name field has the focus.
-    MovePointer(display, window, 512, 300);
-    Type(display, "Ann");
-    Click(display, window, 512, 360);
-    EXPECT_TRUE(WaitFor(30, [&] { return StoredPlayers(userFolder).find("Ann;") != std::string::npos; }));
-    // The main menu's HUD demo.
-    WaitFor(2, [] { return false; });
-    Click(display, window, 512, 470);
-    HoverAQuillButton(display, window);
-    Close(display, window);
-    WaitFor(30, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  // A rectangle of the game's screen (the X server's screen is the game's
+  // size) as a picture.
+  TGoldenPicture Capture(int x, int y, int width, int height) {
+    TGoldenPicture picture;
+    int rootX = 0, rootY = 0;
+    PointOnScreen(x, y, rootX, rootY);
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), rootX, rootY, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        picture.pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, column, row) & 0xFFFFFFu));
+      }
+    }
+    XDestroyImage(image);
+    return picture;
   }
-  if (status == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  XCloseDisplay(display);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
 
-  EXPECT_TRUE(shown) << "the game's window never showed";
-  EXPECT_TRUE(drawn) << "the first screen was never drawn";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(StoredPlayers(userFolder), "Ann;current=Ann");
-  const std::string log = ReadFile(logFile);
+  // Waits until the rectangle matches the golden image (the screen may
+  // still be fading in or loading); empty when it does, else what differs.
+  std::string WaitForGolden(const std::string& name, int x, int y, int width, int height, int tolerance = 8) {
+    std::string differs;
+    WaitFor(30, [&] {
+      differs = CompareWithGolden(name, Capture(x, y, width, height), tolerance);
+      return differs.empty();
+    });
+    return differs;
+  }
+
+  // Waits until the pixel has the colour.
+  bool WaitForPixel(int x, int y, unsigned long colour, double seconds = 60) {
+    return WaitFor(seconds, [&] { return PixelAt(x, y) == colour; });
+  }
+
+  // The main menu, once it shows, matches its golden image (the title, the
+  // welcome line and the buttons down to Quit, the pointer moved off them);
+  // empty when it does, else what differs.
+  std::string WaitForMainMenu() {
+    MovePointer(900, 740);
+    return WaitForGolden(kGoldenFolder + "main_menu.png", 292, 40, 440, 600);
+  }
+
+  // The pointer rests on the HUD demo's first quill button until its tool
+  // tip (centred on the pointer at (100, 60), the software cursor over it)
+  // shows.
+  void HoverAQuillButton() {
+    MovePointer(100, 60);
+    // The tip's frame: the parchment above the text.
+    EXPECT_TRUE(WaitForPixel(70, 49, 0xFAEECDu)) << "no tool tip under the pointer";
+    EXPECT_EQ(WaitForGolden("../../hud/golden/quill_tool_tip.png", 0, 40, 200, 40), "");
+  }
+
+  bool WaitForExit(double seconds) {
+    return WaitFor(seconds, [&] {
+      int status = 0;
+      if (waitpid(mProgram, &status, WNOHANG) != mProgram) return false;
+      mStatus = status;
+      return true;
+    });
+  }
+
+  std::string Log() { return ReadFile(mUserFolder / "logfile.txt"); }
+
+  pid_t mServer = -1;
+  Display* mDisplay = nullptr;
+  fs::path mHome;
+  fs::path mUserFolder;
+  pid_t mProgram = -1;
+  Window mWindow = 0;
+  int mStatus = -1;
+};
+
+TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
+  // The new-player form is drawn once its Quit button shows; its name field
+  // has the focus.
+  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  MovePointer(512, 300);
+  Type("Ann");
+  Click(512, 359);
+  EXPECT_TRUE(WaitFor(30, [&] { return StoredPreferences(mUserFolder).find("Ann;") != std::string::npos; }));
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+
+  // Options: the music slider's thumb dragged to the middle of its rail,
+  // mute on, OK. The slider (x 440, 300 wide) leaves its 24-pixel thumb 276
+  // pixels of room: at the stored 850 the thumb spans x 674 to 698; taken at
+  // its middle and let go 138 - 234 = -96 pixels further, it stands at 138,
+  // half way.
+  Click(512, 269);
+  ASSERT_TRUE(WaitForPixel(686, 394, kThumb)) << "no options, or the music slider is not at 850";
+  Drag(686, 394, 590, 394);
+  EXPECT_TRUE(WaitForPixel(686, 394, kRail)) << "the music slider's thumb did not move";
+  Click(764, 240);
+  const auto stored = [&](const char* key, const std::string& value) {
+    return WaitFor(30, [&] { return StoredPreferences(mUserFolder, {key}).find(value) != std::string::npos; });
+  };
+  EXPECT_TRUE(stored("soundoff", "soundoff=1")) << "mute was not stored";
+  Click(432, 580);
+  // The slider's value is stored in thousandths.
+  EXPECT_TRUE(stored("musiclevel", "musiclevel=500")) << StoredPreferences(mUserFolder, {"musiclevel"});
+  ASSERT_EQ(WaitForMainMenu(), "") << "OK did not close the options";
+
+  // Help: the pointer on the hint's hot spot shows its text; Back.
+  Click(512, 319);
+  ASSERT_TRUE(WaitForPixel(872, 660, kHintDial)) << "no help screen";
+  MovePointer(872, 684);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "help_hint_text.png", 128, 28, 768, 74), "");
+  Click(940, 560);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the help";
+
+  // Credits: Back.
+  Click(512, 419);
+  ASSERT_TRUE(WaitForPixel(460, 680, kButton)) << "no credits";
+  Click(512, 680);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the credits";
+
+  // High scores (their title): Back.
+  Click(512, 369);
+  ASSERT_TRUE(WaitForPixel(512, 66, kHiscoreTitle) && WaitForPixel(460, 680, kButton)) << "no high scores";
+  Click(512, 680);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the high scores";
+
+  // The HUD demo: the quill's tool tip; Back.
+  Click(512, 469);
+  HoverAQuillButton();
+  Click(82, 660);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the HUD demo";
+
+  // Play: the loading screen (none when the load is nearly done at once),
+  // then the cinematic, clicked a cell at a time (its caption changes) until
+  // it closes and the map opens.
+  Click(512, 219);
+  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "no cinematic";
+  const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
+  const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+  int clicks = 0;
+  while (clicks < 10 && WaitFor(60, [&] { return map() || cinematic(); }) && !map()) {
+    const TGoldenPicture caption = Capture(112, 500, 800, 110);
+    Click(700, 620);
+    ++clicks;
+    WaitFor(30, [&] { return !cinematic() || Capture(112, 500, 800, 110).pixels != caption.pixels; });
+  }
+  EXPECT_EQ(clicks, 5) << "the cinematic has five cells";
+  MovePointer(600, 740);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map.png", 100, 24, 860, 600), "");
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  Click(512, 619);
+  EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;current=Ann;musiclevel=500;soundoff=1");
+  const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
 }
 
 }  // namespace
