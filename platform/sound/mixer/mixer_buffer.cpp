@@ -15,7 +15,7 @@ constexpr uint64_t kOne = uint64_t(1) << 32;  // one frame in 32.32 fixed point
 
 TMixerBuffer::TMixerBuffer(std::shared_ptr<TSoundMixer> mixer, const TSoundBufferDesc& desc)
     : mMixer(std::move(mixer)),
-      mSamples(new int16_t[desc.bytes / 2]()),
+      mSamples(static_cast<int16_t*>(std::calloc(desc.bytes / 2, sizeof(int16_t)))),
       mBytes(desc.bytes),
       mChannels(desc.format.channels),
       mRate(desc.format.sampleRate),

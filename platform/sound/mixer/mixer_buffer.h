@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "core/sound/device/sound_device.h"
@@ -31,12 +32,20 @@ class TMixerBuffer : public TSoundBuffer {
   // resampled to `outputRate`, into the stereo sum and moves on.
   void MixInto(float* sum, uint32_t frames, uint32_t outputRate);
   bool IsPlaying() const { return mPlaying; }
+  // False when the samples could not be allocated.
+  bool HasSamples() const { return mSamples != nullptr; }
 
  private:
   float SampleAt(uint32_t frame, uint32_t channel) const;
 
   std::shared_ptr<TSoundMixer> mMixer;
-  std::unique_ptr<int16_t[]> mSamples;
+  struct TFreeSamples {
+    void operator()(int16_t* samples) const { std::free(samples); }
+  };
+  // Silence until written: calloc, so a large buffer's pages are the
+  // system's zero pages until the spooler fills them, instead of being
+  // cleared by the thread that makes the sound.
+  std::unique_ptr<int16_t[], TFreeSamples> mSamples;
   uint32_t mBytes;
   uint32_t mChannels;
   uint32_t mRate;

@@ -21,7 +21,9 @@ uint32_t TSoundMixer::CreateSoundBuffer(const TSoundBufferDesc& desc, TSoundBuff
     return kSoundBadFormat;
   }
   if (desc.bytes == 0 || desc.bytes % format.BlockAlign() != 0) return kDeviceInvalidArgument;
-  *buffer = std::make_shared<TMixerBuffer>(shared_from_this(), desc);
+  auto made = std::make_shared<TMixerBuffer>(shared_from_this(), desc);
+  if (!made->HasSamples()) return kDeviceOutOfMemory;
+  *buffer = std::move(made);
   return kDeviceOk;
 }
 
