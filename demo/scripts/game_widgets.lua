@@ -16,3 +16,21 @@ function GameButton(t)
   end
   return Button(button)
 end
+
+-- The buttons that switch the display and the sound, by their names on the
+-- options and HUD demo screens.
+local settingToggles = {
+  fullscreen = function() ToggleFullScreen() end,
+  mutebox = function() ToggleSoundMute() end,
+  mute = function() ToggleSoundMute() end,
+  setcursor = function() ToggleMouseCursor() end,
+  cursor = function() ToggleMouseCursor() end,
+}
+
+-- Runs the switch of the pressed button; false when the name is none of them.
+function RunSettingToggle(name)
+  local toggle = settingToggles[name]
+  if toggle == nil then return false end
+  toggle()
+  return true
+end

@@ -40,12 +40,8 @@ MakeDialog{
 while true do
   local msg = WaitForMessage()
   if msg ~= nil and msg.type == kButtonPress then
-    if msg.name == "fullscreen" then
-      ToggleFullScreen()
-    elseif msg.name == "setcursor" then
-      ToggleMouseCursor()
-    elseif msg.name == "mutebox" then
-      ToggleSoundMute()
+    if RunSettingToggle(msg.name) then
+      -- Full screen, cursor or mute switched.
     elseif msg.name == "ok" then
       SaveVolumes()
       CloseWindow()

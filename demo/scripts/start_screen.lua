@@ -62,12 +62,8 @@ while true do
   if msg ~= nil and msg.type == kButtonPress then
     if msg.name == "start" then
       Start()
-    elseif msg.name == "fullscreen" then
-      ToggleFullScreen()
-    elseif msg.name == "mute" then
-      ToggleSoundMute()
-    elseif msg.name == "cursor" then
-      ToggleMouseCursor()
+    elseif RunSettingToggle(msg.name) then
+      -- Full screen, mute or cursor switched.
     elseif msg.name == "quit" then
       PostMessage(CreateNamedMessage(kQuitNow, "quit"))
     end
