@@ -1,18 +1,25 @@
 // The options dialog in the running game: the sliders open at the stored
 // volumes, a move sets the sound group at once, and SaveVolumes stores
-// thousandths that the next start reads back.
+// thousandths that the next start reads back; opening drops a held item,
+// and the in-game dialog closing while a room object is dragged shows the
+// drag image as the cursor again (DumpCursor ends the drag).
 #include "game/screens/options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/prefs/prefs_db.h"
 #include "core/sound/sound_manager.h"
+#include "core/script/script_message.h"
 #include "core/window/modal_window.h"
 #include "core/window/slider.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
+#include "game/windows/custom_cursor.h"
+#include "game/world/inventory_model.h"
+#include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
 #include "tests/game/app/game_run.h"
 
@@ -24,6 +31,12 @@ float Volume(int32_t group) { return TPlatform::GetInstance()->GetSoundManager()
 TSlider* Slider(const char* name) {
   TModalWindow* top = GetWindowManager()->GetTopModal();
   return top != nullptr ? WindowCast<TSlider>(top->FindWindow(name)) : nullptr;
+}
+
+// The picture the software cursor draws.
+std::string DrawnCursor() {
+  const TSpriteHandle& sprite = TGameApp::GetInstance()->GetCustomCursor()->GetSprite();
+  return sprite && sprite->GetTexture() ? sprite->GetTexture()->GetFileName().CStr() : "";
 }
 
 std::string Stored(const char* key) {
@@ -78,6 +91,55 @@ TEST(OptionsTest, SlidersOpenAtTheStoredVolumesAndSaveThousandths) {
   });
   EXPECT_EQ(after, "999");
   EXPECT_FLOAT_EQ(restarted, 0.999f);
+}
+
+// Posts the close of the top modal window, as its close button would.
+void CloseTop() {
+  TWindowManager* manager = GetWindowManager();
+  manager->PostMessage(new TMessage(kCloseWindow, manager->GetTopModal()->GetSerialString(), nullptr));
+}
+
+TEST(OptionsTest, OpeningDropsAHeldItemAndClosingShowsTheDragImageAgain) {
+  TGameRun game;
+  game.WritePng("cursor/cursor.png", 8, 8);
+  game.WritePng("cursor/key_cur.png", 8, 8);
+  game.WritePng("cursor/vase_drag.png", 8, 8);
+  const char* kDialog = "PushModal('pause_window'); MakeDialog{ name = 'pause_window', OptionsWindow{ "
+                        "name = 'pause_window', Slider{ name = 'sfxlevelslider', w = 200, h = 20 } } }";
+  std::vector<std::string> seen;
+  bool stillDragging = true;
+  game.Run([&](int step) {
+    TInventoryModel* inventory = TInventoryModel::GetInstance();
+    TRoomManager* rooms = TRoomManager::GetInstance();
+    if (step == 1) {
+      RunLua("CreateNewUser('Ann')");
+      static InventoryItem key;
+      key.name = "key";
+      inventory->SetHeldItem(&key);
+      seen.push_back("held " + DrawnCursor());
+      rooms->SetCurrentRoom("library");
+      rooms->GetCurrentNode()->SetDragImage("cursor/vase_drag");
+      rooms->GetCurrentNode()->SetDragging(true);
+      RunLua(kDialog);
+      seen.push_back(std::string(inventory->HasHeldItem() ? "still held " : "dropped ") + DrawnCursor());
+      CloseTop();
+      return true;
+    }
+    if (step == 2) {
+      seen.push_back("closed while dragging " + DrawnCursor());
+      RunLua(kDialog);
+      RunLua("DumpCursor()");
+      stillDragging = rooms->GetCurrentNode()->IsDragging();
+      CloseTop();
+      return true;
+    }
+    seen.push_back("closed after DumpCursor " + DrawnCursor());
+    return false;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"held cursor/key_cur", "dropped cursor/cursor",
+                                            "closed while dragging cursor/vase_drag",
+                                            "closed after DumpCursor cursor/cursor"}));
+  EXPECT_FALSE(stillDragging);
 }
 
 }  // namespace
