@@ -14,8 +14,8 @@ namespace TL50 {
 
 namespace {
 
-// The buffers of the small stream rings: a sprite batch of a thousand fits
-// a vertex buffer; longer batches go to the large ring.
+// The small stream buffers: a sprite batch of a thousand fits the vertex
+// one; longer batches go to the large ring.
 constexpr size_t kSmallVertexStreamBytes = 256 * 1024;
 constexpr size_t kSmallIndexStreamBytes = 64 * 1024;
 // Render states without names in the device types that the device still

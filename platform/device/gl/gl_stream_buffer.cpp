@@ -50,18 +50,14 @@ void TGlStreamBuffer::CopyInto(size_t position, const void* data, size_t bytes) 
 }
 
 size_t TGlStreamBuffer::WriteSmall(const void* data, size_t bytes, size_t align, bool* switched) {
+  const bool made = mSmall == 0;
+  if (made) glGenBuffers(1, &mSmall);
+  Bind(mSmall, switched);
   size_t position = AlignUp(mSmallPosition, align);
-  if (mSmall == 0) {
-    glGenBuffers(1, &mSmall);
-    Bind(mSmall, switched);
+  if (made || position + bytes > mSmallBytes) {
+    // Fresh storage; the draws already issued keep the old.
     glBufferData(mTarget, GLsizeiptr(mSmallBytes), nullptr, GL_STREAM_DRAW);
     position = 0;
-  } else {
-    Bind(mSmall, switched);
-    if (position + bytes > mSmallBytes) {
-      glBufferData(mTarget, GLsizeiptr(mSmallBytes), nullptr, GL_STREAM_DRAW);
-      position = 0;
-    }
   }
   CopyInto(position, data, bytes);
   mSmallPosition = position + bytes;
@@ -70,20 +66,19 @@ size_t TGlStreamBuffer::WriteSmall(const void* data, size_t bytes, size_t align,
 
 size_t TGlStreamBuffer::WriteLarge(const void* data, size_t bytes, size_t align, bool* switched) {
   size_t position = AlignUp(mLargePosition, align);
-  const GLuint before = mBound;
-  bool remade = false;
   if (mLarge[0] == 0 || bytes > mLargeBytes) {
     // The ring grows to the largest draw so far. Its buffers may reuse the
     // names of the ones deleted: switched all the same.
     MakeRing(std::max(mLargeBytes, bytes));
     position = 0;
-    remade = true;
+    *switched = true;
   } else if (position + bytes > mLargeBytes) {
     TakeNextBuffer();
     position = 0;
+    *switched = true;
+  } else {
+    Bind(mLarge[mCurrent], switched);
   }
-  Bind(mLarge[mCurrent], switched);
-  if (remade || mBound != before) *switched = true;
   CopyInto(position, data, bytes);
   mLargePosition = position + bytes;
   return position;
@@ -97,10 +92,10 @@ void TGlStreamBuffer::MakeRing(size_t bytes) {
     glBindBuffer(mTarget, buffer);
     glBufferData(mTarget, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
   }
-  // The last one made is bound; Bind makes the first current.
-  mBound = mLarge[kRingSize - 1];
   mCurrent = 0;
   mLargePosition = 0;
+  glBindBuffer(mTarget, mLarge[0]);
+  mBound = mLarge[0];
 }
 
 void TGlStreamBuffer::DeleteRing() {
