@@ -8,7 +8,6 @@
 //     the scene (600,380 to 760,520); a dark panel at the top (112,20 to
 //     912,110) under the help text.
 // The help script's hot spots lie over these rectangles.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +15,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/file/folders.h"
-#include "core/image/png_image.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -137,15 +134,6 @@ int main(int argc, char** /*argv*/) {
     std::fprintf(stderr, "usage: help_pictures\n");
     return 2;
   }
-  // The engine writes files under its data folders: here the current one.
-  char cwd[4096];
-  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
-  TL50::SetDataFolders(cwd, cwd, cwd);
-  const TPicture picture = HelpScreen();
-  if (!TL50::SavePng("user:help/help_screen.png", picture.pixels.data(), picture.width, picture.height,
-                     picture.width * 4)) {
-    std::fprintf(stderr, "help_pictures: cannot write help/help_screen.png\n");
-    return 1;
-  }
-  return 0;
+  if (!UseCurrentFolderForFiles()) return 1;
+  return WritePicture("help_pictures", "help/help_screen", HelpScreen()) ? 0 : 1;
 }

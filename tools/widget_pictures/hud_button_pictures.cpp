@@ -8,7 +8,6 @@
 //   ui/hud/skip_bar (the growing bar), skip_bloom (the glow around the full
 //     button) and skip_flash (the blink over it) of the skip button.
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file/folders.h"
-#include "core/image/png_image.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -122,9 +119,7 @@ int main(int argc, char**) {
     std::fprintf(stderr, "usage: hud_button_pictures\n");
     return 2;
   }
-  char cwd[4096];
-  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
-  TL50::SetDataFolders(cwd, cwd, cwd);
+  if (!UseCurrentFolderForFiles()) return 1;
 
   bool ok = true;
   ok = Write("popups/left_tooltip", TipPiece(10, 28, -1)) && ok;

@@ -9,7 +9,6 @@
 //   ui/hud/dialog_panel: the message dialog's dark, translucent panel with a
 //     gold rim (800 x 100).
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/file/folders.h"
-#include "core/image/png_image.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -129,15 +126,6 @@ TPicture Panel(int width, int height) {
   return picture;
 }
 
-bool Write(const std::string& path, const TPicture& picture) {
-  const TL50::TString output = TL50::TString("user:").Concat((path + ".png").c_str());
-  if (!TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) {
-    std::fprintf(stderr, "hud_pictures: cannot write %s.png\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char**) {
@@ -145,14 +133,12 @@ int main(int argc, char**) {
     std::fprintf(stderr, "usage: hud_pictures\n");
     return 2;
   }
-  char cwd[4096];
-  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
-  TL50::SetDataFolders(cwd, cwd, cwd);
+  if (!UseCurrentFolderForFiles()) return 1;
 
   bool ok = true;
-  for (int step = 0; step <= 9; ++step) ok = Write("ui/hud/hint_charge" + std::to_string(step), Orb(step)) && ok;
-  ok = Write("ui/hud/hint_glow", Glow(96, kLight)) && ok;
-  ok = Write("ui/hud/hint_indicator", Indicator(32, 24)) && ok;
-  ok = Write("ui/hud/dialog_panel", Panel(800, 100)) && ok;
+  for (int step = 0; step <= 9; ++step) ok = WritePicture("hud_pictures", "ui/hud/hint_charge" + std::to_string(step), Orb(step)) && ok;
+  ok = WritePicture("hud_pictures", "ui/hud/hint_glow", Glow(96, kLight)) && ok;
+  ok = WritePicture("hud_pictures", "ui/hud/hint_indicator", Indicator(32, 24)) && ok;
+  ok = WritePicture("hud_pictures", "ui/hud/dialog_panel", Panel(800, 100)) && ok;
   return ok ? 0 : 1;
 }

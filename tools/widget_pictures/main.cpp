@@ -15,7 +15,6 @@
 // tip the hot spot at the top left) and "grab" (a closed hand), each with a
 // "_hardware" twin for the system cursor.
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file/folders.h"
-#include "core/image/png_image.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -169,16 +166,6 @@ TPicture Hand(int size) {
   return picture;
 }
 
-bool Write(const std::string& folder, const char* name, const TPicture& picture) {
-  const std::string path = folder + "/" + name + ".png";
-  const TL50::TString output = TL50::TString("user:").Concat(path.c_str());
-  if (!TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) {
-    std::fprintf(stderr, "widget_pictures: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,10 +173,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: widget_pictures FOLDER [CURSOR_FOLDER]\n");
     return 2;
   }
-  // The engine writes files under its data folders: here the current one.
-  char cwd[4096];
-  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
-  TL50::SetDataFolders(cwd, cwd, cwd);
+  if (!UseCurrentFolderForFiles()) return 1;
+  const auto Write = [](const std::string& folder, const char* name, const TPicture& picture) {
+    return WritePicture("widget_pictures", folder + "/" + name, picture);
+  };
   const std::string folder = argv[1];
 
   const int rim[3] = {235, 215, 160};

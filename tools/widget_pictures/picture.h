@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/base/tstring.h"
+#include "core/file/folders.h"
 #include "core/image/png_image.h"
 
 struct TPicture {
@@ -25,4 +28,13 @@ inline bool WritePicture(const char* tool, const std::string& path, const TPictu
   if (TL50::SavePng(output, picture.pixels.data(), picture.width, picture.height, picture.width * 4)) return true;
   std::fprintf(stderr, "%s: cannot write %s.png\n", tool, path.c_str());
   return false;
+}
+
+// The engine writes files under its data folders: the tools use the current
+// folder for all of them. False when it cannot be read.
+inline bool UseCurrentFolderForFiles() {
+  char cwd[4096];
+  if (getcwd(cwd, sizeof(cwd)) == nullptr) return false;
+  TL50::SetDataFolders(cwd, cwd, cwd);
+  return true;
 }

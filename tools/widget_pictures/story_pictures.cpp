@@ -13,7 +13,6 @@
 //   map/nodes/<room> and <room>_complete (120 x 90) for the rooms hall,
 //     library, garden, tower and cellar, the second with a gold check.
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +21,6 @@
 #include <functional>
 #include <string>
 
-#include "core/file/folders.h"
-#include "core/image/png_image.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -272,9 +269,7 @@ int main(int argc, char**) {
     std::fprintf(stderr, "usage: story_pictures\n");
     return 2;
   }
-  char cwd[4096];
-  if (getcwd(cwd, sizeof(cwd)) == nullptr) return 1;
-  TL50::SetDataFolders(cwd, cwd, cwd);
+  if (!UseCurrentFolderForFiles()) return 1;
 
   bool ok = Write("cinematics/intro/background", Parchment(1024, 768, TRgb{70, 50, 40}, TRgb{25, 18, 15}));
   ok = WriteCell("intro_p01_c01", Cell(300, 420, HouseAtDusk), true) && ok;
