@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/recording_render_scene.h"
 #include "bench/window_widgets/widget_dialog.h"
-#include "core/file/asset_map.h"
 #include "core/render/renderer.h"
 #include "core/task/task.h"
 #include "core/text/font_cache.h"
@@ -21,7 +21,6 @@
 #include "core/text/text_graphic.h"
 #include "core/window/modal_window.h"
 #include "core/window/null_window_host.h"
-#include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "game/screens/credits.h"
@@ -30,10 +29,13 @@ namespace {
 
 using namespace TL50;
 
-constexpr int kCreditsLines = 400;
+using TrellisBench::BenchNow;
 
-uint32_t gNow = 1000;
-uint32_t BenchTimer() { return gNow; }
+constexpr int kCreditsLines = 400;
+// The credits window's layout, which the straight draw repeats.
+constexpr int kFontSize = 22;
+constexpr int kColumnGap = 40;
+constexpr int kColumnWidth = 360;
 
 std::string CreditsText() {
   std::string text;
@@ -52,18 +54,21 @@ std::string CreditsText() {
 class TCreditsScreen {
  public:
   bool Open() {
-    SetTaskPlatformTimer(&BenchTimer);
+    SetTaskPlatformTimer(&TrellisBench::BenchTimer);
+    mStart = BenchNow();
     // The window system draws inside the clip rectangle of the screen.
     TRenderer::GetInstance()->PushClipRect(TRect(0, 0, 1024, 768));
-    mFiles[0] = CreditsText();
-    mFiles[1] =
-        "MakeDialog{ name = 'creditswindow', CreditsWindow{ name = 'roll', x = 0, y = 0, w = 1024, h = 768, "
-        "file = 'bench/credits.txt', time = 30000, columngap = 40, columnwidth = 360, fontsize = 22 } }\n";
-    mFiles[2] = "return function() DoMainWindow('bench/credits_dialog.lua') end\n";
-    for (int i = 0; i < 3; ++i) RegisterMemoryFile(kFileNames[i], mFiles[i].data(), uint32_t(mFiles[i].size()));
+    mFiles = {{"bench/credits.txt", CreditsText()},
+              {"bench/credits_dialog.lua",
+               "MakeDialog{ name = 'creditswindow', CreditsWindow{ name = 'roll', x = 0, y = 0, w = 1024, "
+               "h = 768, file = 'bench/credits.txt', time = 30000, columngap = " + std::to_string(kColumnGap) +
+                   ", columnwidth = " + std::to_string(kColumnWidth) + ", fontsize = " + std::to_string(kFontSize) +
+                   " } }\n"},
+              {"bench/credits_main.lua", "return function() DoMainWindow('bench/credits_dialog.lua') end\n"}};
+    if (!TrellisBench::RegisterBenchFiles(mFiles, "credits benchmark")) return false;
     TrellisBench::OpenBenchWindows(mHost, mManager, mScript, 1024, 768);
     mScript->RegisterWindowType("CreditsWindow", &TCredits::Create);
-    if (!mScript->RunScript(kFileNames[2])) {
+    if (!mScript->RunScript("bench/credits_main.lua")) {
       std::fprintf(stderr, "credits benchmark: the credits script did not start\n");
       return false;
     }
@@ -78,28 +83,25 @@ class TCreditsScreen {
 
   ~TCreditsScreen() {
     TrellisBench::CloseBenchWindows(mHost, mManager, mScript);
-    TFontCache::ReleaseAll();
-    THvMiniVecDraw::DestroyInstance();
-    for (const char* name : kFileNames) RegisterMemoryFile(name, nullptr, 0);
-    SetTaskPlatformTimer(nullptr);
+    TrellisBench::ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
   void Frame() {
-    gNow += 16;
+    BenchNow() += 16;
     mManager->Update(0.016f);
     mManager->DrawWindows();
   }
 
   // The three texts as the credits draw them, at the scroll of the clock.
   void DrawStraight() {
-    gNow += 16;
+    BenchNow() += 16;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->BeginDraw()) return;
     renderer->ClearDepth(1.0f);
     {
       T2dDrawScope scope;
-      const int32_t fontSize = 22;
-      const float line = mCredits->ScrollAt(gNow - mStart) / float(fontSize);
+      const int32_t fontSize = kFontSize;
+      const float line = mCredits->ScrollAt(BenchNow() - mStart) / float(fontSize);
       const int32_t centre = mCredits->GetWidth() / 2;
       const int32_t height = mCredits->GetHeight() + 2 * fontSize;
       // The credits window's own graphics: only their first shown line
@@ -107,8 +109,8 @@ class TCreditsScreen {
       const struct {
         const TTextGraphic* text;
         int32_t x;
-      } columns[] = {{mCredits->GetLeftColumn(), centre - 20 - 360},
-                     {mCredits->GetRightColumn(), centre + 20},
+      } columns[] = {{mCredits->GetLeftColumn(), centre - kColumnGap / 2 - kColumnWidth},
+                     {mCredits->GetRightColumn(), centre + kColumnGap / 2},
                      {mCredits->GetHeaderColumn(), 0}};
       for (const auto& column : columns) {
         auto* text = const_cast<TTextGraphic*>(column.text);
@@ -120,15 +122,16 @@ class TCreditsScreen {
   }
 
  private:
-  static constexpr const char* kFileNames[3] = {"bench/credits.txt", "bench/credits_dialog.lua",
-                                                "bench/credits_main.lua"};
 
   TNullWindowHost mHost;
-  std::string mFiles[3];
+  std::vector<TrellisBench::TBenchFile> mFiles;
+  // Kept empty: the credits draw in the built-in font, with no pictures.
+  std::vector<TTextureHandle> mTextures;
+  std::unique_ptr<TAssetManager> mAssets;
   std::unique_ptr<TWindowManager> mManager;
   std::unique_ptr<TWindowScript> mScript;
   TCredits* mCredits = nullptr;
-  uint32_t mStart = 1000;
+  uint32_t mStart = 0;
 };
 
 // The credits opened and drawn once, then the measured step each iteration.

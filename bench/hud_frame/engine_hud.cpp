@@ -21,7 +21,6 @@
 #include "bench/quads/frame_timing.h"
 #include "bench/window_widgets/widget_dialog.h"
 #include "core/asset/asset_manager.h"
-#include "core/file/asset_map.h"
 #include "core/sprite/sprite.h"
 #include "core/text/font_cache.h"
 #include "core/text/mini_vec_draw.h"
@@ -88,9 +87,9 @@ class THudFrame {
     mManager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
     mManager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
     mManager->RegisterWindowType("QuillButton", &TQuillButton::Create);
-    mCursor = new TCustomCursor();
-    mManager->AddOverlayWindow(mCursor);
-    mCursor->SetCursor(TSprite::Create(0, GetTexture("cursor/cursor")), TVec2(0.0f, 0.0f));
+    auto* cursor = new TCustomCursor();
+    mManager->AddOverlayWindow(cursor);
+    cursor->SetCursor(TSprite::Create(0, GetTexture("cursor/cursor")), TVec2(0.0f, 0.0f));
     if (!mScript->RunScript(TString(kMainName))) {
       std::fprintf(stderr, "bench_engine_hud: the frame's main script did not start\n");
       return false;
@@ -116,12 +115,7 @@ class THudFrame {
     THintTimer::DestroyInstance();
     TWindowScriptGlobals::DestroyInstance();
     TFxSpriteAnimTask::DestroyUnlistedInstance();
-    mTextures.clear();
-    TFontCache::ReleaseAll();
-    THvMiniVecDraw::DestroyInstance();
-    mAssets.reset();
-    UnregisterBenchFiles(mFiles);
-    SetTaskPlatformTimer(nullptr);
+    ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
   void Frame() {
@@ -150,7 +144,6 @@ class THudFrame {
   std::vector<TTextureHandle> mTextures;
   std::unique_ptr<TWindowManager> mManager;
   std::unique_ptr<TWindowScript> mScript;
-  TCustomCursor* mCursor = nullptr;
   TStaticParticle* mSparkle = nullptr;
   bool mHovered = false;
 };

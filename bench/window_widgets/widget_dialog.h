@@ -135,6 +135,19 @@ inline void CloseBenchWindows(TL50::TNullWindowHost& host, std::unique_ptr<TL50:
   manager.reset();
 }
 
+// Releases what a benchmark's pictures, texts and files held, once its
+// window system is closed: the textures, the font cache and the glyph
+// rasteriser, the asset manager, the memory files, and the fake clock.
+inline void ReleaseBenchAssets(std::vector<TL50::TTextureHandle>& textures,
+                               std::unique_ptr<TL50::TAssetManager>& assets, const std::vector<TBenchFile>& files) {
+  textures.clear();
+  TL50::TFontCache::ReleaseAll();
+  TL50::THvMiniVecDraw::DestroyInstance();
+  assets.reset();
+  UnregisterBenchFiles(files);
+  TL50::SetTaskPlatformTimer(nullptr);
+}
+
 class TWidgetDialog {
  public:
   // Reads the dialog file and the pictures of the demo tree, loads the
@@ -176,12 +189,7 @@ class TWidgetDialog {
   ~TWidgetDialog() {
     using namespace TL50;
     CloseBenchWindows(mHost, mManager, mScript);
-    mTextures.clear();
-    TFontCache::ReleaseAll();
-    THvMiniVecDraw::DestroyInstance();
-    mAssets.reset();
-    UnregisterBenchFiles(mFiles);
-    SetTaskPlatformTimer(nullptr);
+    ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
   TL50::TWindowManager& Manager() { return *mManager; }
