@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the benchmark scripts that measure against LOVE (start-up,
-# quads, sprites, particles): installs it when it is missing, and gives the
-# run a throw-away home ($work, removed on exit).
+# quads, sprites, particles, widgets, HUD): installs it when it is missing,
+# gives the run a throw-away home ($work, removed on exit), and offers
+# compare_with_love for the scripts that run the engine and LOVE in turn.
 if ! command -v love >/dev/null 2>&1; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -6,7 +6,8 @@ return function()
   if GetNumUsers() == 0 then
     OpenScreen("newplayer")
   end
-  while ScreenExists("mainmenu") do
+  local hasMenu = ScreenExists("mainmenu")
+  while hasMenu do
     local choice = OpenScreen("mainmenu")
     if choice == "quit" then
       break

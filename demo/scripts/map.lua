@@ -4,8 +4,8 @@
 -- Back (or Escape) closes it. Open it with DoModal; the player's progress
 -- says which rooms were visited and which objectives are done.
 ReadFile("scripts/game_widgets.lua")
+ReadFile("scripts/chapter1.lua")
 
-kChapterNodes1 = { "hall", "library", "garden", "tower", "cellar" }
 max_nodes = 4
 max_objectives = 3
 

@@ -3,20 +3,23 @@
 -- world would), a demo score from the objectives done, then the loading
 -- screen, the intro cinematic and the chapter map. Run it with ReadFile
 -- from a screen's script; it returns when the map closes.
-local chapter = {
-  { "hall", true, { { "OBJ_HALL_LANTERNS", true }, { "OBJ_HALL_PORTRAIT", true } } },
-  { "library", true, { { "OBJ_LIBRARY_LADDER", true }, { "OBJ_LIBRARY_ATLAS", true }, { "OBJ_LIBRARY_INK", true },
-                       { "OBJ_LIBRARY_CIPHER", false }, { "OBJ_LIBRARY_CANDLE", true } } },
-  { "garden", true, {} },
-  { "tower", false, { { "OBJ_TOWER_STAIRS", false }, { "OBJ_TOWER_BELL", false } } },
-  { "cellar", false, { { "OBJ_CELLAR_KEY", false } } },
+ReadFile("scripts/chapter1.lua")
+
+-- Each room of the chapter: visited, and its objectives with their state.
+local progress = {
+  hall = { true, { { "OBJ_HALL_LANTERNS", true }, { "OBJ_HALL_PORTRAIT", true } } },
+  library = { true, { { "OBJ_LIBRARY_LADDER", true }, { "OBJ_LIBRARY_ATLAS", true }, { "OBJ_LIBRARY_INK", true },
+                      { "OBJ_LIBRARY_CIPHER", false }, { "OBJ_LIBRARY_CANDLE", true } } },
+  garden = { true, {} },
+  tower = { false, { { "OBJ_TOWER_STAIRS", false }, { "OBJ_TOWER_BELL", false } } },
+  cellar = { false, { { "OBJ_CELLAR_KEY", false } } },
 }
 
 SetPrefInt("kCurChapter", 1)
 SetPrefStr("LastNonHogRoom", "library")
 local done = 0
-for _, room in ipairs(chapter) do
-  local name, visited, objectives = room[1], room[2], room[3]
+for _, name in ipairs(kChapterNodes1) do
+  local visited, objectives = progress[name][1], progress[name][2]
   SetPrefBool(name .. "_Visited", visited)
   SetPrefInt(name .. "_numObjectives", #objectives)
   for i, objective in ipairs(objectives) do

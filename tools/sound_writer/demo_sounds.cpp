@@ -170,15 +170,15 @@ bool WriteDemoSounds(const std::string& folder) {
   const std::string music = folder + "/audio/music/";
   const std::string voice = folder + "/audio/cinematics/vo/intro_p01/";
   const std::string voice2 = folder + "/audio/cinematics/vo/intro_p02/";
-
-  return MakeFolders(sfx.substr(0, sfx.size() - 1)) && MakeFolders(music.substr(0, music.size() - 1)) &&
-         MakeFolders(voice.substr(0, voice.size() - 1)) && WriteVorbis(Click(), sfx + "click.ogg") &&
-         WriteVorbis(Rollover(), sfx + "rollover.ogg") && WriteVorbis(Typing(), sfx + "sfx_typing_01.ogg") &&
-         WriteVorbis(MenuMusic(), music + "menu.ogg") &&
+  for (const std::string& path : {sfx, music, voice, voice2}) {
+    if (!MakeFolders(path.substr(0, path.size() - 1))) return false;
+  }
+  return WriteVorbis(Click(), sfx + "click.ogg") && WriteVorbis(Rollover(), sfx + "rollover.ogg") &&
+         WriteVorbis(Typing(), sfx + "sfx_typing_01.ogg") && WriteVorbis(MenuMusic(), music + "menu.ogg") &&
          WriteVorbis(PageTurn(), sfx + "page_turn.ogg") && WriteVorbis(StoryMusic(), music + "story.ogg") &&
          WriteSpeex(Voice(16000, 2.4, 150.0, 3), voice + "intro_p01_c01.spx") &&
          WriteVorbis(Voice(22050, 2.0, 190.0, 5), voice + "intro_p01_c02.ogg") &&
-         WriteVorbis(Voice(22050, 1.8, 160.0, 7), voice + "intro_p01_c03.ogg") && MakeFolders(voice2.substr(0, voice2.size() - 1)) &&
+         WriteVorbis(Voice(22050, 1.8, 160.0, 7), voice + "intro_p01_c03.ogg") &&
          WriteSpeex(Voice(16000, 2.2, 140.0, 9), voice2 + "intro_p02_c01.spx") &&
          WriteVorbis(Voice(22050, 2.0, 185.0, 13), voice2 + "intro_p02_c02.ogg");
 }
