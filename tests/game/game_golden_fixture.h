@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/asset/asset_manager.h"
 #include "core/texture/surface_texture.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/renderer/gl_test_context.h"
@@ -29,6 +31,16 @@ inline TTextureHandle SolidTexture(int32_t width, int32_t height, uint32_t colou
   image->Unlock();
   return image;
 }
+
+// A window filling itself with one colour (0xAARRGGBB).
+class TSolidWindow : public TWindow {
+ public:
+  explicit TSolidWindow(uint32_t colour) : mColour(colour) {}
+  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(mColour))); }
+
+ private:
+  uint32_t mColour;
+};
 
 class TLabelHost : public TTestWindowHost {
  public:
@@ -64,7 +76,28 @@ class GameGoldenTest : public RendererImplTest {
       mManager->CloseAll();
       mManager.reset();
     }
+    ReleaseAssets();
     RendererImplTest::TearDown();
+  }
+
+  // Makes the test's own asset manager when the process has none.
+  void UseAssetManager() {
+    if (GetAssetManager() == nullptr) mAssets = std::make_unique<TAssetManager>();
+  }
+
+  // A texture of one colour cached under the name (UseAssetManager first).
+  // The cache holds its assets weakly: the test keeps them until
+  // ReleaseAssets.
+  void AddSolidAsset(const char* name, int32_t width, int32_t height, uint32_t colour) {
+    UseAssetManager();
+    mTextures.push_back(SolidTexture(width, height, colour));
+    GetAssetManager()->AddAsset(name, mTextures.back());
+  }
+
+  // Drops the textures AddSolidAsset made and the test's asset manager.
+  void ReleaseAssets() {
+    mTextures.clear();
+    mAssets.reset();
   }
 
   TFakeTaskTime mTime;
@@ -73,6 +106,8 @@ class GameGoldenTest : public RendererImplTest {
   std::unique_ptr<TWindowManager> mManager;
   TScreen* mScreen = nullptr;
   TWindow* mRoom = nullptr;
+  std::unique_ptr<TAssetManager> mAssets;
+  std::vector<TTextureHandle> mTextures;
 };
 
 }  // namespace TL50

@@ -5,14 +5,9 @@
 // script of their own.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
-#include "core/asset/asset_manager.h"
 #include "core/script/script.h"
 #include "core/text/font_cache.h"
 #include "core/text/mini_vec_draw.h"
-#include "core/texture/surface_texture.h"
 #include "core/window/text.h"
 #include "core/window/window_style.h"
 #include "game/hud/dialog_window.h"
@@ -27,30 +22,13 @@ namespace {
 constexpr uint32_t kBackground = 0xFF305030u;
 constexpr uint32_t kFrame = 0xFFE0C890u;
 
-class TFilledWindow : public TWindow {
- public:
-  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kBackground))); }
-};
-
-TSurfaceTextureHandle Piece(int32_t width, int32_t height) {
-  TSurfaceTextureHandle image = TSurfaceTexture::Create(width, height, true, kSurfacePlain, true, true);
-  uint32_t* pixels = nullptr;
-  int32_t pitch = 0;
-  if (!image || !image->Lock(&pixels, &pitch, kLockWriteOnly)) return TSurfaceTextureHandle();
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) pixels[y * pitch + x] = kFrame;
-  }
-  image->Unlock();
-  return image;
-}
-
 class HudGoldenTest : public GameGoldenTest {
  protected:
-  TWindow* MakeRoom() override { return new TFilledWindow(); }
+  TWindow* MakeRoom() override { return new TSolidWindow(kBackground); }
 
   void SetUp() override {
     GameGoldenTest::SetUp();
-    if (GetAssetManager() == nullptr) mAssets = std::make_unique<TAssetManager>();
+    UseAssetManager();
   }
 
   void TearDown() override {
@@ -58,8 +36,7 @@ class HudGoldenTest : public GameGoldenTest {
       mManager->CloseAll();
       mManager.reset();
     }
-    mPieces.clear();
-    mAssets.reset();
+    ReleaseAssets();
     TFontCache::ReleaseAll();
     THvMiniVecDraw::DestroyInstance();
     GameGoldenTest::TearDown();
@@ -74,16 +51,7 @@ class HudGoldenTest : public GameGoldenTest {
     mRoom->AddChild(window, true);
   }
 
-  // A frame piece of the size cached under the name (the cache holds it
-  // only while the test does).
-  void AddPiece(const char* name, int32_t width, int32_t height) {
-    mPieces.push_back(Piece(width, height));
-    GetAssetManager()->AddAsset(name, mPieces.back());
-  }
-
   TScript mScript;
-  std::unique_ptr<TAssetManager> mAssets;
-  std::vector<TSurfaceTextureHandle> mPieces;
 };
 
 // White text "Hi" with its black shadow 2 pixels right and down, on a
@@ -91,7 +59,7 @@ class HudGoldenTest : public GameGoldenTest {
 TEST_F(HudGoldenTest, AFramedTipWithAShadow) {
   TToolTipGraphic graphic;
   graphic.SetStyle(0.0f, "", 14, TColor(1, 1, 1, 1), 2, 2);
-  graphic.SetFrame(Piece(6, 20), Piece(4, 20), Piece(6, 20), false, 2);
+  graphic.SetFrame(SolidTexture(6, 20, kFrame), SolidTexture(4, 20, kFrame), SolidTexture(6, 20, kFrame), false, 2);
   graphic.Show(mScreen, "Hi", TVec2(32, 24));
   ASSERT_TRUE(TToolTipOverlayWindow::Open(&graphic));
   ASSERT_TRUE(mManager->DrawWindows());
@@ -122,9 +90,9 @@ TEST_F(HudGoldenTest, DialogCaptionOverItsShadow) {
 // A bubble "Hi" on a 6 + middle + 6 frame 20 high, centred at (32, 24),
 // fading in over 1,000 ms: nothing at its first draw, whole after a second.
 TEST_F(HudGoldenTest, TutorialBubbleFadedIn) {
-  AddPiece("tip/left", 6, 20);
-  AddPiece("tip/middle", 4, 20);
-  AddPiece("tip/right", 6, 20);
+  AddSolidAsset("tip/left", 6, 20, kFrame);
+  AddSolidAsset("tip/middle", 4, 20, kFrame);
+  AddSolidAsset("tip/right", 6, 20, kFrame);
   auto* bubble = new TTutorialWindow();
   InitAndAdd(bubble,
              "name = 'Hi' w = 64 h = 48 posx = 32 posy = 24 lefttex = 'tip/left' middletex = 'tip/middle' "

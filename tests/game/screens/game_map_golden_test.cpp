@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
-#include "core/asset/asset_manager.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
@@ -21,24 +19,12 @@ namespace {
 
 constexpr uint32_t kGround = 0xFF203048u;
 
-class TGroundWindow : public TWindow {
- public:
-  void Draw() override { TRenderer::GetInstance()->FillRect(GetClientRect(), TColor(TPackedColor(kGround))); }
-};
-
 class GameMapGoldenTest : public GameGoldenTest {
  protected:
-  TWindow* MakeRoom() override { return new TGroundWindow(); }
+  TWindow* MakeRoom() override { return new TSolidWindow(kGround); }
 
   void SetUp() override {
     GameGoldenTest::SetUp();
-    mAssets = std::make_unique<TAssetManager>();
-    mScript = std::make_unique<TWindowScript>();
-    mManager->SetWindowScript(mScript.get());
-    mScript->RegisterWindowType("GameMap", &TGameMap::Create);
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
     const struct {
       const char* name;
       int32_t width;
@@ -48,11 +34,13 @@ class GameMapGoldenTest : public GameGoldenTest {
                     {"frame", 14, 12, 0xFFE0D0A0u},          {"lockmark", 4, 4, 0xFFD02020u},
                     {"map/static/map_text_panel_incomplete", 6, 6, 0xFF808080u},
                     {"map/static/map_text_panel_complete", 6, 6, 0xFF30C030u}};
-    // The cache holds its assets weakly: the test keeps them.
-    for (const auto& texture : textures) {
-      mTextures.push_back(SolidTexture(texture.width, texture.height, texture.colour));
-      mAssets->AddAsset(texture.name, mTextures.back());
-    }
+    for (const auto& texture : textures) AddSolidAsset(texture.name, texture.width, texture.height, texture.colour);
+    mScript = std::make_unique<TWindowScript>();
+    mManager->SetWindowScript(mScript.get());
+    mScript->RegisterWindowType("GameMap", &TGameMap::Create);
+    TGameApp::CreateInstance();
+    TGameProgress::CreateInstance();
+    TRoomManager::CreateInstance();
   }
 
   void TearDown() override {
@@ -63,14 +51,10 @@ class GameMapGoldenTest : public GameGoldenTest {
     if (mManager != nullptr) mManager->SetWindowScript(nullptr);
     mHost.tasks.RemoveTask(mScript.get());
     mScript.reset();
-    mTextures.clear();
-    mAssets.reset();
     GameGoldenTest::TearDown();
   }
 
-  std::unique_ptr<TAssetManager> mAssets;
   std::unique_ptr<TWindowScript> mScript;
-  std::vector<TTextureHandle> mTextures;
 };
 
 TEST_F(GameMapGoldenTest, TheSelectedRoomBelowAnEmptySlotAndItsObjectives) {
