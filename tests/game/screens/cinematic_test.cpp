@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -277,11 +276,6 @@ TEST_F(CinematicTest, TheRoomsButtonsComeBackAsTheProgressAndTheHintChargeSay) {
   }
 }
 
-std::string ReadFixture(const char* name) {
-  std::ifstream in(std::string(TRELLIS_SOUND_FIXTURE_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string StringRow(const char* label, const char* text) {
   return std::string("<Row><Cell><Data>") + label + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>\n";
 }
@@ -297,10 +291,10 @@ TEST(CinematicCaptionTest, CaptionAndVoiceOverFallBackFromThePlayerTypesOwn) {
                                      StringRow("intro_p01_c02_r2", "A letter for you.") +
                                      "</Table></Worksheet></Workbook>\n");
   const std::string voices = "audio/cinematics/vo/intro_p01/";
-  game.WriteAsset(voices + "intro_p01_c01.spx", ReadFixture("tone16_mono.spx"));
-  game.WriteAsset(voices + "intro_p01_c01_r2.ogg", ReadFixture("sine_mono.ogg"));
-  game.WriteAsset(voices + "intro_p01_c02.ogg", ReadFixture("sine_mono.ogg"));
-  game.WriteAsset(voices + "intro_p01_c02_r2.ogg", ReadFixture("sine_mono.ogg"));
+  game.WriteAsset(voices + "intro_p01_c01.spx", SoundFixtureBytes("tone16_mono.spx"));
+  game.WriteAsset(voices + "intro_p01_c01_r2.ogg", SoundFixtureBytes("sine_mono.ogg"));
+  game.WriteAsset(voices + "intro_p01_c02.ogg", SoundFixtureBytes("sine_mono.ogg"));
+  game.WriteAsset(voices + "intro_p01_c02_r2.ogg", SoundFixtureBytes("sine_mono.ogg"));
   std::vector<std::string> seen;
   game.Run([&](int) {
     RunLua("CreateNewUser('Ann'); SetPrefInt('PlayerType', 2); PushModal('intro'); "
