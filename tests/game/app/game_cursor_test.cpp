@@ -6,7 +6,6 @@
 #include "core/prefs/prefs_db.h"
 #include "core/texture/surface_texture.h"
 #include "game/app/game_app.h"
-#include "game/windows/custom_cursor.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
 #include "tests/game/app/game_run.h"
@@ -22,11 +21,7 @@ struct TCursorSeen {
 
 TCursorSeen Seen() {
   TPlatformData* data = TPlatform::GetInstance()->GetData();
-  TCustomCursor* cursor = TGameApp::GetInstance()->GetCustomCursor();
-  const TSpriteHandle& sprite = cursor->GetSprite();
-  TTextureHandle drawn = sprite ? sprite->GetTexture() : TTextureHandle();
-  return {data->cursorTexture ? data->cursorTexture->GetFileName().CStr() : "", data->cursorVisible,
-          drawn ? drawn->GetFileName().CStr() : ""};
+  return {data->cursorTexture ? data->cursorTexture->GetFileName().CStr() : "", data->cursorVisible, DrawnCursor()};
 }
 
 TEST(GameCursorTest, HardwareOrSoftwareByPreferenceVariantAndDragging) {

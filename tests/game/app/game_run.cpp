@@ -15,6 +15,7 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/game_entry.h"
+#include "game/windows/custom_cursor.h"
 #include "platform/engine/platform.h"
 #include "platform/main/engine_main.h"
 #include "platform/shell/shell.h"
@@ -138,6 +139,20 @@ void SendInput(int32_t kind, int32_t code, TPoint point) {
   event.code = code;
   event.point = point;
   GetWindowManager()->HandleInput(event);
+}
+
+void ClickAt(int32_t x, int32_t y) {
+  for (int32_t kind : {kInputMove, kInputLeftDown, kInputLeftUp}) SendInput(kind, 0, TPoint(x, y));
+}
+
+void TypeText(const std::string& text) {
+  for (char c : text) SendInput(kInputChar, c);
+}
+
+std::string DrawnCursor() {
+  TCustomCursor* cursor = TGameApp::GetInstance()->GetCustomCursor();
+  if (cursor == nullptr || !cursor->GetSprite() || !cursor->GetSprite()->GetTexture()) return "";
+  return cursor->GetSprite()->GetTexture()->GetFileName().CStr();
 }
 
 }  // namespace TL50

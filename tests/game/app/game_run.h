@@ -71,5 +71,11 @@ TWindow* FindUnderTop(const char* name);
 std::string TopModalName();
 // Hands the window manager an input event (kInputKeyDown, kInputChar ...).
 void SendInput(int32_t kind, int32_t code, TPoint point = TPoint());
+// The pointer moved to the point, then the left button pressed and released.
+void ClickAt(int32_t x, int32_t y);
+// Each character of the text as a kInputChar event.
+void TypeText(const std::string& text);
+// The picture the game's software cursor draws; empty when it draws none.
+std::string DrawnCursor();
 
 }  // namespace TL50

@@ -10,7 +10,6 @@
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "game/hud/rollover_window.h"
-#include "game/windows/custom_cursor.h"
 #include "game/world/inventory_model.h"
 #include "tests/game/app/game_run.h"
 
@@ -18,12 +17,6 @@ namespace TL50 {
 namespace {
 
 TWindow* CreateRollover() { return new TRolloverWindow(); }
-
-std::string DrawnCursor() {
-  TCustomCursor* cursor = TGameApp::GetInstance()->GetCustomCursor();
-  if (cursor == nullptr || !cursor->GetSprite() || !cursor->GetSprite()->GetTexture()) return "";
-  return cursor->GetSprite()->GetTexture()->GetFileName().CStr();
-}
 
 void MoveTo(int32_t x, int32_t y) {
   TInputEvent move;

@@ -17,7 +17,6 @@
 #include "core/window/slider.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
-#include "game/windows/custom_cursor.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
@@ -31,12 +30,6 @@ float Volume(int32_t group) { return TPlatform::GetInstance()->GetSoundManager()
 TSlider* Slider(const char* name) {
   TModalWindow* top = GetWindowManager()->GetTopModal();
   return top != nullptr ? WindowCast<TSlider>(top->FindWindow(name)) : nullptr;
-}
-
-// The picture the software cursor draws.
-std::string DrawnCursor() {
-  const TSpriteHandle& sprite = TGameApp::GetInstance()->GetCustomCursor()->GetSprite();
-  return sprite && sprite->GetTexture() ? sprite->GetTexture()->GetFileName().CStr() : "";
 }
 
 std::string Stored(const char* key) {

@@ -5,7 +5,6 @@
 
 #include "core/prefs/prefs_db.h"
 #include "game/app/game_app.h"
-#include "game/windows/custom_cursor.h"
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
@@ -81,17 +80,13 @@ TEST(InventoryModelTest, AHeldItemShowsItsCursorUntilCleared) {
   std::vector<std::string> seen;
   game.Run([&](int) {
     TInventoryModel* inventory = TInventoryModel::GetInstance();
-    auto drawn = [] {
-      const TSpriteHandle& sprite = TGameApp::GetInstance()->GetCustomCursor()->GetSprite();
-      return std::string(sprite && sprite->GetTexture() ? sprite->GetTexture()->GetFileName().CStr() : "");
-    };
     InventoryItem key;
     key.name = "key";
-    seen.push_back(std::to_string(inventory->HasHeldItem()) + drawn());
+    seen.push_back(std::to_string(inventory->HasHeldItem()) + DrawnCursor());
     inventory->SetHeldItem(&key);
-    seen.push_back(std::to_string(inventory->HasHeldItem()) + drawn());
+    seen.push_back(std::to_string(inventory->HasHeldItem()) + DrawnCursor());
     inventory->ClearHeldItem();
-    seen.push_back(std::to_string(inventory->HasHeldItem()) + drawn());
+    seen.push_back(std::to_string(inventory->HasHeldItem()) + DrawnCursor());
     return false;
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"0cursor/cursor", "1cursor/key_cur", "0cursor/cursor"}));
