@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/window/input_event.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "game/hud/rollover_window.h"
@@ -17,13 +18,6 @@ namespace TL50 {
 namespace {
 
 TWindow* CreateRollover() { return new TRolloverWindow(); }
-
-void MoveTo(int32_t x, int32_t y) {
-  TInputEvent move;
-  move.kind = kInputMove;
-  move.point = TPoint(x, y);
-  GetWindowManager()->HandleInput(move);
-}
 
 TEST(RolloverCursorTest, TheGameCursorFollowsTheRolloverUnlessAnItemIsHeld) {
   TGameRun game;
@@ -42,16 +36,16 @@ TEST(RolloverCursorTest, TheGameCursorFollowsTheRolloverUnlessAnItemIsHeld) {
       TGameApp::GetInstance()->SetGameCursorByName("cursor/cursor");
       return true;
     }
-    MoveTo(150, 150);
+    SendInput(kInputMove, 0, TPoint(150, 150));
     seen.push_back(DrawnCursor());
-    MoveTo(300, 300);
+    SendInput(kInputMove, 0, TPoint(300, 300));
     seen.push_back(DrawnCursor());
     // Holding an item (its cursor shows): neither the way in nor the way
     // out changes it.
     TInventoryModel::GetInstance()->SetHeldItem(&item);
-    MoveTo(150, 150);
+    SendInput(kInputMove, 0, TPoint(150, 150));
     seen.push_back(DrawnCursor());
-    MoveTo(300, 300);
+    SendInput(kInputMove, 0, TPoint(300, 300));
     seen.push_back(DrawnCursor());
     TInventoryModel::GetInstance()->ClearHeldItem();
     return false;

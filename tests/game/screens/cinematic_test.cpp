@@ -301,9 +301,8 @@ TEST(CinematicCaptionTest, CaptionAndVoiceOverFallBackFromThePlayerTypesOwn) {
            "MakeDialog{ CinematicWindow{ name = 'CinematicWindow', cinematicName = 'intro', w = 640, h = 480, "
            "  Bitmap{ name = 'intro_p01_c01' }, Bitmap{ name = 'intro_p01_c02' }, "
            "  Text{ name = 'CinematicText', x = 20, y = 400, w = 600, h = 40 } } }");
-    TCinematic* cinematic =
-        WindowCast<TCinematic>(GetWindowManager()->GetTopModal()->FindWindow("CinematicWindow"));
-    TText* caption = WindowCast<TText>(GetWindowManager()->GetTopModal()->FindWindow("CinematicText"));
+    TCinematic* cinematic = WindowCast<TCinematic>(FindUnderTop("CinematicWindow"));
+    TText* caption = WindowCast<TText>(FindUnderTop("CinematicText"));
     if (cinematic == nullptr || caption == nullptr) return false;
     for (int cell = 1; cell <= 2; ++cell) {
       seen.push_back(std::string(caption->GetLabel().CStr()) + " | " +

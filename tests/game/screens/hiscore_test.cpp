@@ -322,7 +322,7 @@ TEST(HiscoreGameModeTest, ModesWrapAndTheGlobalViewFetchesTheNewModesTable) {
   game.Run([&](int) {
     RunLua("function UpdateButtons() end PushModal('hiscoredialog'); MakeDialog{ HiscoreWindow{ name = 'hiscores', "
            "w = 100, h = 100, Text{ name = 'gamemode', w = 100, h = 20, label = '' } } }");
-    THiscore* screen = WindowCast<THiscore>(GetWindowManager()->GetTopModal()->FindWindow("hiscores"));
+    THiscore* screen = WindowCast<THiscore>(FindUnderTop("hiscores"));
     if (screen == nullptr) return false;
     TGameApp* app = TGameApp::GetInstance();
     auto press = [&](const char* button) {

@@ -16,6 +16,7 @@
 #include "core/window/window_manager.h"
 #include "core/window/window_flags.h"
 #include "tests/game/app/game_run.h"
+#include "tests/game/hud/hud_test_support.h"
 
 namespace TL50 {
 namespace {
@@ -113,27 +114,23 @@ TEST(MainMenuTest, ControlThenShiftShowsTheVersionTagAndMoreGamesNeedsItsContent
     screenTime = RunLua("result = tostring(GetState('MainMenuScreenTime'))");
     label = WindowCast<TText>(FindUnderTop("tag"))->GetLabel().CStr();
     version = GetGlobalSetting("version").CStr();
-    const TRect r = FindUnderTop("tag")->GetRect();
-    box = std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.GetWidth()) + "x" +
-          std::to_string(r.GetHeight());
+    box = Box(FindUnderTop("tag"));
     moreGames = FindUnderTop("More Games")->IsVisible() ? "shown" : "hidden";
-    auto note = [&] { steps += TagShown() ? "1" : "0"; };
-    SendInput(kInputKeyDown, kKeyShift);
-    note();  // Shift alone
-    SendInput(kInputKeyUp, kKeyShift);
-    SendInput(kInputKeyDown, kKeyControl);
-    note();
-    SendInput(kInputKeyDown, kKeyShift);
-    note();
-    SendInput(kInputKeyUp, kKeyShift);
-    note();
-    SendInput(kInputKeyDown, kKeyShift);
-    note();
-    SendInput(kInputKeyUp, kKeyControl);
-    note();
-    SendInput(kInputKeyDown, kKeyShift);
-    note();  // Control no longer held
-    SendInput(kInputKeyUp, kKeyShift);
+    // Each key event, and whether the tag is noted after it.
+    const struct {
+      int32_t kind;
+      int32_t key;
+      bool note;
+    } keys[] = {{kInputKeyDown, kKeyShift, true},  // Shift alone
+                {kInputKeyUp, kKeyShift, false},    {kInputKeyDown, kKeyControl, true},
+                {kInputKeyDown, kKeyShift, true},   {kInputKeyUp, kKeyShift, true},
+                {kInputKeyDown, kKeyShift, true},   {kInputKeyUp, kKeyControl, true},
+                {kInputKeyDown, kKeyShift, true},  // Control no longer held
+                {kInputKeyUp, kKeyShift, false}};
+    for (const auto& key : keys) {
+      SendInput(key.kind, key.key);
+      if (key.note) steps += TagShown() ? "1" : "0";
+    }
     return false;
   });
   // With the cross-sell content installed.

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "core/window/input_event.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
 #include "tests/game/app/game_run.h"
@@ -39,14 +38,6 @@ void CopyDemoContent(const TGameRun& game) {
   }
 }
 
-void Click(int x, int y) {
-  for (int32_t kind : {kInputMove, kInputLeftDown, kInputLeftUp}) SendInput(kind, 0, TPoint(x, y));
-}
-
-void Type(const std::string& text) {
-  for (char c : text) SendInput(kInputChar, c);
-}
-
 TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   TGameRun game;
   CopyDemoContent(game);
@@ -59,11 +50,11 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
         if (top.empty()) return true;
         first = top;
         if (top != "newplayer") return false;
-        Type("  Ann ");
+        TypeText("  Ann ");
         ++stage;
         return true;
       case 1:
-        Click(512, 360);  // Start
+        ClickAt(512, 360);  // Start
         ++stage;
         return true;
       case 2:
@@ -73,22 +64,22 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
           moreGames = more->IsVisible() ? "shown" : "hidden";
         }
         RunLua("CreateNewUser(\"O'Neil\"); CreateNewUser(\"<a id='x'>\") for i = 3, 12 do CreateNewUser('P' .. i) end");
-        Click(100, 710);  // Change player
+        ClickAt(100, 710);  // Change player
         ++stage;
         return true;
       case 3:
         if (top != "chooseplayer") return true;
         listed = RunLua("local t = {} for i = 0, 9 do t[#t + 1] = GetLabel('button' .. i) end "
                         "result = table.concat(t, '|')");
-        Click(612, 200);  // the second player
-        Click(292, 580);  // OK
+        ClickAt(612, 200);  // the second player
+        ClickAt(292, 580);  // OK
         ++stage;
         return true;
       case 4:
         // The menu renames once the choice has closed.
         if (top != "mainmenu" || RunLua("result = GetLabel('welcome')") == "Welcome, Ann!") return true;
         chosen = RunLua("result = GetLabel('welcome') .. ';' .. GetCurrentUserName()");
-        Click(512, 620);  // Quit
+        ClickAt(512, 620);  // Quit
         ++stage;
         return true;
       default:

@@ -27,10 +27,7 @@ namespace {
 
 float Volume(int32_t group) { return TPlatform::GetInstance()->GetSoundManager()->GetGroupVolume(group); }
 
-TSlider* Slider(const char* name) {
-  TModalWindow* top = GetWindowManager()->GetTopModal();
-  return top != nullptr ? WindowCast<TSlider>(top->FindWindow(name)) : nullptr;
-}
+TSlider* Slider(const char* name) { return WindowCast<TSlider>(FindUnderTop(name)); }
 
 std::string Stored(const char* key) {
   return TGameApp::GetInstance()->GetPrefsDB()->GetValue(key, "", 0).CStr();

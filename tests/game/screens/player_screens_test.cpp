@@ -35,10 +35,6 @@ const char kNewPlayerDialog[] =
 
 TTextEdit* NameEdit() { return WindowCast<TTextEdit>(FindUnderTop("nameedit")); }
 
-void Type(const std::string& text) {
-  for (char c : text) SendInput(kInputChar, c);
-}
-
 // Any message makes the screen look at its name field again.
 void Poke() { GetWindowManager()->PostMessage(new TMessage(kGeneric, "poke", nullptr)); }
 
@@ -61,7 +57,7 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
         rotatedNoteKept = FindUnderTop("playernote") != nullptr;
         GetWindowManager()->SetFocus(NameEdit());
         NameEdit()->SetLabel("");
-        Type("  Ann ");
+        TypeText("  Ann ");
         return true;
       case 2:
         typed = NameEdit()->GetLabel().CStr();
