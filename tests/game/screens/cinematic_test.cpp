@@ -78,15 +78,6 @@ class CinematicTest : public ProgressFixture {
         "CinematicWindow");
   }
 
-  // Pops the cinematic's dialog and deletes it.
-  void Close() {
-    manager_->PopModal();
-    manager_->DestroyPendingWindows();
-    dialog_ = nullptr;
-  }
-
-  TWindow* Find(const char* name) { return dialog_->FindWindow(name, -1); }
-  bool Shown(const char* name) { return (Find(name)->GetFlags() & kWindowVisible) != 0; }
   // The shown cell pictures, in the layout's order.
   std::string ShownCells() {
     std::string out;

@@ -82,14 +82,6 @@ class GameMapTest : public ProgressFixture {
   }
 
   TGameMap* Open() { return Build<TGameMap>("MapLayout()", "chapter"); }
-  void Close() {
-    manager_->PopModal();
-    manager_->DestroyPendingWindows();
-    dialog_ = nullptr;
-  }
-
-  TWindow* Find(const std::string& name) { return dialog_->FindWindow(name.c_str(), -1); }
-  bool Shown(const std::string& name) { return (Find(name)->GetFlags() & kWindowVisible) != 0; }
   bool Enabled(const std::string& name) { return (Find(name)->GetFlags() & kWindowEnabled) != 0; }
   std::string Tag(int slot) {
     return WindowCast<TQuillButton>(Find("chapterNodeButton_" + std::to_string(slot)))->GetTag().CStr();

@@ -3,6 +3,9 @@
 // for the test), the progress values and the room records.
 #pragma once
 
+#include <string>
+
+#include "core/window/window_flags.h"
 #include "game/app/game_app.h"
 #include "game/world/game_progress.h"
 #include "game/world/room_manager.h"
@@ -24,6 +27,18 @@ class ProgressFixture : public HudFixture {
     TGameProgress::DestroyInstance();
     TGameApp::DestroyInstance();
   }
+
+  // Pops the built dialog and deletes it.
+  void Close() {
+    manager_->PopModal();
+    manager_->DestroyPendingWindows();
+    dialog_ = nullptr;
+  }
+
+  // The window of that name anywhere in the built dialog, and whether it
+  // shows.
+  TWindow* Find(const std::string& name) { return dialog_->FindWindow(name.c_str(), -1); }
+  bool Shown(const std::string& name) { return (Find(name)->GetFlags() & kWindowVisible) != 0; }
 };
 
 }  // namespace TL50
