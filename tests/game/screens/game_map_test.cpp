@@ -83,8 +83,14 @@ class GameMapTest : public ProgressFixture {
 
   TGameMap* Open() { return Build<TGameMap>("MapLayout()", "chapter"); }
   bool Enabled(const std::string& name) { return (Find(name)->GetFlags() & kWindowEnabled) != 0; }
-  std::string Tag(int slot) {
-    return WindowCast<TQuillButton>(Find("chapterNodeButton_" + std::to_string(slot)))->GetTag().CStr();
+  // The tags of the four node buttons, "," between.
+  std::string Tags() {
+    std::string out;
+    for (int k = 1; k <= 4; ++k) {
+      out += WindowCast<TQuillButton>(Find("chapterNodeButton_" + std::to_string(k)))->GetTag().CStr();
+      out += k < 4 ? "," : "";
+    }
+    return out;
   }
   TTextureHandle Image(const std::string& name) { return WindowCast<TImage>(Find(name))->GetTexture(); }
   std::string Label(const std::string& name) { return WindowCast<TText>(Find(name))->GetLabel().CStr(); }
@@ -127,7 +133,7 @@ TEST_F(GameMapTest, TheLastOfFiveRoomsStandsInTheSecondOfFourSlots) {
   EXPECT_TRUE(Shown("chapterNodeLocked_1")) << "the tower is not visited";
   EXPECT_FALSE(Shown("chapterNodeLocked_2"));
   EXPECT_FALSE(Shown("chapterNodeLocked_3"));
-  EXPECT_EQ(Tag(1) + "," + Tag(2) + "," + Tag(3) + "," + Tag(4), "tower,cellar,,");
+  EXPECT_EQ(Tags(), "tower,cellar,,");
   EXPECT_FALSE(Enabled("btn_map_node_down")) << "4 + 4 < 5 + 2 fails";
   EXPECT_TRUE(Enabled("btn_map_node_up"));
   EXPECT_FALSE(Enabled("nodeFrame_1")) << "only buttons take input";
@@ -143,7 +149,7 @@ TEST_F(GameMapTest, TheLastOfFiveRoomsStandsInTheSecondOfFourSlots) {
   Run("ScrollNodesUp()");
   EXPECT_STREQ(map->GetSelectedName().CStr(), "tower");
   EXPECT_EQ(Slots(), "map/nodes/garden_complete map/nodes/tower map/nodes/cellar -");
-  EXPECT_EQ(Tag(1) + "," + Tag(2) + "," + Tag(3) + "," + Tag(4), "garden,tower,cellar,");
+  EXPECT_EQ(Tags(), "garden,tower,cellar,");
 
   // A node button selects the room its slot shows.
   WindowCast<TQuillButton>(Find("chapterNodeButton_1"))->Click();
