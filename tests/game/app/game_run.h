@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base/rect.h"
+#include "platform/game_state/game_state.h"
 #include "platform/game_state/game_state_handler.h"
 #include "tests/platform/engine_test_tree.h"
 
@@ -59,6 +60,37 @@ class TGameStateLog : public TGameStateHandler {
 
  private:
   std::string* mLog;
+};
+
+// The engine's side of the game state without a script or a sound manager:
+// the master volume is a plain value.
+class TQuietGameStateHost : public IGameStateHost {
+ public:
+  lua_State* GetGameStateScript() override { return nullptr; }
+  float GetMasterVolume() override { return volume; }
+  void SetMasterVolume(float value) override { volume = value; }
+  float volume = 1.0f;
+};
+
+// A quiet host installed for the game state for the life of the object,
+// with a TGameStateLog writing to the text when one is given (the text must
+// outlive the object). On destruction the game state and its handlers are
+// destroyed and the host removed.
+class TQuietGameStateInstalled {
+ public:
+  explicit TQuietGameStateInstalled(std::string* log = nullptr) {
+    SetGameStateHost(&mHost);
+    if (log != nullptr) TGameState::AddHandler(new TGameStateLog(log));
+  }
+  ~TQuietGameStateInstalled() {
+    DestroyGameState();
+    SetGameStateHost(nullptr);
+  }
+  TQuietGameStateInstalled(const TQuietGameStateInstalled&) = delete;
+  TQuietGameStateInstalled& operator=(const TQuietGameStateInstalled&) = delete;
+
+ private:
+  TQuietGameStateHost mHost;
 };
 
 // Runs Lua in the window script; the global "result" afterwards as text.

@@ -193,26 +193,14 @@ TEST_F(CinematicTest, WithoutCellsTheFirstStepCloses) {
   EXPECT_EQ(Global("gReturnValue"), "empty");
 }
 
-// A game state without an engine behind it.
-class TBareGameStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 0.0f; }
-  void SetMasterVolume(float) override {}
-};
-
 TEST_F(CinematicTest, StoryTimeAndScriptFunctionsEndWithTheWindow) {
-  TBareGameStateHost host;
-  SetGameStateHost(&host);
   std::string states;
-  TGameState::AddHandler(new TGameStateLog(&states));
+  TQuietGameStateInstalled gameState(&states);
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(states, "StoryScreenTime=1;");
   Close();
   EXPECT_EQ(states, "StoryScreenTime=1;StoryScreenTime=0;");
   Run("NextFrame(); PrevFrame()");
-  DestroyGameState();
-  SetGameStateHost(nullptr);
 }
 
 // The room's HUD under the cinematic: a plain window with the room's

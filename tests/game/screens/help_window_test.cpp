@@ -3,6 +3,9 @@
 // the screen-time value.
 #include "game/screens/help_window.h"
 
+#include <optional>
+#include <string>
+
 #include "core/window/button.h"
 #include "core/window/text.h"
 #include "game/world/hot_spot.h"
@@ -13,19 +16,11 @@
 namespace TL50 {
 namespace {
 
-class TQuietGameStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
 class HelpWindowTest : public HudFixture {
  protected:
   void SetUp() override {
     HudFixture::SetUp();
-    SetGameStateHost(&host_);
-    TGameState::AddHandler(new TGameStateLog(&states_));
+    gameState_.emplace(&states_);
     script_->RegisterWindowType("HotSpot", &THotSpot::Create);
     script_->RegisterWindowType("HelpWindow", &THelpWindow::Create);
     AddTexture("help/screen", 640, 480);
@@ -33,8 +28,7 @@ class HelpWindowTest : public HudFixture {
   }
   void TearDown() override {
     HudFixture::TearDown();
-    DestroyGameState();
-    SetGameStateHost(nullptr);
+    gameState_.reset();
   }
 
   // The help screen with two hot spots, a picture and a text laid over it,
@@ -53,8 +47,8 @@ class HelpWindowTest : public HudFixture {
   std::string Shown(THelpWindow* help) { return help->GetHelpText()->GetLabel().CStr(); }
   void MoveTo(int32_t x, int32_t y) { manager_->HandleInput(Event(kInputMove, x, y)); }
 
-  TQuietGameStateHost host_;
   std::string states_;
+  std::optional<TQuietGameStateInstalled> gameState_;
 };
 
 TEST_F(HelpWindowTest, HotSpotsShowTheirTextAndThePictureTheTitle) {

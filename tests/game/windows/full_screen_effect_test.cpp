@@ -19,6 +19,7 @@
 #include "game/windows/room_window_link.h"
 #include "platform/game_state/game_state.h"
 #include "tests/core/window/window_test_support.h"
+#include "tests/game/app/game_run.h"
 
 namespace TL50 {
 namespace {
@@ -148,15 +149,6 @@ TEST_F(FullScreenEffectTest, DrawsABlackQuadOverThePlayAreaAtItsAlpha) {
   EXPECT_EQ(draw.state.blendMode, 0);
 }
 
-// The engine's side of the game state, without a script or a sound manager.
-class TQuietGameStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return volume; }
-  void SetMasterVolume(float value) override { volume = value; }
-  float volume = 1.0f;
-};
-
 class FlashLoaderTest : public FullScreenEffectTest {
  protected:
   void SetUp() override {
@@ -246,8 +238,7 @@ TEST_F(FlashLoaderTest, WithoutFlashTheLoaderWritesItsSettingsAndGoesAtItsNextSt
 }
 
 TEST_F(FlashLoaderTest, TheGameStatesMuteSilencesTheMovie) {
-  TQuietGameStateHost host;
-  SetGameStateHost(&host);
+  TQuietGameStateInstalled gameState;
   TGameState::GetInstance()->SetStateInt("mute", 1);
   auto* loader = new TFlashLoader();
   room_->AddChild(loader, true);
@@ -255,8 +246,6 @@ TEST_F(FlashLoaderTest, TheGameStatesMuteSilencesTheMovie) {
   loader->OnAnimate();
   EXPECT_EQ(SettingsFile(), Row("voxVolume", "0") + Row("showCustomCursor", "true") + Row("filePath", "flash/m.swf"));
   manager_->DestroyPendingWindows();
-  DestroyGameState();
-  SetGameStateHost(nullptr);
 }
 
 TEST_F(FlashLoaderTest, ALoaderOutsideARoomFinishesWithoutACommand) {
