@@ -21,15 +21,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "core/file/folders.h"
 #include "core/prefs/prefs_db.h"
 #include "core/settings/global_settings.h"
+#include "tests/core/file/file_test_tree.h"
 #include "tests/platform/golden_image.h"
 
 namespace TL50 {
@@ -74,13 +73,6 @@ Window FindWindowOf(Display* display, pid_t pid) {
 bool IsShown(Display* display, Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // What the user folder's preferences hold, read with the demo tree's key:
@@ -319,7 +311,7 @@ class EndToEndTest : public ::testing::Test {
     });
   }
 
-  std::string Log() { return ReadFile(mUserFolder / "logfile.txt"); }
+  std::string Log() { return ReadWholeFile((mUserFolder / "logfile.txt").string()); }
 
   pid_t mServer = -1;
   Display* mDisplay = nullptr;

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
+#include "tests/core/file/file_test_tree.h"
 #include "tests/game/app/game_run.h"
 
 namespace TL50 {
@@ -21,19 +20,11 @@ namespace fs = std::filesystem;
 // The demo tree beside the game program.
 void CopyDemoContent(const TGameRun& game) {
   const fs::path demo = fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets";
-  game.WriteAsset("strings.xml", [&] {
-    std::ifstream file(demo / "strings.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }());
+  game.WriteAsset("strings.xml", ReadWholeFile((demo / "strings.xml").string()));
   for (const char* folder : {"scripts", "ui/widgets"}) {
     for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
       if (!entry.is_regular_file()) continue;
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << file.rdbuf();
-      game.WriteAsset(fs::relative(entry.path(), demo).string(), bytes.str());
+      game.WriteAsset(fs::relative(entry.path(), demo).string(), ReadWholeFile(entry.path().string()));
     }
   }
 }
