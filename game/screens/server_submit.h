@@ -72,7 +72,4 @@ class TServerSubmit : public TWindow {
   bool mSwitchModesMissingLogged = false;
 };
 
-// The text as a Lua string literal that reads back exactly as it stands.
-TString LuaStringLiteral(const TString& text);
-
 }  // namespace TL50

@@ -1,9 +1,8 @@
 // The submission dialog's script side: its registration step with the
 // form's preset function "GetLuaServerSubmitSetupVars", and the bound
 // "SubmitToServer".
-#include <cstdio>
-#include <string>
 
+#include "core/anim/keyframe_script.h"
 #include "core/base/debug_log.h"
 #include "core/prefs/prefs_db.h"
 #include "core/window/window_manager.h"
@@ -32,32 +31,6 @@ TPrefsDB* Prefs() {
 
 }  // namespace
 
-TString LuaStringLiteral(const TString& text) {
-  const char* bytes = text.CStr();
-  const int32_t length = text.ByteLength();
-  std::string literal = "\"";
-  for (int32_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\\' || c == '"') {
-      literal += '\\';
-      literal += char(c);
-    } else if (c == '\n') {
-      literal += "\\n";
-    } else if (c == '\r') {
-      literal += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
-      // Three digits, so that a digit after it cannot join the escape.
-      char escape[8];
-      std::snprintf(escape, sizeof(escape), "\\%03u", unsigned(c));
-      literal += escape;
-    } else {
-      literal += char(c);
-    }
-  }
-  literal += '"';
-  return TString(literal.c_str());
-}
-
 void TServerSubmit::Register(TWindowManager* manager) {
   if (manager == nullptr) return;
   manager->RegisterWindowType("SubmitWindow", &TServerSubmit::Create);
@@ -78,8 +51,8 @@ TString TServerSubmit::GetLuaServerSubmitSetupVars(bool medalsMode) {
   }
   TString chunk = TString::Format("gNameEdit = %s\ngAccountEdit = %s\ngPassEdit = %s\ngRemember = %s\n"
                                   "gMedalsMode = %s\n",
-                                  LuaStringLiteral(name).CStr(), LuaStringLiteral(account).CStr(),
-                                  LuaStringLiteral(password).CStr(), remember ? "true" : "false",
+                                  QuoteLuaString(name).CStr(), QuoteLuaString(account).CStr(),
+                                  QuoteLuaString(password).CStr(), remember ? "true" : "false",
                                   medalsMode ? "true" : "false");
   if (!medalsMode) {
     int32_t score = 0, rank = 0;
