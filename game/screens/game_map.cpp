@@ -28,27 +28,6 @@ TWindowScript* Script() {
   return manager != nullptr ? manager->GetScript() : nullptr;
 }
 
-// The single character of a code point, in UTF-8.
-TString CodePointText(uint32_t code) {
-  char bytes[5] = {};
-  if (code < 0x80) {
-    bytes[0] = char(code);
-  } else if (code < 0x800) {
-    bytes[0] = char(0xC0 | (code >> 6));
-    bytes[1] = char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes[0] = char(0xE0 | (code >> 12));
-    bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
-    bytes[2] = char(0x80 | (code & 0x3F));
-  } else {
-    bytes[0] = char(0xF0 | (code >> 18));
-    bytes[1] = char(0x80 | ((code >> 12) & 0x3F));
-    bytes[2] = char(0x80 | ((code >> 6) & 0x3F));
-    bytes[3] = char(0x80 | (code & 0x3F));
-  }
-  return TString(bytes);
-}
-
 void Show(TWindow* window, bool shown) {
   if (window != nullptr) window->SetVisible(shown);
 }
@@ -96,13 +75,9 @@ void TGameMap::PostChildrenInit(TWindowStyle& style) {
     if (WindowCast<TQuillButton>(child) == nullptr) child->SetActive(false);
   }
   TGameProgress* progress = TGameProgress::GetInstance();
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  if (progress != nullptr && rooms != nullptr) {
-    mLastRoomName = rooms->FindOrAddNode(progress->GetPrefStr("LastNonHogRoom"))->GetName();
-  }
-  mSelectedName = mLastRoomName;
+  const TString lastRoom = progress != nullptr ? progress->GetPrefStr("LastNonHogRoom") : TString("");
   LoadChapterNodes();
-  SelectNode(mSelectedName);
+  SelectNode(lastRoom);
 }
 
 int32_t TGameMap::ReadLayoutCount(const char* global) const {
@@ -155,11 +130,9 @@ void TGameMap::LoadChapterNodes() {
   if (table == nullptr) {
     WriteLogLine(TString::Format("TGameMap[%s]: \"%s\" is no table of room names; the map is empty",
                                  GetName().CStr(), global.CStr()));
-    mNodeCount = 0;
     return;
   }
-  mNodeCount = table->GetLength();
-  for (int32_t i = 1; i <= mNodeCount; ++i) {
+  for (int32_t i = 1, length = table->GetLength(); i <= length; ++i) {
     auto node = std::make_unique<TChapterNode>();
     node->name = table->GetStringAt(i, "default");
     TMapNode* room = rooms->FindOrAddNode(node->name);
@@ -167,13 +140,12 @@ void TGameMap::LoadChapterNodes() {
     if (!room->HasIncompleteObjective()) node->imageName = node->imageName.Concat("_complete");
     node->visited = room->IsVisited();
     for (int32_t j = 0, count = room->GetNumObjectives(); j < count; ++j) {
-      auto objective = std::make_unique<TChapterObjective>();
-      const TString key = room->GetName().Concat("_objective_").Concat(CodePointText(uint32_t(j) + 1));
-      objective->textKey = progress->GetPrefStr(key);
-      objective->complete = room->IsObjectiveComplete(j);
+      const TString key = room->GetName().Concat("_objective_").ConcatChar(uint32_t(j) + 1);
+      TChapterObjective objective;
+      objective.textKey = progress->GetPrefStr(key);
+      objective.complete = room->IsObjectiveComplete(j);
       node->objectives.push_back(std::move(objective));
     }
-    if (node->name == mLastRoomName) mCurrentNode = node.get();
     mNodes.push_back(std::move(node));
   }
 }
@@ -187,13 +159,13 @@ void TGameMap::SelectNode(const TString& name) {
       break;
     }
   }
-  mObjectiveCount = mCurrentNode != nullptr ? int32_t(mCurrentNode->objectives.size()) : 0;
   mObjectiveScroll = 0;
-  if (mObjectiveCount >= mMaxObjectives) {
+  const int32_t count = GetObjectiveCount();
+  if (count >= mMaxObjectives) {
     // The first incomplete objective becomes the last visible row when it
     // lies below the first page.
-    for (int32_t i = 0; i < mObjectiveCount; ++i) {
-      if (mCurrentNode->objectives[size_t(i)]->complete) continue;
+    for (int32_t i = 0; i < count; ++i) {
+      if (mCurrentNode->objectives[size_t(i)].complete) continue;
       if (i >= mMaxObjectives) mObjectiveScroll = i - mMaxObjectives + 1;
       break;
     }
@@ -203,8 +175,9 @@ void TGameMap::SelectNode(const TString& name) {
 }
 
 void TGameMap::RefreshNodes() {
-  for (int32_t slot = 1, index = mNodeScroll - 1; index <= mNodeCount && slot <= mMaxNodes; ++slot, ++index) {
-    const bool filled = index >= 0 && index < mNodeCount;
+  const int32_t nodeCount = int32_t(mNodes.size());
+  for (int32_t slot = 1, index = mNodeScroll - 1; index <= nodeCount && slot <= mMaxNodes; ++slot, ++index) {
+    const bool filled = index >= 0 && index < nodeCount;
     const TChapterNode* node = filled ? mNodes[size_t(index)].get() : nullptr;
     if (TQuillButton* button = WindowCast<TQuillButton>(Child("chapterNodeButton_%i", slot))) {
       button->SetTag(filled ? node->name : TString(""));
@@ -216,12 +189,12 @@ void TGameMap::RefreshNodes() {
     Show(Child("nodeFrame_%i", slot), filled);
     Show(Child("chapterNodeLocked_%i", slot), filled && !node->visited);
   }
-  EnableButton("btn_map_node_down", mNodeScroll + mMaxNodes < mNodeCount + 2);
-  EnableButton("btn_map_node_up", mNodeScroll >= 1 && mNodeCount > mMaxNodes);
+  EnableButton("btn_map_node_down", mNodeScroll + mMaxNodes < nodeCount + 2);
+  EnableButton("btn_map_node_up", mNodeScroll >= 1 && nodeCount > mMaxNodes);
 }
 
 void TGameMap::RefreshObjectives() {
-  const int32_t count = mObjectiveCount;
+  const int32_t count = GetObjectiveCount();
   const bool visited = mCurrentNode != nullptr && mCurrentNode->visited;
   for (int32_t row = 1; row <= mMaxObjectives; ++row) {
     if (TImage* panel = WindowCast<TImage>(Child("nodeObjective_%i", row))) {
@@ -232,7 +205,7 @@ void TGameMap::RefreshObjectives() {
   Show(FindWindow("lock"), mCurrentNode != nullptr && !mCurrentNode->visited);
   int32_t row = 1;
   for (int32_t i = mObjectiveScroll; i < count && row <= mMaxObjectives; ++i, ++row) {
-    const TChapterObjective& objective = *mCurrentNode->objectives[size_t(i)];
+    const TChapterObjective& objective = mCurrentNode->objectives[size_t(i)];
     const TString text = LookUp(objective.textKey);
     SetLabel(Child("objective_label_%i", row), text);
     SetLabel(Child("objective_label_shadow_%i", row), text);
@@ -258,7 +231,7 @@ void TGameMap::ScrollNodesUp() {
 }
 
 void TGameMap::ScrollNodesDown() {
-  if (mSelectedIndex + 1 < mNodeCount) {
+  if (mSelectedIndex + 1 < int32_t(mNodes.size())) {
     ++mNodeScroll;
     ++mSelectedIndex;
   }

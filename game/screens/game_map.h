@@ -53,7 +53,7 @@ struct TChapterNode {
   // "map/nodes/<name>", with "_complete" once no objective is left.
   TString imageName;
   bool visited = false;
-  std::vector<std::unique_ptr<TChapterObjective>> objectives;
+  std::vector<TChapterObjective> objectives;
 };
 
 class TGameMap : public TWindow {
@@ -91,7 +91,10 @@ class TGameMap : public TWindow {
   int32_t GetSelectedIndex() const { return mSelectedIndex; }
   int32_t GetNodeScroll() const { return mNodeScroll; }
   int32_t GetObjectiveScroll() const { return mObjectiveScroll; }
-  int32_t GetObjectiveCount() const { return mObjectiveCount; }
+  // The current node's objectives; 0 with no current node.
+  int32_t GetObjectiveCount() const {
+    return mCurrentNode != nullptr ? static_cast<int32_t>(mCurrentNode->objectives.size()) : 0;
+  }
   int32_t GetMaxNodes() const { return mMaxNodes; }
   int32_t GetMaxObjectives() const { return mMaxObjectives; }
 
@@ -112,13 +115,10 @@ class TGameMap : public TWindow {
   TWindow* Child(const char* format, int32_t number);
   void EnableButton(const char* name, bool enabled);
 
-  TString mLastRoomName;
   TString mSelectedName;
   int32_t mSelectedIndex = 0;
   int32_t mNodeScroll = 0;
-  int32_t mNodeCount = 0;
   int32_t mObjectiveScroll = 0;
-  int32_t mObjectiveCount = 0;
   TTextureHandle mIncompletePanel;
   TTextureHandle mCompletePanel;
   int32_t mMaxObjectives = 0;
