@@ -92,8 +92,6 @@ TCinematic::~TCinematic() {
   PauseRoomWindow(false);
   SetHudEnabled(true);
   SetStoryScreenTime(0);
-  mPages.clear();
-  mCellCounts.clear();
   TRoomManager* rooms = TRoomManager::GetInstance();
   if (TMapNode* node = rooms != nullptr ? rooms->GetCurrentNode() : nullptr) node->ReportEnter();
 }
@@ -133,47 +131,34 @@ void TCinematic::BuildPages() {
 
   // A page counts once it has a cell 1; the first page without one ends the
   // cinematic.
-  int32_t pageCount = 0;
-  for (int32_t page = 1, cell = 1;;) {
-    if (FindCell(page, cell) != nullptr) {
-      ++cell;
-    } else if (cell > 1) {
-      ++pageCount;
-      ++page;
-      cell = 1;
-    } else {
-      break;
-    }
-  }
   mPages.clear();
-  mPages.resize(size_t(pageCount));
-  mCellCounts.assign(size_t(pageCount), 0);
-  for (int32_t page = 1; page <= pageCount; ++page) {
+  for (int32_t page = 1;; ++page) {
+    TCinematicPage pageRecord;
     TQuillSound* previousMusic = nullptr;
     for (int32_t cell = 1;; ++cell) {
       TWindow* window = FindCell(page, cell);
-      if (window == nullptr) {
-        mCellCounts[size_t(page - 1)] = cell - 1;
-        break;
-      }
-      auto record = std::make_unique<TCinematicCell>();
-      record->name = window->GetName();
-      record->image = WindowCast<TImage>(window);
-      record->outImage = WindowCast<TImage>(FindWindow(record->name.Concat("_out")));
-      TCellSoundSpider spider(record->name);
+      if (window == nullptr) break;
+      auto cellRecord = std::make_unique<TCinematicCell>();
+      cellRecord->name = window->GetName();
+      cellRecord->image = WindowCast<TImage>(window);
+      cellRecord->outImage = WindowCast<TImage>(FindWindow(cellRecord->name.Concat("_out")));
+      TCellSoundSpider spider(cellRecord->name);
       ApplySpider(spider, false);
-      record->sounds = spider.sounds;
-      record->music = spider.music != nullptr ? spider.music : previousMusic;
-      previousMusic = record->music;
-      mPages[size_t(page - 1)].cells.push_back(std::move(record));
+      cellRecord->sounds = spider.sounds;
+      cellRecord->music = spider.music != nullptr ? spider.music : previousMusic;
+      previousMusic = cellRecord->music;
+      pageRecord.cells.push_back(std::move(cellRecord));
     }
+    if (pageRecord.cells.empty()) break;
+    mPages.push_back(std::move(pageRecord));
   }
   mCurrentPage = 1;
   mCurrentCell = 1;
 }
 
 int32_t TCinematic::GetCellCount(int32_t page) const {
-  return page >= 1 && page <= int32_t(mCellCounts.size()) ? mCellCounts[size_t(page - 1)] : 0;
+  const TCinematicPage* record = GetPage(page);
+  return record != nullptr ? int32_t(record->cells.size()) : 0;
 }
 
 const TCinematicPage* TCinematic::GetPage(int32_t page) const {

@@ -131,7 +131,6 @@ class TCinematic : public TWindow {
 
   TString mCinematicName;
   std::vector<TCinematicPage> mPages;
-  std::vector<int32_t> mCellCounts;
   int32_t mCurrentCell = 0;
   int32_t mCurrentPage = 0;
   TWindow* mRoomWindow = nullptr;
