@@ -105,14 +105,19 @@ void TCinematic::PostChildrenInit(TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   mCinematicName = style.GetString("cinematicName", "");
   BuildPages();
-  mRoomWindow = CurrentRoomWindow();
-  StartAnim(kAnimPeriodMs, 1);
+  SetRoomWindow(CurrentRoomWindow());
   mTextWindow = WindowCast<TText>(FindWindow("CinematicText"));
   ShowCell(1, 1);
   TRoomManager* rooms = TRoomManager::GetInstance();
   if (TMapNode* node = rooms != nullptr ? rooms->GetCurrentNode() : nullptr) node->ReportExit();
   SetHudEnabled(false);
   PauseRoomWindow(true);
+}
+
+void TCinematic::SetRoomWindow(TWindow* room) {
+  mRoomWindow = room;
+  // Only a room has a fade to step.
+  if (mRoomWindow != nullptr) StartAnim(kAnimPeriodMs, 1);
 }
 
 TWindow* TCinematic::FindCell(int32_t page, int32_t cell) {

@@ -85,7 +85,7 @@ class TCinematic : public TWindow {
   // HUD off.
   void PostChildrenInit(TWindowStyle& style) override;
   // Steps the room's full-screen fade, which runs on while the room is
-  // paused.
+  // paused; runs only once there is a room window.
   bool OnAnimate() override;
   // A click moves one cell on.
   bool OnMouseUp(const TPoint& point) override;
@@ -99,8 +99,8 @@ class TCinematic : public TWindow {
   // whether the hint is charged.
   void SetHudEnabled(bool enable);
   // The room window whose HUD is switched: the room manager's when the
-  // cinematic opened.
-  void SetRoomWindow(TWindow* room) { mRoomWindow = room; }
+  // cinematic opened. With a room the animation steps its fade.
+  void SetRoomWindow(TWindow* room);
   TWindow* GetRoomWindow() const { return mRoomWindow; }
 
   const TString& GetCinematicName() const { return mCinematicName; }
