@@ -41,6 +41,7 @@
 #include "game/windows/script_state.h"
 #include "game/windows/sound_control.h"
 #include "game/windows/string_table_access.h"
+#include "game/windows/top_modal_search.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
 #include "game/world/hot_spot.h"
@@ -183,16 +184,10 @@ void OpenStandardLibraries(lua_State* L) {
   lua_pop(L, 1);
 }
 
-// A window of that name anywhere under the top modal window.
-TWindow* FindUnderTop(TWindowManager* manager, const char* name) {
-  TModalWindow* top = manager->GetTopModal();
-  return top != nullptr ? top->FindWindow(name, -1) : nullptr;
-}
-
 void RequestQuit(TWindowManager* manager) {
   // A Flash movie playing stops first, and its loader posts its exit
   // command.
-  if (TFlashLoader* loader = WindowCast<TFlashLoader>(FindUnderTop(manager, "FlashLoader"))) loader->Finish();
+  if (TFlashLoader* loader = WindowCast<TFlashLoader>(FindUnderTopModal(manager, "FlashLoader"))) loader->Finish();
   // The program ends at the window manager's next message pass, after this
   // event; it does not depend on what the scripts left in their globals.
   manager->PostMessage(new TMessage(kQuitNow, "quit", nullptr), nullptr);
@@ -201,7 +196,7 @@ void RequestQuit(TWindowManager* manager) {
 void PauseOnFocusLoss(TWindowManager* manager) {
   TModalWindow* top = manager->GetTopModal();
   if (top == nullptr) return;
-  if (FindUnderTop(manager, "FlashLoader") != nullptr || FindUnderTop(manager, "CinematicWindow") != nullptr) return;
+  if (FindUnderTopModal(manager, "FlashLoader") != nullptr || FindUnderTopModal(manager, "CinematicWindow") != nullptr) return;
   TRoomManager* rooms = TRoomManager::GetInstance();
   if (rooms == nullptr) return;
   bool running = rooms->GetGameWindow() != nullptr;

@@ -1,12 +1,12 @@
 #include "game/hud/dialog_window.h"
 
-#include "core/window/modal_window.h"
 #include "core/window/text.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "core/window/window_style.h"
 #include "game/app/window_script_globals.h"
 #include "game/hud/hud_script.h"
+#include "game/windows/top_modal_search.h"
 
 namespace TL50 {
 
@@ -64,11 +64,7 @@ void TDialogWindow::PostChildrenInit(TWindowStyle& style) {
     mNextButton->SetPosition(left + captionWidth + kButtonGap, kButtonGap);
     mNextButton->SetVisible(false);
   }
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  if (top != nullptr) {
-    if (TWindow* inventory = top->FindWindow("Inventory", -1)) inventory->SetZOrder(1);
-  }
+  if (TWindow* inventory = FindUnderTopModal("Inventory")) inventory->SetZOrder(1);
 }
 
 bool TDialogWindow::OnAnimate() {

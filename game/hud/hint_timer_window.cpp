@@ -4,12 +4,11 @@
 #include "core/texture/surface_texture.h"
 #include "core/script/lua_wrappers.h"
 #include "core/window/image.h"
-#include "core/window/modal_window.h"
-#include "core/window/window_manager.h"
 #include "core/window/window_style.h"
 #include "game/app/window_script_globals.h"
 #include "game/hud/hud_script.h"
 #include "game/windows/hint_timer.h"
+#include "game/windows/top_modal_search.h"
 #include "game/world/game_progress.h"
 
 namespace TL50 {
@@ -154,10 +153,7 @@ void THintTimerWindow::EmptyHintTimer() {
 }
 
 void THintTimerWindow::ShowNamed(const char* name, bool show) {
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  if (top == nullptr) return;
-  if (TWindow* window = top->FindWindow(name, -1)) window->SetVisible(show);
+  if (TWindow* window = FindUnderTopModal(name)) window->SetVisible(show);
 }
 
 void THintTimerWindow::Post(TLuaFunction* command) { PostHudCommand("HintTimerWindow:", GetName(), command); }

@@ -2,10 +2,9 @@
 
 #include "core/base/debug_log.h"
 #include "core/script/script_binding.h"
-#include "core/window/modal_window.h"
-#include "core/window/window_manager.h"
 #include "game/hud/dialog_window.h"
 #include "game/hud/hud_script.h"
+#include "game/windows/top_modal_search.h"
 
 namespace TL50 {
 
@@ -32,11 +31,7 @@ void HideMessageDialog() {
 }  // namespace
 
 TDialogWindow* FindMessageDialog() {
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  TWindow* window = top != nullptr ? top->FindWindow(kDialogName, -1) : nullptr;
-  return window != nullptr && window->IsKindOf(TDialogWindow::GetClassId()) ? static_cast<TDialogWindow*>(window)
-                                                                            : nullptr;
+  return WindowCast<TDialogWindow>(FindUnderTopModal(kDialogName));
 }
 
 void RegisterMessageDialogFunctions(lua_State* L) {

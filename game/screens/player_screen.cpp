@@ -114,9 +114,7 @@ void TPlayerScreen::SavePlayerSettings() {
 
 bool TPlayerScreen::IsNameInUse() {
   TGameApp* app = TGameApp::GetInstance();
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  TTextEdit* edit = top != nullptr ? WindowCast<TTextEdit>(top->FindWindow("nameedit", -1)) : nullptr;
+  TTextEdit* edit = FindNameEdit();
   if (app == nullptr || edit == nullptr) return false;
   return app->IsNameInUse(TrimTrailingSpace(edit->GetLabel()));
 }

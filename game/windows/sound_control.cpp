@@ -1,9 +1,8 @@
 #include "game/windows/sound_control.h"
 
-#include "core/window/modal_window.h"
-#include "core/window/window_manager.h"
 #include "game/windows/quill_sound.h"
 #include "game/windows/script_state.h"
+#include "game/windows/top_modal_search.h"
 
 namespace TL50 {
 
@@ -18,10 +17,7 @@ TSoundControl::~TSoundControl() = default;
 
 TQuillSound* TSoundControl::FindPlayingWindow(const TString& windowName) {
   if (windowName.IsEmpty()) return nullptr;
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  if (top == nullptr) return nullptr;
-  TQuillSound* sound = WindowCast<TQuillSound>(top->FindWindow(windowName, -1));
+  TQuillSound* sound = WindowCast<TQuillSound>(FindUnderTopModal(windowName));
   return sound != nullptr && sound->GetSoundInstance() ? sound : nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include "game/windows/string_table_access.h"
 
-#include "core/window/modal_window.h"
 #include "core/window/text.h"
 #include "core/window/window_host.h"
 #include "core/window/window_manager.h"
 #include "game/windows/script_state.h"
+#include "game/windows/top_modal_search.h"
 
 namespace TL50 {
 
@@ -25,10 +25,7 @@ TString TStringTableAccess::GetStringFromTable(TString label) {
 }
 
 void TStringTableAccess::SetTextField(TString text, TString windowName) {
-  TWindowManager* manager = GetWindowManager();
-  TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  if (top == nullptr) return;
-  if (TText* field = WindowCast<TText>(top->FindWindow(windowName, -1))) field->SetLabel(text);
+  if (TText* field = WindowCast<TText>(FindUnderTopModal(windowName))) field->SetLabel(text);
 }
 
 }  // namespace TL50
