@@ -26,11 +26,11 @@ std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* 
   return nullptr;
 }
 
-TString HudTableText(const TString& label) {
+TString HudTableText(const TString& label, const TString& argument) {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr || manager->GetHost() == nullptr) return label;
-  const TString noArguments[5];
-  return manager->GetHost()->GetString(label, noArguments);
+  const TString arguments[5] = {argument};
+  return manager->GetHost()->GetString(label, arguments);
 }
 
 void PostHudCommand(const char* prefix, const TString& name, TLuaFunction* command) {

@@ -23,9 +23,9 @@ uint32_t HudNow();
 // is absent, and null with a log line when it holds something else.
 std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* key, const TWindow& window);
 
-// The string table's text of the label (through the window host); the
-// label itself without one.
-TString HudTableText(const TString& label);
+// The string table's text of the label (through the window host), with the
+// argument for its first placeholder; the label itself without a host.
+TString HudTableText(const TString& label, const TString& argument = TString());
 
 // Hands the command to the window script with a kCommandOnly message named
 // prefix + name and no source window; nothing when the command is null.

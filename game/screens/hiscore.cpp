@@ -8,10 +8,10 @@
 #include "core/window/image.h"
 #include "core/window/text.h"
 #include "core/window/text_edit.h"
-#include "core/window/window_host.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/hiscore_client.h"
+#include "game/hud/hud_script.h"
 #include "game/windows/script_state.h"
 
 namespace TL50 {
@@ -37,15 +37,6 @@ bool Anonymous() { return IsEnabled("hiscoreanon"); }
 int32_t GameMode() {
   TGameApp* app = TGameApp::GetInstance();
   return app != nullptr ? app->GetGameMode() : 0;
-}
-
-// The string table's text of the label with one argument (the label itself
-// without a window host).
-TString TableText(const char* label, const TString& argument = TString()) {
-  TWindowManager* manager = GetWindowManager();
-  if (manager == nullptr || manager->GetHost() == nullptr) return TString(label);
-  const TString arguments[5] = {argument};
-  return manager->GetHost()->GetString(TString(label), arguments);
 }
 
 bool NameFits(const TText* text) {
@@ -113,7 +104,7 @@ void THiscore::UpdateText() {
   HideAll();
   const int32_t mode = GameMode();
   if (mModeText != nullptr) {
-    mModeText->SetLabel(mode == 0 ? TableText("gamemode1") : mode == 1 ? TableText("gamemode2") : TString(""));
+    mModeText->SetLabel(mode == 0 ? HudTableText("gamemode1") : mode == 1 ? HudTableText("gamemode2") : TString(""));
   }
   if (LocalOnly()) {
     Show("rightpanel", false);
@@ -151,7 +142,7 @@ void THiscore::UpdateText() {
     if (rankKnown) {
       if (TText* yourRank = WindowCast<TText>(FindWindow("yourrank"))) {
         yourRank->SetVisible(true);
-        yourRank->SetLabel(TableText("yourrank", TString::Format("%d", rank)));
+        yourRank->SetLabel(HudTableText("yourrank", TString::Format("%d", rank)));
       }
       Show("yourrankglobalinfo", false);
     }

@@ -6,10 +6,10 @@
 #include "core/window/modal_window.h"
 #include "core/window/text.h"
 #include "core/window/text_edit.h"
-#include "core/window/window_host.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
 #include "platform/game_state/game_state.h"
 
@@ -85,10 +85,7 @@ void TMainMenu::SetWelcomeName() {
   const bool hasPlayer = app != nullptr && app->GetNumUsers() > 0;
   TString welcome;
   if (hasPlayer) {
-    TWindowManager* manager = GetWindowManager();
-    TWindowHost* host = manager != nullptr ? manager->GetHost() : nullptr;
-    const TString arguments[5] = {WelcomeNameArgument(app->GetCurrentUserName())};
-    welcome = host != nullptr ? host->GetString("welcome", arguments) : arguments[0];
+    welcome = HudTableText("welcome", WelcomeNameArgument(app->GetCurrentUserName()));
   }
   for (const char* name : {"welcome", "welcome_shadow"}) {
     TWindow* window = FindWindow(name, -1);

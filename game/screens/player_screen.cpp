@@ -6,11 +6,11 @@
 #include "core/text/text_graphic.h"
 #include "core/window/modal_window.h"
 #include "core/window/text_edit.h"
-#include "core/window/window_host.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/app/window_script_globals.h"
+#include "game/hud/hud_script.h"
 #include "game/windows/script_state.h"
 
 namespace TL50 {
@@ -19,12 +19,6 @@ namespace {
 
 constexpr int32_t kCurrentUser = -2;
 
-TString PromptText() {
-  TWindowManager* manager = GetWindowManager();
-  TWindowHost* host = manager != nullptr ? manager->GetHost() : nullptr;
-  const TString noArguments[5];
-  return host != nullptr ? host->GetString("enternameprompt", noArguments) : TString("");
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ TString TPlayerScreen::TrimTrailingSpace(const TString& text) {
 
 TTextEdit* TPlayerScreen::FindNameEdit() { return WindowCast<TTextEdit>(FindWindow("nameedit", -1)); }
 
-TString TPlayerScreen::GetPrompt() const { return PromptText(); }
+TString TPlayerScreen::GetPrompt() const { return HudTableText("enternameprompt"); }
 
 bool TPlayerScreen::IsUsableName(const TString& name) const { return name.IsNotEmpty() && name != GetPrompt(); }
 
