@@ -47,7 +47,6 @@
 #include "game/world/hot_spot.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
-#include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
 #include "platform/main/engine_main.h"
 
@@ -63,9 +62,7 @@ constexpr const char kMainScript[] = "scripts/mainloop.lua";
 const char* const kPauseFreeScreens[] = {"pausemenu", "optionsmenu", "help", "creditswindow"};
 
 void SetWindowTitle() {
-  TPlatform* platform = TPlatform::GetInstance();
-  IEngineStringTable* strings = platform != nullptr ? platform->GetStringTable() : nullptr;
-  TStringTable* table = strings != nullptr ? strings->GetTable() : nullptr;
+  TStringTable* table = TGameApp::GetStringTable();
   // Without the label the caption stays the settings file's.
   if (table != nullptr && table->Find("windowtitle") != nullptr) {
     SetGlobalSetting("windowtitle", table->GetString("windowtitle"));

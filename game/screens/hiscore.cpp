@@ -149,11 +149,9 @@ void THiscore::UpdateText() {
   }
   if (mState == kWaitingForCategories || mState == kWaitingForTable) Show("server", true);
   if (mState == kFailed) {
-    if (TText* error = WindowCast<TText>(FindWindow("error"))) {
-      error->SetVisible(true);
-      error->SetLabel(EscapeMarkup(mErrorText));
-    } else {
-      Show("error", true);
+    if (TWindow* window = FindWindow("error")) {
+      window->SetVisible(true);
+      if (TText* error = WindowCast<TText>(window)) error->SetLabel(EscapeMarkup(mErrorText));
     }
   }
   if (LocalOnly()) {

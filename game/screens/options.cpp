@@ -20,7 +20,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr int32_t kCurrentUser = -2;
 constexpr int32_t kDefaultLevel = 850;
 
 struct TVolumeControl {
@@ -96,12 +95,12 @@ void TOptions::PostChildrenInit(TWindowStyle& style) {
     SetToggle(FindWindow("setcursor"), !app->IsHardwareCursorEnabled());
   }
   if (prefs != nullptr) {
-    SetToggle(FindWindow("mutebox"), prefs->GetInt("soundoff", 0, kCurrentUser) == 1);
+    SetToggle(FindWindow("mutebox"), prefs->GetInt("soundoff", 0, TPrefsDB::kCurrentUser) == 1);
   }
   for (const TVolumeControl& volume : kVolumes) {
     TSlider* slider = FindSlider(volume.slider);
     if (slider == nullptr) continue;
-    const int32_t level = prefs != nullptr ? prefs->GetInt(volume.preference, kDefaultLevel, kCurrentUser)
+    const int32_t level = prefs != nullptr ? prefs->GetInt(volume.preference, kDefaultLevel, TPrefsDB::kCurrentUser)
                                            : kDefaultLevel;
     slider->SetValue(static_cast<float>(level) / 1000.0f, false);
   }
@@ -136,7 +135,8 @@ void TOptions::SaveVolumes() {
   }
   for (const TVolumeControl& volume : kVolumes) {
     if (TSlider* slider = FindSlider(volume.slider)) {
-      prefs->SetInt(volume.preference, static_cast<int32_t>(slider->GetValue() * 1000.0f), kCurrentUser, true);
+      prefs->SetInt(volume.preference, static_cast<int32_t>(slider->GetValue() * 1000.0f), TPrefsDB::kCurrentUser,
+                    true);
     }
   }
 }

@@ -15,13 +15,6 @@
 
 namespace TL50 {
 
-namespace {
-
-constexpr int32_t kCurrentUser = -2;
-
-
-}  // namespace
-
 TPlayerScreen::TPlayerScreen() {
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
     globals->Bind(this, "SavePlayerSettings", this, &TPlayerScreen::SavePlayerSettings, true);
@@ -94,9 +87,9 @@ void TPlayerScreen::SavePlayerSettings() {
   }
   app->CreateNewUser(name);
   if (TPrefsDB* prefs = app->GetPrefsDB()) {
-    prefs->SetInt("PlayerType", 1, kCurrentUser, true);
-    prefs->SetValue("LoveInterstGender", "Male", kCurrentUser, true);
-    prefs->SetValue("PlayerGender", "Female", kCurrentUser, true);
+    prefs->SetInt("PlayerType", 1, TPrefsDB::kCurrentUser, true);
+    prefs->SetValue("LoveInterstGender", "Male", TPrefsDB::kCurrentUser, true);
+    prefs->SetValue("PlayerGender", "Female", TPrefsDB::kCurrentUser, true);
   }
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr) return;

@@ -43,11 +43,9 @@ bool TServerSubmit::OnMessage(TMessage* message) {
 }
 
 void TServerSubmit::ShowError(const TString& error) {
-  if (TText* text = WindowCast<TText>(FindWindow("submiterror"))) {
-    text->SetVisible(true);
-    text->SetLabel(EscapeMarkup(error));
-  } else if (TWindow* window = FindWindow("submiterror")) {
+  if (TWindow* window = FindWindow("submiterror")) {
     window->SetVisible(true);
+    if (TText* text = WindowCast<TText>(window)) text->SetLabel(EscapeMarkup(error));
   }
   if (TWindow* connect = FindWindow("submitconnect")) connect->SetVisible(false);
   if (TWindow* ok = FindWindow("submiterrorok")) ok->SetVisible(true);

@@ -16,7 +16,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr int32_t kCurrentUser = -2;
 constexpr const char kAnonymousName[] = "_anonusername";
 // What a refused submission shows: a name the service cannot take, or
 // nothing to send.
@@ -41,7 +40,7 @@ void TServerSubmit::Register(TWindowManager* manager) {
 
 TString TServerSubmit::GetLuaServerSubmitSetupVars(bool medalsMode) {
   TPrefsDB* prefs = Prefs();
-  const TString name = prefs != nullptr ? prefs->GetValue(kAnonymousName, "", kCurrentUser) : TString("");
+  const TString name = prefs != nullptr ? prefs->GetValue(kAnonymousName, "", TPrefsDB::kCurrentUser) : TString("");
   TString account(""), password("");
   THiscoreClient* hiscores = GetHiscoreClient();
   const bool remember = hiscores != nullptr && hiscores->GetUserAccount(account, password);
@@ -75,7 +74,7 @@ void TServerSubmit::SubmitToServer(const TString& name, const TString& account, 
   const bool anonymous = account.IsEmpty();
   const TString sender = anonymous ? name : account;
   if (anonymous) {
-    if (TPrefsDB* prefs = Prefs()) prefs->SetValue(kAnonymousName, name, kCurrentUser, true);
+    if (TPrefsDB* prefs = Prefs()) prefs->SetValue(kAnonymousName, name, TPrefsDB::kCurrentUser, true);
   }
   bool sent = false;
   if (mHiscores == nullptr) {

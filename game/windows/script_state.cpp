@@ -16,10 +16,6 @@ lua_State* GameScriptState(const char* who) {
   return script->GetLuaState();
 }
 
-}  // namespace TL50
-
-namespace TL50 {
-
 bool PushScriptFunction(lua_State* L, const char* name, const char* who, bool* logged) {
   if (L == nullptr) return false;
   lua_getglobal(L, name);

@@ -11,7 +11,6 @@ TWindow* THotSpot::Create() { return new THotSpot(); }
 const void* THotSpot::GetClassId() { return reinterpret_cast<const void*>(&THotSpot::Create); }
 
 void THotSpot::SetAction(TSlot slot, std::unique_ptr<Action> action) {
-  mActions[slot].reset();
   mActions[slot] = std::move(action);
 }
 
