@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/device_result_codes.h"
+#include "core/base/log_once.h"
 
 namespace TL50 {
 namespace {
@@ -168,6 +169,24 @@ TEST(DxErrorTextTest, NamesTheCodeOrSaysItIsUnknown) {
   EXPECT_NE(unknown.find("0x12345678"), std::string::npos) << unknown;
   EXPECT_EQ(GetMemoryInUse(), 0);
   EXPECT_EQ(GetMaxMemoryInUse(), 0);
+}
+
+TEST_F(DebugLogTest, ALineKeyedOnceIsWrittenOnceFromManyThreads) {
+  ResetLogOnceKeys();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) WriteLogLineOnce("missing:a.png", "Missing picture a.png");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_TRUE(WriteLogLineOnce("missing:b.png", "Missing picture b.png"));
+  EXPECT_FALSE(WriteLogLineOnce("missing:b.png", "Missing picture b.png"));
+  const std::string log = ReadLog();
+  EXPECT_EQ(log.find("a.png"), log.rfind("a.png")) << log;
+  EXPECT_NE(log.find("Missing picture b.png"), std::string::npos);
+  ResetLogOnceKeys();
+  EXPECT_TRUE(WriteLogLineOnce("missing:b.png", "again"));
 }
 
 }  // namespace
