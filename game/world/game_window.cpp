@@ -125,8 +125,13 @@ void TGameWindow::Init(TWindowStyle& style) {
     if (setupPath.IsEmpty()) setupPath = TString("locations/").Concat(name).Concat("/static/");
     if (TMapNode* node = CurrentNode()) node->SetImagePrefix(setupPath);
     TWindowManager* manager = GetWindowManager();
-    if (TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr) {
-      script->RunScript(setupPath.Concat("setup.lua"));
+    const TString setup = setupPath.Concat("setup.lua");
+    TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
+    if (!FileExists(setup)) {
+      WriteLogLine(TString::Format("TGameWindow[%s]: the room's set-up script \"%s\" is missing; the room opens empty",
+                                   name.CStr(), setup.CStr()));
+    } else if (script != nullptr) {
+      script->RunScript(setup);
     }
   }
   const TString background = style.GetString("background", TString(""));

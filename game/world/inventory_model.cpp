@@ -47,6 +47,7 @@ void TInventoryModel::SetAbilityActive(bool active) {
 
 InventoryItem* TInventoryModel::AppendItem(std::unique_ptr<InventoryItem> item) {
   mItems.push_back(std::move(item));
+  if (mFirstItem == nullptr) mFirstItem = mItems.back().get();
   return mItems.back().get();
 }
 
@@ -139,8 +140,7 @@ void TInventoryModel::LoadInventory() {
     item->lookText = ProgressStr(ItemKey(i, "_LookText"));
     item->useCursor = ProgressStr(ItemKey(i, "_UseCursor"));
     item->count = ProgressInt(ItemKey(i, "_Count"));
-    InventoryItem* added = AppendItem(std::move(item));
-    if (mFirstItem == nullptr) mFirstItem = added;
+    AppendItem(std::move(item));
   }
 }
 

@@ -53,7 +53,8 @@ class TInventoryModel : public TGameSingleton<TInventoryModel> {
   // default cursor and the HUD buttons back.
   void SetAbilityActive(bool active);
 
-  // Appends an item (the list owns it) and answers it.
+  // Appends an item (the list owns it) and answers it; the first item of
+  // an empty bar.
   InventoryItem* AppendItem(std::unique_ptr<InventoryItem> item);
   // Takes the item out (scrolling past it when it is the first one) and
   // forgets it as held; saves and refreshes in every case.

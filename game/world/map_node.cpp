@@ -1,6 +1,6 @@
 #include "game/world/map_node.h"
 
-#include "game/app/game_app.h"
+#include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
@@ -156,9 +156,7 @@ namespace {
 // The room name, the string table's text of the object name and
 // "_Collected".
 TString CollectedKey(const TString& room, const TString& object) {
-  TGameApp* app = TGameApp::GetInstance();
-  const TString text = app != nullptr ? app->GetStringTableText(object) : object;
-  return room.Concat(text).Concat("_Collected");
+  return room.Concat(HudTableText(object)).Concat("_Collected");
 }
 
 }  // namespace

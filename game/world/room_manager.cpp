@@ -1,19 +1,10 @@
 #include "game/world/room_manager.h"
 
-#include "game/app/game_app.h"
+#include "game/hud/hud_script.h"
 #include "game/windows/script_state.h"
 #include "game/world/game_progress.h"
 
 namespace TL50 {
-
-namespace {
-
-TString TableText(const TString& label) {
-  TGameApp* app = TGameApp::GetInstance();
-  return app != nullptr ? app->GetStringTableText(label) : label;
-}
-
-}  // namespace
 
 TRoomManager::TRoomManager() {
   lua_State* L = GameScriptState("TRoomManager");
@@ -46,11 +37,11 @@ void TRoomManager::SetCurrentRoom(const TString& name) {
 TString TRoomManager::GetCurrentRoomName() { return mCurrentNode != nullptr ? mCurrentNode->GetName() : TString(""); }
 
 void TRoomManager::AddNodeText(const TString& room, const TString& label) {
-  FindOrAddNode(room)->AppendNodeText(TableText(label));
+  FindOrAddNode(room)->AppendNodeText(HudTableText(label));
 }
 
 void TRoomManager::SetMapObjective(const TString& room, const TString& label) {
-  FindOrAddNode(room)->SetNodeText(TableText(label));
+  FindOrAddNode(room)->SetNodeText(HudTableText(label));
 }
 
 void TRoomManager::SetNodeGameplayComplete(const TString& room, bool complete) {

@@ -100,9 +100,13 @@ void TGameRun::WriteAsset(const std::string& name, const std::string& bytes) con
 }
 
 void TGameRun::WritePng(const std::string& name, int width, int height) const {
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF3060C0u);
+  WritePng(name, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF3060C0u));
+}
+
+void TGameRun::WritePng(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) const {
   WriteAsset(name, "");
-  SavePng((mTree.ProgramFolder() + "assets/" + name).c_str(), pixels.data(), width, height, width * 4);
+  // "::" names the file by its path on disk.
+  SavePng(("::" + mTree.ProgramFolder() + "assets/" + name).c_str(), pixels.data(), width, height, width * 4);
 }
 
 std::string TGameRun::UserFolder() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/base/rect.h"
 #include "platform/game_state/game_state.h"
@@ -34,6 +35,8 @@ class TGameRun {
   void WriteAsset(const std::string& name, const std::string& bytes) const;
   // A small opaque PNG image at "assets/" + name.
   void WritePng(const std::string& name, int width, int height) const;
+  // A PNG image of the pixels (0xAARRGGBB, row by row) at "assets/" + name.
+  void WritePng(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) const;
   // The settings file with these extra elements (and the key unless noKey).
   void WriteSettings(const std::string& extra, bool noKey = false) const;
   std::string UserFolder() const;
