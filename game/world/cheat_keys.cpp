@@ -73,7 +73,10 @@ void TCheatKeys::HandleKey(const TString& character, bool hog) {
 
 void TCheatKeys::JumpToNode(const TString& room) {
   if (room.IsEmpty()) return;
-  NavigateToRoomFrom(TopModal(), room, false);
+  // The open room window, as NavigateToRoomFrom would leave it; that walk
+  // from the top modal window (the cheat menu's dialog) never meets the
+  // room, whose dialog lies beside it.
+  if (TGameWindow* window = CurrentRoomWindow()) window->LeaveFor(room, false);
 }
 
 void TCheatKeys::EnableHint() {

@@ -224,8 +224,6 @@ void TGameWindow::PostChildrenInit(TWindowStyle& style) {
     TMapNode* target = rooms->FindOrAddNode(zone->GetTargetRoom());
     if (!target->IsAccessible() && !target->IsVisited()) target->SetAccessible(true);
   }
-  // What the entrance recorded survives a crash in the room.
-  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->Commit();
 }
 
 void TGameWindow::WireHud() {
@@ -349,11 +347,14 @@ void NavigateToRoomFrom(TWindow* from, const TString& room, bool fast) {
     window->ApplySpider(spider, false);
     found = spider.result;
   }
-  if (found == nullptr) return;
-  for (TTutorialWindow* tutorial : TFindTutorialWindowSpider::Under(found)) {
+  if (found != nullptr) found->LeaveFor(room, fast);
+}
+
+void TGameWindow::LeaveFor(const TString& room, bool fast) {
+  for (TTutorialWindow* tutorial : TFindTutorialWindowSpider::Under(this)) {
     if (tutorial->IsShown()) tutorial->SetVisible(false);
   }
-  found->NavigateToRoom(room, fast);
+  NavigateToRoom(room, fast);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,6 +373,9 @@ int32_t TGameWindow::RaiseScriptCallback(TLuaFunction* callback) {
 void TGameWindow::OnFadeInDone() {
   SetActive(mEnabled);
   RaiseScriptCallback(mOnFadeOut.get());
+  // What the entrance and its callbacks recorded survives a crash in the
+  // room.
+  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->Commit();
 }
 
 void TGameWindow::OnFadeToBlackDone() { RaiseScriptCallback(mOnFadeExit.get()); }

@@ -104,6 +104,8 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   // Fades to black (one step when fast) and then switches to the room; a
   // second call before the fade ends replaces the room.
   void NavigateToRoom(const TString& room, bool fast);
+  // Hides the shown tutorial bubbles, then NavigateToRoom.
+  void LeaveFor(const TString& room, bool fast);
   // Raises "onexit", drops the held item and the ability, gives the HUD
   // buttons back, clears the room and calls "SwitchToRoom" with the room.
   void SwitchRoomNow();

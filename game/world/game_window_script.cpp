@@ -210,7 +210,7 @@ void TGameWindowScript::AttachTextToImage(const TString& imageName, const TStrin
   TMapNode* room = Room();
   TRoomImage* image = room != nullptr ? room->FindImage(imageName) : nullptr;
   if (image == nullptr || !image->sprite) return;
-  const TRect bounds = image->sprite->GetRect(TDrawSpec(), 0);
+  const TRect bounds = LoadedSpriteBounds(*image->sprite);
   const int32_t w = bounds.right - bounds.left;
   const int32_t h = bounds.bottom - bounds.top;
   TTextSpriteHandle label = TTextSprite::Create(uint32_t(w > 0 ? w : 0), uint32_t(h > 0 ? h : 0), 0, TString(""), 10,

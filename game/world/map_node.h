@@ -29,6 +29,10 @@ class TInteractiveObject;
 class TNavZone;
 class TWindow;
 
+// The sprite's bounds under an identity draw state, its picture loaded first
+// when the loader has not reached it yet.
+TRect LoadedSpriteBounds(TSprite& sprite);
+
 class TMapNode {
  public:
   explicit TMapNode(const TString& name);

@@ -18,6 +18,17 @@ constexpr int32_t kHitAlphaThreshold = 64;
 
 TRect SpriteBounds(TSprite& sprite) { return sprite.GetRect(TDrawSpec(), 0); }
 
+}  // namespace
+
+TRect LoadedSpriteBounds(TSprite& sprite) {
+  // A picture still waiting for the loader has no size yet.
+  const TTextureHandle texture = sprite.GetTexture();
+  if (texture && texture->GetLoadState() == kAssetNotLoaded) texture->LoadNow();
+  return SpriteBounds(sprite);
+}
+
+namespace {
+
 // Moves the image's sprite to where the room shows it: a picture by its
 // centre, an animation by its current frame's registration point.
 void PlaceImageSprite(TRoomImage& image) {
@@ -207,7 +218,7 @@ void TMapNode::InitObjectWindow(TWindow* objectWindow, const TRoomImage& image) 
   objectWindow->SetName(image.name);
   objectWindow->SetPosition(image.x, image.y);
   if (image.sprite) {
-    const TRect bounds = SpriteBounds(*image.sprite);
+    const TRect bounds = LoadedSpriteBounds(*image.sprite);
     objectWindow->SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
   }
 }
