@@ -253,7 +253,8 @@ bool TGameWindow::OnAnimate() {
   const uint32_t now = HudNow();
   if (!mFadeInStarted && now >= mEntryTime + kFadeInDelay) {
     mFadeInStarted = true;
-    if (mFullScreenEffect != nullptr) mFullScreenEffect->FadeIn(false);
+    // A room left before it showed stays black: its fade-out goes on.
+    if (mFullScreenEffect != nullptr && mPendingRoom.IsEmpty()) mFullScreenEffect->FadeIn(false);
   }
   const int32_t elapsed = mLastFrameTime == 0 ? 0 : int32_t(now - mLastFrameTime);
   mLastFrameTime = now;

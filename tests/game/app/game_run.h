@@ -13,6 +13,7 @@
 #include "platform/game_state/game_state.h"
 #include "platform/game_state/game_state_handler.h"
 #include "tests/platform/engine_test_tree.h"
+#include "tests/platform/golden_image.h"
 
 namespace TL50 {
 
@@ -95,6 +96,14 @@ class TQuietGameStateInstalled {
  private:
   TQuietGameStateHost mHost;
 };
+
+// The next frame drawn is kept; CapturedFrame answers it once drawn (empty
+// until then): pixels 0xAARRGGBB (the back buffer keeps no alpha), rows top
+// first.
+void RequestFrameCapture();
+const TGoldenPicture& CapturedFrame();
+// The rectangle of a captured frame.
+TGoldenPicture CropPicture(const TGoldenPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Runs Lua in the window script; the global "result" afterwards as text.
 std::string RunLua(const std::string& code);

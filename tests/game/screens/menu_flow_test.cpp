@@ -4,34 +4,19 @@
 // welcomes; Change player lists the players as typed and picks another.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
-#include "tests/core/file/file_test_tree.h"
+#include "tests/game/app/demo_content.h"
 #include "tests/game/app/game_run.h"
 
 namespace TL50 {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The demo tree beside the game program.
-void CopyDemoContent(const TGameRun& game) {
-  const fs::path demo = fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets";
-  game.WriteAsset("strings.xml", ReadWholeFile((demo / "strings.xml").string()));
-  for (const char* folder : {"scripts", "ui/widgets"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
-      if (!entry.is_regular_file()) continue;
-      game.WriteAsset(fs::relative(entry.path(), demo).string(), ReadWholeFile(entry.path().string()));
-    }
-  }
-}
-
 TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   TGameRun game;
-  CopyDemoContent(game);
+  CopyDemoContent(game, {"scripts", "ui/widgets"});
   std::string first, welcome, moreGames, listed, chosen;
   int stage = 0;
   const int code = game.Run([&](int) {
