@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the clang tree: AddressSanitizer and UndefinedBehaviorSanitizer for
-# the tests, the libFuzzer targets and the benchmarks (built, so that CI
-# compiles them; their figures come from the normal tree), in one tree
-# (default build-clang).
+# the program, tools, tests and libFuzzer targets, in one tree (default
+# build-clang). Only what CI runs: the benchmarks' figures come from the
+# normal tree, which builds them.
 #   scripts/build-clang.sh [dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ exec ./scripts/build.sh "${1:-build-clang}" \
-  -DTRELLIS_SANITIZE=ON -DTRELLIS_FUZZ=ON -DTRELLIS_BENCH=ON
+  -DTRELLIS_SANITIZE=ON -DTRELLIS_FUZZ=ON -DTRELLIS_BENCH=OFF
