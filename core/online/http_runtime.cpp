@@ -24,6 +24,7 @@ struct TRuntime {
   bool initialised = false;
   CURLSH* share = nullptr;
   int32_t liveWorkers = 0;
+  uint64_t endedWorkers = 0;
   THttpLimits limits;
   std::string trusted;
 };
@@ -139,7 +140,21 @@ void HttpWorkerEnded() {
   TRuntime& runtime = Runtime();
   std::lock_guard<std::mutex> lock(runtime.mutex);
   --runtime.liveWorkers;
+  ++runtime.endedWorkers;
   runtime.workersChanged.notify_all();
+}
+
+uint64_t GetEndedHttpWorkers() {
+  TRuntime& runtime = Runtime();
+  std::lock_guard<std::mutex> lock(runtime.mutex);
+  return runtime.endedWorkers;
+}
+
+void WaitForEndedHttpWorkers(uint64_t seen, int32_t waitMs) {
+  TRuntime& runtime = Runtime();
+  std::unique_lock<std::mutex> lock(runtime.mutex);
+  runtime.workersChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                  [&] { return runtime.endedWorkers > seen; });
 }
 
 }  // namespace TL50

@@ -38,6 +38,11 @@ bool ShutdownHttp(int32_t waitMs = 2000);
 // Waits up to waitMs until no request runs; answers whether none does.
 bool WaitForHttpWorkers(int32_t waitMs);
 int32_t GetLiveHttpWorkers();
+// How many requests have ended since the process began, and a wait of up
+// to waitMs until that passes `seen` (a caller polling several requests
+// wakes as soon as one ends).
+uint64_t GetEndedHttpWorkers();
+void WaitForEndedHttpWorkers(uint64_t seen, int32_t waitMs);
 
 THttpLimits GetHttpLimits();
 // Replaces the bounds for requests started from now on.

@@ -61,8 +61,10 @@ class HiscoreRequestsTest : public THttpTestBase {
     bool reported = false;
     int32_t result = 1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((result = mHiscores->PollRequest(error, reported)) == 1 && std::chrono::steady_clock::now() < end) {
-      WaitForHttpWorkers(20);
+    for (uint64_t ended = GetEndedHttpWorkers();
+         (result = mHiscores->PollRequest(error, reported)) == 1 && std::chrono::steady_clock::now() < end;
+         ended = GetEndedHttpWorkers()) {
+      WaitForEndedHttpWorkers(ended, 50);
     }
     return std::to_string(result) + (reported ? " reported" : "") + (error.IsEmpty() ? "" : " ") + error.CStr();
   }

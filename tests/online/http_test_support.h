@@ -57,8 +57,10 @@ class THttpTestBase : public ::testing::Test {
   // it long before).
   static int32_t WaitForStatus(const TSimpleHttp& http, int waitMs = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (http.GetStatus() == kHttpStatusRunning && std::chrono::steady_clock::now() < end) {
-      WaitForHttpWorkers(20);
+    for (uint64_t ended = GetEndedHttpWorkers();
+         http.GetStatus() == kHttpStatusRunning && std::chrono::steady_clock::now() < end;
+         ended = GetEndedHttpWorkers()) {
+      WaitForEndedHttpWorkers(ended, 50);
     }
     return http.GetStatus();
   }
