@@ -9,14 +9,8 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 bench="$build/bench/bench_http_client"
 [ -x "$bench" ] || { echo "bench_http: build $bench first" >&2; exit 1; }
-if ! command -v curl >/dev/null 2>&1; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "$(basename "$0"): installing curl"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends curl >/dev/null
-fi
+. tools/bench_install.sh
+install_yardstick curl curl
 for name in http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY; do unset "$name"; done
 TRELLIS_BENCH_CURL="$(command -v curl)" "$bench"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -117,16 +117,22 @@ void THvHiscores::ReadServerOverride() {
   WriteLogLine(TString::Format("THvHiscores: high scores go to %s", UrlForLog(line).c_str()));
 }
 
+// A new POST to the server carrying the language and the protocol version
+// first, as every request does.
+static TSimpleHttp& BeginRequest(THiscoreData& data) {
+  data.http.Init(data.serverUrl, true, "");
+  data.http.AddParam("lang", data.language);
+  data.http.AddParam("ver", "1.0");
+  return data.http;
+}
+
 void THvHiscores::StartRequest(int32_t kind) {
   if (!mData->localServer.IsLoaded() && mData->replySource == nullptr) mData->http.Start(1);
   mData->pendingKind = kind;
 }
 
 void THvHiscores::RequestCategories() {
-  TSimpleHttp& http = mData->http;
-  http.Init(mData->serverUrl, true, "");
-  http.AddParam("lang", mData->language);
-  http.AddParam("ver", "1.0");
+  TSimpleHttp& http = BeginRequest(*mData);
   http.AddParam("action", "tables");
   http.AddParam("game", mData->gameId);
   mData->localServer.RequestCategories(mData->gameId);
@@ -144,10 +150,7 @@ bool THvHiscores::GetCategoryName(int32_t index, TString& text) const {
 void THvHiscores::RequestScores(int32_t category) {
   const bool valid = category >= 0 && category < int32_t(mData->categories.size());
   const TString id = valid ? mData->categories[size_t(category)].id : TString("");
-  TSimpleHttp& http = mData->http;
-  http.Init(mData->serverUrl, true, "");
-  http.AddParam("lang", mData->language);
-  http.AddParam("ver", "1.0");
+  TSimpleHttp& http = BeginRequest(*mData);
   http.AddParam("action", "get");
   http.AddParam("game", mData->gameId);
   http.AddParam("type", mData->gameMode);
@@ -214,10 +217,7 @@ bool THvHiscores::SubmitScore(const TString& account, const TString& password, b
     mData->pendingMedals = true;
     mData->pendingMedalsPlayer = mData->player;
   }
-  TSimpleHttp& http = mData->http;
-  http.Init(mData->serverUrl, true, "");
-  http.AddParam("lang", mData->language);
-  http.AddParam("ver", "1.0");
+  TSimpleHttp& http = BeginRequest(*mData);
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "submit");
   http.AddParam("score", Encipher(mData->cipher, BuildScoreDocument(document)));
@@ -235,10 +235,7 @@ bool THvHiscores::SubmitMedals(const TString& medals, const TString& account, co
     return false;
   }
   mData->lastAccount = account;
-  TSimpleHttp& http = mData->http;
-  http.Init(mData->serverUrl, true, "");
-  http.AddParam("lang", mData->language);
-  http.AddParam("ver", "1.0");
+  TSimpleHttp& http = BeginRequest(*mData);
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "medals");
   http.AddParam("medals",

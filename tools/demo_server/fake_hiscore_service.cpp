@@ -157,22 +157,31 @@ bool TFakeHiscoreService::AccountAccepts(const std::string& account, const std::
   return found != mAccounts.end() && found->second == password;
 }
 
-std::string TFakeHiscoreService::Submit(const std::string& cipherText) {
-  TSubmission submission;
-  submission.action = "submit";
+// The submission's document deciphered and parsed, its account, password
+// and medals read; null when its root is not the expected element.
+const TiXmlElement* TFakeHiscoreService::ReadDocument(const std::string& cipherText, const char* root,
+                                                      TiXmlDocument& document, TSubmission& submission) const {
   submission.document = Decipher(cipherText);
-  TiXmlDocument document;
   document.Parse(submission.document.c_str());
-  const TiXmlElement* score = document.RootElement();
-  if (score == nullptr || std::strcmp(score->Value(), "score") != 0) return ProtocolError("The score is unreadable");
-  submission.account = Attribute(*score, "name");
-  submission.password = Attribute(*score, "password");
-  submission.guid = Attribute(*score, "guid");
-  submission.score = std::atoi(Attribute(*score, "score").c_str());
-  for (const TiXmlElement* medal = score->FirstChildElement("medal"); medal != nullptr;
+  const TiXmlElement* element = document.RootElement();
+  if (element == nullptr || std::strcmp(element->Value(), root) != 0) return nullptr;
+  submission.account = Attribute(*element, "name");
+  submission.password = Attribute(*element, "password");
+  for (const TiXmlElement* medal = element->FirstChildElement("medal"); medal != nullptr;
        medal = medal->NextSiblingElement("medal")) {
     ++submission.medals;
   }
+  return element;
+}
+
+std::string TFakeHiscoreService::Submit(const std::string& cipherText) {
+  TSubmission submission;
+  submission.action = "submit";
+  TiXmlDocument document;
+  const TiXmlElement* score = ReadDocument(cipherText, "score", document, submission);
+  if (score == nullptr) return ProtocolError("The score is unreadable");
+  submission.guid = Attribute(*score, "guid");
+  submission.score = std::atoi(Attribute(*score, "score").c_str());
   const bool anonymous = score->Attribute("password") == nullptr;
   mSubmissions.push_back(submission);
   if (!anonymous && !AccountAccepts(submission.account, submission.password)) return Reply(kBadLogin);
@@ -194,18 +203,9 @@ std::string TFakeHiscoreService::Submit(const std::string& cipherText) {
 std::string TFakeHiscoreService::Medals(const std::string& cipherText) {
   TSubmission submission;
   submission.action = "medals";
-  submission.document = Decipher(cipherText);
   TiXmlDocument document;
-  document.Parse(submission.document.c_str());
-  const TiXmlElement* medals = document.RootElement();
-  if (medals == nullptr || std::strcmp(medals->Value(), "medals") != 0) {
+  if (ReadDocument(cipherText, "medals", document, submission) == nullptr) {
     return ProtocolError("The medals are unreadable");
-  }
-  submission.account = Attribute(*medals, "name");
-  submission.password = Attribute(*medals, "password");
-  for (const TiXmlElement* medal = medals->FirstChildElement("medal"); medal != nullptr;
-       medal = medal->NextSiblingElement("medal")) {
-    ++submission.medals;
   }
   mSubmissions.push_back(submission);
   if (!AccountAccepts(submission.account, submission.password)) return Reply(kBadLogin);

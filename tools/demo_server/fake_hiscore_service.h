@@ -15,6 +15,9 @@
 
 #include "tools/loopback_server/loopback_server.h"
 
+class TiXmlDocument;
+class TiXmlElement;
+
 namespace TL50 {
 
 class TEncryption;
@@ -72,6 +75,8 @@ class TFakeHiscoreService {
   std::string Submit(const std::string& cipherText);
   std::string Medals(const std::string& cipherText);
   std::string Decipher(const std::string& base64) const;
+  const TiXmlElement* ReadDocument(const std::string& cipherText, const char* root, TiXmlDocument& document,
+                                   TSubmission& submission) const;
   bool AccountAccepts(const std::string& account, const std::string& password) const;
 
   mutable std::mutex mMutex;
