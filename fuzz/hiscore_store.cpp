@@ -1,7 +1,7 @@
 // The high-score store: bytes read as a store file, or (first byte odd) as
 // a store text that the target enciphers and seals, so that the readers of
-// users, tables and medals run on it. What was read is written out and read
-// back, and must come back with the same entries.
+// users, tables and medals run on it. What was read is written out, and
+// must read back whole; written and read once more, it must stay the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,8 @@
 
 namespace {
 
-// Users, tables, rows, medal lists and medals, one number.
+// Users, tables, rows, medal lists and medals, one number (names that
+// differ only in broken UTF-8 may merge when written, never grow).
 size_t Count(const TL50::THiscoreState& state) {
   size_t count = state.users.size() * 1000003 + state.tables.size() * 10007 + state.medals.size() * 101;
   for (const auto& table : state.tables) count += table.second.rows.size() * 31;
@@ -43,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AwardMedal(state, "Ann", "mode", "gold", 1, "");
   const std::string written = BuildStoreText(state);
   THiscoreState again;
-  if (!ReadStoreText(written, again) || Count(again) != Count(state)) std::abort();
+  if (!ReadStoreText(written, again) || Count(again) > Count(state)) std::abort();
+  const std::string rewritten = BuildStoreText(again);
+  THiscoreState third;
+  if (!ReadStoreText(rewritten, third) || BuildStoreText(third) != rewritten) std::abort();
   DeleteUserData(again, "Ann");
   return 0;
 }

@@ -14,8 +14,34 @@ namespace {
 constexpr size_t kBlock = 8;
 constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
+// The text as well-formed UTF-8: a byte that does not begin a whole
+// sequence becomes "?". The XML reader steps over a sequence by its lead
+// byte, so a broken one written out could swallow the quote after it and
+// lose the rest of the store at the next read.
+std::string WellFormedUtf8(const TString& text) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.CStr());
+  const size_t length = size_t(text.ByteLength());
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length;) {
+    const unsigned char lead = bytes[i];
+    const size_t size = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                      : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    bool whole = size > 0 && i + size <= length;
+    for (size_t k = 1; whole && k < size; ++k) whole = (bytes[i + k] & 0xC0) == 0x80;
+    if (!whole) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out.append(reinterpret_cast<const char*>(bytes + i), size);
+    i += size;
+  }
+  return out;
+}
+
 void SetAttribute(TiXmlElement& element, const char* name, const TString& value) {
-  element.SetAttribute(name, value.CStr());
+  element.SetAttribute(name, WellFormedUtf8(value).c_str());
 }
 
 void SetFlag(TiXmlElement& element, const char* name, bool value) { element.SetAttribute(name, value ? 1 : 0); }

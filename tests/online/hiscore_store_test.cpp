@@ -171,6 +171,9 @@ TEST_F(HiscoreStoreTest, TheStoreKeepsEverythingEncipheredAndOwnerOnly) {
     hiscores.SetContextValue(2, "mode-a");
     hiscores.LogScore(300, true, "data & more");
     hiscores.AwardMedal("gold", 1, "g");
+    // A name cut inside a character is written whole-character only, so it
+    // cannot swallow the quote after it and the rest of the store.
+    hiscores.AwardMedal("cut \xDC", 0, "");
   }
   struct stat info {};
   ASSERT_EQ(stat(StorePath().c_str(), &info), 0);
@@ -184,7 +187,7 @@ TEST_F(HiscoreStoreTest, TheStoreKeepsEverythingEncipheredAndOwnerOnly) {
   again.SetContextValue(1, "Ann \"<&>\"");
   again.SetContextValue(2, "mode-a");
   EXPECT_EQ(Table(again), "1:Ann \"<&>\"=300 ");
-  EXPECT_EQ(again.NumEarnedMedals(), 1);
+  EXPECT_EQ(again.NumEarnedMedals(), 2);
   int32_t score = 0, rank = 0;
   TString data;
   ASSERT_TRUE(again.GetPlayerScore(0, score, rank, data));
