@@ -16,6 +16,9 @@ PACKAGES=(
   libtinyxml-dev libprotobuf-dev protobuf-compiler
   liblua5.1-0-dev libsqlite3-dev libboost-context-dev
   libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
+  # HTTPS: the system's trusted authorities for the web client; OpenSSL for
+  # the loopback server of the web client's tests
+  ca-certificates libssl-dev
   # the font converter in tools/ (FreeType, also the font tests' yardstick)
   # and the fonts it converts at build time
   libfreetype-dev fonts-dejavu-core

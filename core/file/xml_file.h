@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/base/tstring.h"
 
@@ -22,6 +23,10 @@ constexpr int32_t kMaxXmlDepth = 1000;
 bool LoadXmlDocument(TiXmlDocument& document, const TString& name);
 // The same from the current position of an open file to its end.
 bool LoadXmlDocument(TiXmlDocument& document, TFile& file);
+
+// Parses a text held in memory (up to its first NUL) under the same rules;
+// the name is for the log.
+bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name);
 
 // Writes the document in TinyXML's print form (mode 1: folders are made,
 // an old file is replaced). False when the file cannot be written.

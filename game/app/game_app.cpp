@@ -1,10 +1,11 @@
 #include "game/app/game_app.h"
 
 #include "core/prefs/prefs_db.h"
+#include "core/settings/global_settings.h"
 #include "core/text/string_table.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
-#include "game/app/hiscores.h"
+#include "core/online/hiscores.h"
 #include "game/app/pref_values.h"
 #include "game/windows/flash_loader.h"
 #include "game/world/inventory_model.h"
@@ -64,7 +65,9 @@ TGameApp* TGameApp::GetInstance() { return gInstance; }
 TGameApp::TGameApp() {
   RegisterScriptFunctions();
   mPrefs = std::make_unique<TPrefsDB>(true);
-  mHiscores = std::make_unique<THvHiscores>();
+  // Without the key the store could not be read back: such a run keeps its
+  // scores in memory and never overwrites the store.
+  mHiscores = std::make_unique<THvHiscores>(GetGlobalSetting("encryptionkey", "").IsNotEmpty());
   SetCurrentGameMode(0);
   SetCurrentUser(GetCurrentUser());
   SetMiniGameLink(&gMiniGameLink);

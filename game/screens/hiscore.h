@@ -13,8 +13,8 @@
 //
 // Rows (children found at any depth; missing ones are skipped): "name1" ..
 // "name10", "score1" .., "1" .. "10" (ranks) and "p1_1" .. (images marking
-// scores not yet submitted). Information children: "eligible",
-// "eligibleasterisk", "info", "server", "error", "category", "local",
+// rows sent under an account, that is not anonymous). Information children:
+// "eligible", "eligibleasterisk", "info", "server", "error", "category", "local",
 // "global", "topplayers", "congratulations", "dnq", "yourrank",
 // "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown" and the
 // panels "leftpanel", "rightpanel", "rightpanelsmall". Names and texts from

@@ -6,6 +6,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include "core/base/debug_log.h"
+#include "core/online/http_runtime.h"
 #include "core/render/renderer.h"
 #include "core/sound/sound.h"
 #include "core/sound/speex/speex_data_source.h"
@@ -63,6 +64,7 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
                TGameDrawCallback draw, TGameUpdateCallback update, TGameShutdownCallback shutdown,
                bool allowSeveralInstances) {
   TCloseSignalScope closeSignals;
+  InitHttp();
   const char* line = commandLine != nullptr ? commandLine : "";
   RunTestHook(GetGlobalSetting("programdir", ""), &line);
   if (line == nullptr) line = "";
@@ -154,6 +156,9 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   if (IEngineWindowManager* manager = platform->GetWindowManager()) manager->CloseAll();
   DestroyGameState();
   delete platform;
+  // Requests still running get a short while to end; libcurl's globals go
+  // only when none remains.
+  ShutdownHttp();
   google::protobuf::ShutdownProtobufLibrary();
   return shell.GetExitCode();
 }

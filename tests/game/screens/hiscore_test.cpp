@@ -84,8 +84,8 @@ class HiscoreTest : public HudFixture {
     return shown;
   }
 
-  // "rank name score*" for each visible row, "*" marking an unsubmitted
-  // score's mark.
+  // "rank name score*" for each visible row, "*" for a row's mark (shown
+  // for rows that are not anonymous).
   std::string Rows(THiscore* screen) {
     std::string rows;
     for (int r = 1; r <= 10; ++r) {
