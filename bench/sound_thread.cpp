@@ -8,8 +8,10 @@
 //
 // BM_MainThreadWaitOnManager runs the real sound thread with a mixing
 // thread standing in for the audio output, while the main thread changes
-// the master volume every millisecond; it reports the longest of those
-// calls, which wait for a service pass to let go of the manager's lock.
+// the master volume every millisecond and, every 50th time, starts a short
+// sound; it reports the longest of those calls ("longest_wait_us"), which
+// wait only while a service pass hands out volumes or a refill hands a
+// decoded half over, never while one decodes.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -121,11 +123,13 @@ void BM_MainThreadWaitOnManager(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(23220));
     }
   });
+  TSoundHandle click = LoadSound(Fixture("sine_mono.ogg").Concat("?inmemory"), true);
   double longestUs = 0;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const auto before = std::chrono::steady_clock::now();
       sounds.manager->SetMasterVolume(i % 2 == 0 ? 0.9f : 1.0f);
+      if (i % 50 == 0 && click) click->Play();
       const auto took = std::chrono::steady_clock::now() - before;
       longestUs = std::max(longestUs, std::chrono::duration<double, std::micro>(took).count());
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

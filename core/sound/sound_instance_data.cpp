@@ -28,7 +28,7 @@ uint8_t* Scratch() {
 
 TSoundInstanceData::TSoundInstanceData(const TClockHandle& clock, const TSoundDataSourceHandle& source,
                                        const std::shared_ptr<TSound>& sound, bool loop, bool weakSounds)
-    : TSoundSpooler(sound, source, weakSounds), mLoop(loop), mClock(clock) {
+    : TSoundSpooler(sound, source, weakSounds), mLoop(loop), mQueuedLength(GetTotalLength()), mClock(clock) {
   TSoundBufferDesc desc;
   desc.format.channels = GetChannels();
   desc.format.sampleRate = GetSampleRate();
@@ -170,8 +170,23 @@ void TSoundInstanceData::SetInstanceVolume(float volume) {
 
 void TSoundInstanceData::SetPosition(float seconds) {
   TMutexLock lock(mMutex);
-  Seek(seconds);
-  mEndOfData = GetTotalLength() <= seconds;
+  // The read position is the sound thread's: its next refill seeks.
+  mSeekPending = true;
+  mSeekSeconds = seconds;
+  ++mSeekCount;
+  mEndOfData = mQueuedLength <= seconds;
+}
+
+float TSoundInstanceData::GetQueuedLength() {
+  TMutexLock lock(mMutex);
+  return mQueuedLength;
+}
+
+void TSoundInstanceData::TakeRequests() {
+  for (TEntry& entry : mQueuedEntries) mQueue.push_back(std::move(entry));
+  mQueuedEntries.clear();
+  if (mSeekPending) Seek(mSeekSeconds);
+  mSeekPending = false;
 }
 
 void TSoundInstanceData::AddNextSound(const std::shared_ptr<TSound>& sound) {
@@ -184,7 +199,8 @@ void TSoundInstanceData::AddNextSound(const std::shared_ptr<TSound>& sound) {
   TSoundDataSourceHandle source = sound->GetDataSource();
   if (!source) return;
   TMutexLock lock(mMutex);
-  PushSource(sound, source);
+  mQueuedEntries.push_back(MakeEntry(sound, source));
+  mQueuedLength += source->GetLength();
 }
 
 void TSoundInstanceData::SetPlaying(bool playing) {
@@ -193,50 +209,66 @@ void TSoundInstanceData::SetPlaying(bool playing) {
 }
 
 bool TSoundInstanceData::Update() {
-  TMutexLock lock(mMutex);
-  if (!mBuffer) {
-    // No device: the clock stands in for playback.
-    const double length = double(GetTotalLength()) * 1000.0;
-    const bool within = double(mClock->Now()) <= length;
-    if (!within) mDone = true;
-    return within;
-  }
-  if (!mPlaying) return false;
-
-  uint32_t play = 0xFFFFFFFF;
-  uint32_t write = 0xFFFFFFFF;
-  TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
   const uint32_t half = mBufferSize / 2;
   int32_t target;
-  if (mRestartPending) {
-    target = 1;
-  } else if (write < half) {
-    target = 2;
-  } else if (play > half) {
-    target = 1;
-  } else {
-    return true;
-  }
-
-  if (target == mLastHalf) {
-    if (mRestartPending) {
-      mRestartPending = false;
-      StartBuffer();
+  uint32_t seekCount;
+  {
+    TMutexLock lock(mMutex);
+    if (!mBuffer) {
+      // No device: the clock stands in for playback; a loop plays on until
+      // it is stopped.
+      if (mLoop) return !mDone;
+      const bool within = double(mClock->Now()) <= double(mQueuedLength) * 1000.0;
+      if (!within) mDone = true;
+      return within;
     }
-    return true;
-  }
-  if (mEndOfData && mEndHalf != 0 && target != mEndHalf) {
-    // The silent half has started: the last data has been heard.
-    mDone = true;
-    StopBuffer();
-    mPlaying = false;
-    return false;
+    if (!mPlaying) return false;
+
+    uint32_t play = 0xFFFFFFFF;
+    uint32_t write = 0xFFFFFFFF;
+    TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    if (mRestartPending) {
+      target = 1;
+    } else if (write < half) {
+      target = 2;
+    } else if (play > half) {
+      target = 1;
+    } else {
+      return true;
+    }
+
+    if (target == mLastHalf) {
+      if (mRestartPending) {
+        mRestartPending = false;
+        StartBuffer();
+      }
+      return true;
+    }
+    if (mEndOfData && mEndHalf != 0 && target != mEndHalf) {
+      // The silent half has started: the last data has been heard.
+      mDone = true;
+      StopBuffer();
+      mPlaying = false;
+      return false;
+    }
+    TakeRequests();
+    seekCount = mSeekCount;
   }
 
-  mLastHalf = target;
+  // Decoding, the long part of a refill, holds no lock: the main thread's
+  // volume changes, pauses and seeks meanwhile do not wait for it.
   uint8_t* scratch = Scratch();
   uint32_t written = 0;
-  mEndOfData = !Fill(half, scratch, &written, mLoop);
+  const bool more = Fill(half, scratch, &written, mLoop);
+
+  TMutexLock lock(mMutex);
+  mQueuedLength = GetTotalLength();
+  for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
+  // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
+  // the next refill decodes it again from the new place.
+  if (mDone || seekCount != mSeekCount) return !mDone;
+  mLastHalf = target;
+  mEndOfData = !more;
   if (written == 0) mEndHalf = target;
 
   void* first = nullptr;
