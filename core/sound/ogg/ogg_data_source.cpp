@@ -18,9 +18,11 @@ namespace {
 
 constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
-TFile* OpenSoundFile(const TString& name) {
-  TFile* file = FileOpen(name, kFileModeRead);
-  if (file == nullptr) file = FileOpen(name.Concat(".ogg"), kFileModeRead);
+// Streamed, the file is read for as long as the sound plays.
+TFile* OpenSoundFile(const TString& name, bool streaming) {
+  const int32_t mode = streaming ? kFileModeStream : kFileModeRead;
+  TFile* file = FileOpen(name, mode);
+  if (file == nullptr) file = FileOpen(name.Concat(".ogg"), mode);
   return file;
 }
 
@@ -59,7 +61,7 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
     ov_clear(&mVorbis);
     mOpen = false;
   }
-  TFile* file = OpenSoundFile(name);
+  TFile* file = OpenSoundFile(name, streaming);
   if (file == nullptr) return false;
 
   int result;

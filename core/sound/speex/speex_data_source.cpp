@@ -45,7 +45,8 @@ float TSpeexDataSource::GetLength() {
 
 bool TSpeexDataSource::Open(const TString& name) {
   mName = name;
-  mFile = FileOpen(name, kFileModeRead);
+  // Decoded as it plays, the file is read for as long as the sound plays.
+  mFile = FileOpen(name, kFileModeStream);
   if (mFile == nullptr) return false;
   if (!ReadPacket()) {
     if (mPacketsRead == 0) WriteLogLine(TypedFormat("TSpeexDataSource::Open: %s holds no Speex stream", name));

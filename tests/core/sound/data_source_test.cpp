@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "core/file/asset_map.h"
+#include "core/file/pack_writer.h"
 #include "core/settings/global_settings.h"
 #include "core/sound/mem_data_source.h"
 #include "core/sound/sound_spooler.h"
@@ -299,6 +302,31 @@ TEST_F(DataSourceTest, BuildDataSourceAppendsAnExtensionWhenTheNameHasNone) {
   EXPECT_EQ(KindOf(BuildDataSource("vo/line", true)), kSpeex);
   EXPECT_EQ(KindOf(BuildDataSource("vo/other.wav", true)), kSpeex);
   EXPECT_EQ(KindOf(BuildDataSource("vo/none", true)), kNone);
+}
+
+// A pack changed on disk while a sound streams from it: the stream ends,
+// with a log line, instead of faulting the process.
+TEST_F(DataSourceTest, AStreamFromAPackCutShortOnDiskEnds) {
+  for (const char* file : {"chord_stereo.ogg", "deb_voice8.spx"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = SoundFixtureBytes(file);
+    tree.MakeFolder("assets");
+    const std::string pack = tree.Path("assets/sounds.hvp");
+    std::string error;
+    ASSERT_TRUE(WritePackFile(pack, {{std::string("sfx/") + file, "", bytes}}, &error)) << error;
+    BuildAssetMap();
+    TSoundDataSourceHandle source = BuildDataSource(TString("sfx/").Concat(file), true);
+    ASSERT_TRUE(source);
+    const uint64_t size = source->GetSize();
+    std::vector<uint8_t> start(16384);
+    ASSERT_EQ(source->Read(start.data(), 0, 16384), 16384u);
+    // The entry is the pack's last data: its last quarter goes.
+    ASSERT_EQ(truncate(pack.c_str(), off_t(std::filesystem::file_size(pack) - bytes.size() / 4)), 0);
+    const size_t left = ReadToEnd(*source).size();
+    EXPECT_GT(left, 16384u);
+    EXPECT_LT(left, size * 9 / 10);
+  }
+  EXPECT_EQ(tree.CountLogLines("changed on disk"), 2);
 }
 
 // ---- Speex headers ---------------------------------------------------------
