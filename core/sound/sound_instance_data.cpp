@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char kFile[] = "sound_instance_data";
 
+// A decoded half goes into the device buffer in pieces of this size.
+constexpr uint32_t kHandOverPiece = 4096;
+
 // Every refill decodes here first. Only the sound thread refills, so in the
 // running program there is one; a thread that refills by hand gets its own.
 uint8_t* Scratch() {
@@ -261,30 +264,40 @@ bool TSoundInstanceData::Update() {
   uint32_t written = 0;
   const bool more = Fill(half, scratch, &written, mLoop);
 
-  TMutexLock lock(mMutex);
-  mQueuedLength = GetTotalLength();
-  for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
-  // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
-  // the next refill decodes it again from the new place.
-  if (mDone || seekCount != mSeekCount) return !mDone;
-  mLastHalf = target;
-  mEndOfData = !more;
-  if (written == 0) mEndHalf = target;
-
-  void* first = nullptr;
-  void* second = nullptr;
-  uint32_t firstBytes = 0;
-  uint32_t secondBytes = 0;
-  const uint32_t offset = target == 1 ? 0 : half;
-  if (!TRELLIS_SOUND_CALL(mBuffer->Lock(offset, half, &first, &firstBytes, &second, &secondBytes), kFile)) {
-    return false;
+  {
+    TMutexLock lock(mMutex);
+    mQueuedLength = GetTotalLength();
+    for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
+    // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
+    // the next refill decodes it again from the new place.
+    if (mDone || seekCount != mSeekCount) return !mDone;
+    mLastHalf = target;
+    mEndOfData = !more;
+    if (written == 0) mEndHalf = target;
   }
-  // The rest of the half after the data is silence.
-  std::memcpy(first, scratch, firstBytes);
-  if (second != nullptr && secondBytes > 0) std::memcpy(second, scratch + firstBytes, secondBytes);
-  TRELLIS_SOUND_CALL(mBuffer->Unlock(first, firstBytes, second, secondBytes), kFile);
+  // Only this thread writes the buffer, so the copy needs no lock of ours; it
+  // goes in pieces, each under the device's own lock, which its output and
+  // the main thread's volume changes take too.
+  const uint32_t offset = target == 1 ? 0 : half;
+  for (uint32_t done = 0; done < half; done += kHandOverPiece) {
+    void* first = nullptr;
+    void* second = nullptr;
+    uint32_t firstBytes = 0;
+    uint32_t secondBytes = 0;
+    if (!TRELLIS_SOUND_CALL(mBuffer->Lock(offset + done, kHandOverPiece, &first, &firstBytes, &second, &secondBytes),
+                            kFile)) {
+      return false;
+    }
+    // The rest of the half after the data is silence.
+    std::memcpy(first, scratch + done, firstBytes);
+    if (second != nullptr && secondBytes > 0) std::memcpy(second, scratch + done + firstBytes, secondBytes);
+    TRELLIS_SOUND_CALL(mBuffer->Unlock(first, firstBytes, second, secondBytes), kFile);
+  }
 
-  if (mRestartPending) {
+  TMutexLock lock(mMutex);
+  // A restart that came during the copy starts the buffer at its own
+  // refill; a pause keeps it stopped until the resume.
+  if (mRestartPending && mPlaying && seekCount == mSeekCount && !mDone) {
     mRestartPending = false;
     StartBuffer();
   }
