@@ -180,11 +180,6 @@ void TSoundInstanceData::SetPosition(float seconds) {
   mEndOfData = mQueuedLength <= seconds;
 }
 
-float TSoundInstanceData::GetQueuedLength() {
-  TMutexLock lock(mMutex);
-  return mQueuedLength;
-}
-
 void TSoundInstanceData::TakeRequests() {
   for (TEntry& entry : mQueuedEntries) mQueue.push_back(std::move(entry));
   mQueuedEntries.clear();

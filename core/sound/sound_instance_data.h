@@ -61,8 +61,6 @@ class TSoundInstanceData : public TSoundSpooler {
 
   // Playback has ended for good.
   bool IsDone() const { return mDone.load(); }
-  // The length of every sound queued, in seconds.
-  float GetQueuedLength();
   // The lock guarding the object (and the instance's clock).
   TMutex& GetMutex() { return mMutex; }
   // The buffer, or null without a device.
@@ -98,6 +96,9 @@ class TSoundInstanceData : public TSoundSpooler {
   // Counts seeks (restarts included): a refill that sees it change while it
   // decodes drops what it decoded.
   uint32_t mSeekCount = 0;
+  // The lengths of the queue and of the sounds waiting for it, in seconds,
+  // for seeks and for the clock without a device (the queue itself is the
+  // sound thread's).
   float mQueuedLength = 0.0f;
   int32_t mRefusedAttenuation = 1;  // no refused value yet (valid ones are <= 0)
   TMutex mMutex;
