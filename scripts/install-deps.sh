@@ -13,6 +13,9 @@ PACKAGES=(
   # JPEG-2000 test fixtures are made with opj_compress
   libopenjp2-tools
   libogg-dev libvorbis-dev libspeex-dev
+  # the sound tests compare with files made and decoded by Debian's own
+  # encoders and decoders (oggenc; speexenc, speexdec)
+  vorbis-tools speex
   libtinyxml-dev libprotobuf-dev protobuf-compiler
   liblua5.1-0-dev libsqlite3-dev libboost-context-dev
   libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
