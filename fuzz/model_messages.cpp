@@ -37,7 +37,7 @@ void ConvertMesh(const TlProtoBuf::Mesh& mesh) {
 }
 
 void ConvertEffect(const TlProtoBuf::Effect& message) {
-  TEffectHandle effect = CreateEffectFromMessage("models/fuzz/model.p3d", message);
+  TEffectHandle effect = CreateEffectFromMessage("models/fuzz/model", message);
   if (!effect) return;
   effect->HasChanged();
   TlProtoBuf::Effect written;

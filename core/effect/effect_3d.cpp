@@ -52,8 +52,8 @@ void T3dEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   ColorToMessage(mAmbientColor, settings->mutable_ambient());
 }
 
-void T3dEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
-  TBasicEffect::ReadMessage(contextPath, message);
+void T3dEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
+  TBasicEffect::ReadMessage(baseName, message);
   const TlProtoBuf::Effect3d& settings = message.effect3d();
   SetMaterial(MaterialFromMessage(settings.material()));
   SetUseOwnAmbient(settings.use_ambient());

@@ -48,7 +48,7 @@ class T3dEffect : public TBasicEffect {
   bool Apply(TRendererImpl& impl, TRendererState& state) override;
 
   void WriteMessage(TlProtoBuf::Effect* message) const override;
-  void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) override;
+  void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) override;
 
   // Set by the model-file readers; does not mark the effect changed.
   void SetShadeMode(int32_t mode) { mShadingMode = mode; }

@@ -204,7 +204,7 @@ TEST(Effect3dMessageTest, SettingsTravelThroughTheModelFile) {
   TlProtoBuf::Effect message;
   ink->WriteMessage(&message);
 
-  TEffectHandle back = CreateEffectFromMessage("m.p3d", message);
+  TEffectHandle back = CreateEffectFromMessage("m", message);
   std::shared_ptr<TInkingEffect> inkBack = KindCast<TInkingEffect>(back);
   ASSERT_NE(inkBack, nullptr);
   EXPECT_EQ(inkBack->GetInkColor(), TColor(0.0f, 1.0f, 0.0f, 1.0f));
@@ -220,7 +220,7 @@ TEST(Effect3dMessageTest, SettingsTravelThroughTheModelFile) {
   // A plain 3D effect: an unset shading mode reads back as -1.
   TlProtoBuf::Effect lit;
   lit.mutable_effect3d()->set_use_ambient(true);
-  T3dEffectHandle litBack = KindCast<T3dEffect>(CreateEffectFromMessage("m.p3d", lit));
+  T3dEffectHandle litBack = KindCast<T3dEffect>(CreateEffectFromMessage("m", lit));
   ASSERT_NE(litBack, nullptr);
   EXPECT_STREQ(litBack->GetClassName(), "T3dEffect");
   EXPECT_EQ(litBack->GetShadeMode(), -1);
