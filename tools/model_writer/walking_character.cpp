@@ -277,7 +277,7 @@ TCharacterAnimation Walk(const std::vector<TCharacterBone>& bones) {
 TCharacterCamera Camera() {
   TCharacterCamera camera;
   camera.name = "Front";
-  const float yaw = Degrees(20.0f);
+  const float yaw = Degrees(35.0f);
   const TVec3 target(0.0f, 0.95f, 0.0f);
   const TVec3 position(-3.0f * std::sin(yaw), 1.25f, -3.0f * std::cos(yaw));
   TVec3 forward = target - position;
