@@ -37,20 +37,27 @@ TSkeletalAnimation::~TSkeletalAnimation() = default;
 
 float TSkeletalAnimation::GetFrameRate() const { return float(mFrameCount) / mDuration; }
 
+int32_t TSkeletalAnimation::FindChannel(const TString& nodeName) const {
+  for (size_t c = 0; c < mChannels.size(); ++c) {
+    if (mChannels[c].nodeName.Compare(nodeName) == 0) return int32_t(c);
+  }
+  return -1;
+}
+
 bool TSkeletalAnimation::SampleChannel(const TString& nodeName, float time, TVec4& rotation, TVec3& translation,
                                        TVec3& scale) const {
+  const int32_t channel = FindChannel(nodeName);
+  if (channel < 0) return false;
+  SampleChannelAt(size_t(channel), time, rotation, translation, scale);
+  return true;
+}
+
+void TSkeletalAnimation::SampleChannelAt(size_t index, float time, TVec4& rotation, TVec3& translation,
+                                         TVec3& scale) const {
   if (!(time < mDuration)) time = mDuration;
   if (!(time > 0.0f)) time = 0.0f;
-  const TBoneChannel* channel = nullptr;
-  for (const TBoneChannel& candidate : mChannels) {
-    if (candidate.nodeName.Compare(nodeName) == 0) {
-      channel = &candidate;
-      break;
-    }
-  }
-  if (channel == nullptr) return false;
-
-  const uint32_t last = channel->GetKeyCount() - 1;
+  const TBoneChannel& channel = mChannels[index];
+  const uint32_t last = channel.GetKeyCount() - 1;
   float frame = 0.0f;
   if (mDuration > 0.0f) {
     frame = GetFrameRate() * time;
@@ -61,16 +68,15 @@ bool TSkeletalAnimation::SampleChannel(const TString& nodeName, float time, TVec
   const uint32_t k0 = std::min(uint32_t(frame), last);
   const uint32_t k1 = std::min(k0 + 1, last);
   if (k0 == k1) {
-    rotation = channel->rotations[k0];
-    translation = channel->translations[k0];
-    scale = channel->scales[k0];
-    return true;
+    rotation = channel.rotations[k0];
+    translation = channel.translations[k0];
+    scale = channel.scales[k0];
+    return;
   }
   const float a = frame - float(k0);
-  rotation = QuatSlerp(channel->rotations[k0], channel->rotations[k1], a);
-  translation = channel->translations[k0] * (1.0f - a) + channel->translations[k1] * a;
-  scale = channel->scales[k0] * (1.0f - a) + channel->scales[k1] * a;
-  return true;
+  rotation = QuatSlerp(channel.rotations[k0], channel.rotations[k1], a);
+  translation = channel.translations[k0] * (1.0f - a) + channel.translations[k1] * a;
+  scale = channel.scales[k0] * (1.0f - a) + channel.scales[k1] * a;
 }
 
 }  // namespace TL50

@@ -71,6 +71,12 @@ class TSkeletalAnimation : public T3dAnimation {
   // node. A duration not above 0 samples key 0.
   virtual bool SampleChannel(const TString& nodeName, float time, TVec4& rotation, TVec3& translation,
                              TVec3& scale) const;
+  // The first channel driving the node (names compared as TString::Compare
+  // does), or -1.
+  int32_t FindChannel(const TString& nodeName) const;
+  // SampleChannel on a channel found before; the index is below the
+  // channel count.
+  void SampleChannelAt(size_t channel, float time, TVec4& rotation, TVec3& translation, TVec3& scale) const;
   // Frames per second: the frame count divided by the duration.
   virtual float GetFrameRate() const;
   uint32_t GetFrameCount() const { return mFrameCount; }

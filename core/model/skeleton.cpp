@@ -46,10 +46,14 @@ void TBone::UpdateWorldMatrix(const TBone* parent) {
 
 TSkeleton::TSkeleton(TString name, std::vector<TBone> bones) : mName(std::move(name)), mBones(std::move(bones)) {
   RepairParents();
+  auto byName = std::make_shared<TBoneIndex>();
+  auto byNodeName = std::make_shared<TBoneIndex>();
   for (size_t i = 0; i < mBones.size(); ++i) {
-    mBonesByName[mBones[i].GetName()] = int32_t(i);
-    mBonesByNodeName[mBones[i].GetNodeName()] = int32_t(i);
+    (*byName)[mBones[i].GetName()] = int32_t(i);
+    (*byNodeName)[mBones[i].GetNodeName()] = int32_t(i);
   }
+  mBonesByName = std::move(byName);
+  mBonesByNodeName = std::move(byNodeName);
   UpdateWorldMatrices();
 }
 
@@ -84,13 +88,13 @@ void TSkeleton::RepairParents() {
 }
 
 int32_t TSkeleton::FindBone(const TString& name) const {
-  auto found = mBonesByName.find(name);
-  return found == mBonesByName.end() ? -1 : found->second;
+  auto found = mBonesByName->find(name);
+  return found == mBonesByName->end() ? -1 : found->second;
 }
 
 int32_t TSkeleton::FindBoneByNodeName(const TString& nodeName) const {
-  auto found = mBonesByNodeName.find(nodeName);
-  return found == mBonesByNodeName.end() ? -1 : found->second;
+  auto found = mBonesByNodeName->find(nodeName);
+  return found == mBonesByNodeName->end() ? -1 : found->second;
 }
 
 void TSkeleton::UpdateWorldMatrices() {
@@ -110,26 +114,51 @@ struct TWeightedSample {
 
 }  // namespace
 
+const std::vector<int32_t>& TSkeleton::ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation) {
+  for (const TChannelMap& map : mChannelMaps) {
+    if (map.animation == animation) return map.channelOfBone;
+  }
+  if (mChannelMaps.size() >= kChannelMapLimit) mChannelMaps.erase(mChannelMaps.begin());
+  TChannelMap map;
+  map.animation = animation;
+  map.channelOfBone.reserve(mBones.size());
+  for (const TBone& bone : mBones) map.channelOfBone.push_back(animation->FindChannel(bone.GetNodeName()));
+  mChannelMaps.push_back(std::move(map));
+  return mChannelMaps.back().channelOfBone;
+}
+
 void TSkeleton::ApplyAnimations(const THvList<TAnimationInstanceHandle>& instances) {
+  struct TWeightedSample {
+    const TSkeletalAnimation* animation;
+    const std::vector<int32_t>* channels;
+    float weight;
+    float time;
+  };
   std::vector<TWeightedSample> samples;
   for (auto it = instances.Begin(), end = instances.End(); !it->Equals(*end); it->Next()) {
     const TAnimationInstanceHandle& instance = it->Get();
     if (!instance || !instance->GetAnimation() || instance->GetBlendWeight() == 0.0f) continue;
     instance->Update();
-    TSkeletalAnimationHandle animation = FindAnimationOfKind<TSkeletalAnimation>(instance->GetAnimation());
-    if (animation) samples.push_back({std::move(animation), instance->GetBlendWeight(), instance->GetClampedTime()});
+    std::shared_ptr<const TSkeletalAnimation> animation =
+        FindAnimationOfKind<TSkeletalAnimation>(instance->GetAnimation());
+    if (!animation) continue;
+    const std::vector<int32_t>& channels = ChannelMap(animation);
+    samples.push_back({animation.get(), &channels, instance->GetBlendWeight(), instance->GetClampedTime()});
   }
 
-  for (TBone& bone : mBones) {
+  for (size_t b = 0; b < mBones.size(); ++b) {
+    TBone& bone = mBones[b];
     TVec4 rotationSum;
     TVec3 translationSum;
     TVec3 scaleSum;
     float weightSum = 0.0f;
     for (const TWeightedSample& sample : samples) {
+      const int32_t channel = (*sample.channels)[b];
+      if (channel < 0) continue;
       TVec4 rotation;
       TVec3 translation;
       TVec3 scale;
-      if (!sample.animation->SampleChannel(bone.GetNodeName(), sample.time, rotation, translation, scale)) continue;
+      sample.animation->SampleChannelAt(size_t(channel), sample.time, rotation, translation, scale);
       weightSum += sample.weight;
       rotationSum += rotation * sample.weight;
       translationSum += translation * sample.weight;

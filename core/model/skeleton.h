@@ -78,6 +78,11 @@ class TBone {
 
 class TSkeleton;
 using TSkeletonHandle = std::shared_ptr<TSkeleton>;
+class TSkeletalAnimation;
+
+// A skeleton's bones by name (or node name): made once when the skeleton is
+// built, never changed, shared by its copies.
+using TBoneIndex = std::map<TString, int32_t>;
 
 class TSkeleton : public std::enable_shared_from_this<TSkeleton> {
  public:
@@ -109,14 +114,28 @@ class TSkeleton : public std::enable_shared_from_this<TSkeleton> {
   // The index of the bone of that name or node name, or -1.
   int32_t FindBone(const TString& name) const;
   int32_t FindBoneByNodeName(const TString& nodeName) const;
+  // The bones by name, shared by every copy of this skeleton: what a
+  // skinned mesh's joint map was made from.
+  const std::shared_ptr<const TBoneIndex>& GetBoneIndex() const { return mBonesByName; }
 
  private:
+  // An animation's channel of each bone (-1: none), worked out once per
+  // animation: the channels are looked up by node name.
+  struct TChannelMap {
+    std::shared_ptr<const TSkeletalAnimation> animation;
+    std::vector<int32_t> channelOfBone;
+  };
+  // At most this many animations' maps are kept (the oldest goes).
+  static constexpr size_t kChannelMapLimit = 4;
+
   void RepairParents();
+  const std::vector<int32_t>& ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation);
 
   TString mName;
   std::vector<TBone> mBones;
-  std::map<TString, int32_t> mBonesByName;
-  std::map<TString, int32_t> mBonesByNodeName;
+  std::shared_ptr<const TBoneIndex> mBonesByName;
+  std::shared_ptr<const TBoneIndex> mBonesByNodeName;
+  std::vector<TChannelMap> mChannelMaps;
 };
 
 // The bone of a model-file message: its bind matrix from the rotation and

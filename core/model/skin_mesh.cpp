@@ -1,8 +1,8 @@
 #include "core/model/skin_mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "core/model/skeleton.h"
 
 namespace TL50 {
 
@@ -16,7 +16,12 @@ inline TVec3 ColumnPoint(const TMat4& m, const TVec3& p) {
                m[2].x * p.x + m[2].y * p.y + m[2].z * p.z + m[2].w);
 }
 
-const TJointRecord kIdentityJoint{};
+// v scaled to length 1 (a zero vector stays zero), as TVec3::Normalize,
+// inline for the per-vertex loop.
+inline TVec3 Unit(const TVec3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length != 0.0f ? TVec3(v.x / length, v.y / length, v.z / length) : v;
+}
 
 }  // namespace
 
@@ -58,24 +63,16 @@ TColorVertex* TSkinMesh::GetColorVertices() {
 }
 
 const std::vector<uint32_t>& TSkinMesh::JointMap(const TSkeleton& skeleton) {
-  const std::vector<TBone>& bones = skeleton.GetBones();
-  for (const TJointMap& map : mJointMaps) {
-    if (map.skeletonName != skeleton.GetName()) continue;
-    // A map made for another skeleton of the same name may name bones this
-    // one does not have, or has elsewhere.
-    bool fits = true;
-    for (size_t joint = 0; joint < map.bones.size() && fits; ++joint) {
-      const uint32_t bone = map.bones[joint];
-      fits = bone == kNoBone ? skeleton.FindBone(mJointNames[joint]) < 0
-                             : bone < bones.size() && bones[bone].GetName() == mJointNames[joint];
-    }
-    if (fits) return map.bones;
-    mJointMaps.erase(mJointMaps.begin() + (&map - mJointMaps.data()));
+  for (auto it = mJointMaps.begin(); it != mJointMaps.end(); ++it) {
+    if (it->skeletonName != skeleton.GetName()) continue;
+    if (it->madeFrom == skeleton.GetBoneIndex()) return it->bones;
+    mJointMaps.erase(it);
     break;
   }
   if (mJointMaps.size() >= kJointMapLimit) mJointMaps.erase(mJointMaps.begin());
   TJointMap map;
   map.skeletonName = skeleton.GetName();
+  map.madeFrom = skeleton.GetBoneIndex();
   map.bones.reserve(mJointNames.size());
   for (const TString& jointName : mJointNames) {
     const int32_t bone = skeleton.FindBone(jointName);
@@ -85,28 +82,31 @@ const std::vector<uint32_t>& TSkinMesh::JointMap(const TSkeleton& skeleton) {
   return mJointMaps.back().bones;
 }
 
-const TJointRecord& TSkinMesh::Joint(uint16_t index) const {
-  return index < mJoints.size() ? mJoints[index] : kIdentityJoint;
-}
-
 void TSkinMesh::Skin(const TSkeleton& skeleton) {
   MakeSkinnedCopies();
   const std::vector<uint32_t>& map = JointMap(skeleton);
   const std::vector<TBone>& bones = skeleton.GetBones();
-  for (size_t i = 0; i < mJoints.size(); ++i) {
+  // The joints' matrices side by side for the vertex loop, and after them
+  // the identity that joints outside the joints use.
+  const uint32_t jointCount = uint32_t(mJoints.size());
+  mMatrices.resize(size_t(jointCount) + 1);
+  for (uint32_t i = 0; i < jointCount; ++i) {
     TJointRecord& joint = mJoints[i];
     const uint32_t bone = i < map.size() ? map[i] : kNoBone;
-    if (bone == kNoBone) {
+    if (bone >= bones.size()) {
       joint.skinning = TMat4::Identity;
       joint.normal = TMat4::Identity;
-      continue;
+    } else {
+      joint.skinning = bones[bone].GetWorldMatrix() * joint.inverseBind;
+      joint.normal = joint.skinning.Inverse().Transposed();
     }
-    joint.skinning = bones[bone].GetWorldMatrix() * joint.inverseBind;
-    joint.normal = joint.skinning.Inverse().Transposed();
+    mMatrices[i] = {joint.skinning, joint.normal};
   }
+  mMatrices[jointCount] = {TMat4::Identity, TMat4::Identity};
 
   const int32_t count = mSource->GetVertexCount();
   const TVertexInfluence* influences = mInfluences.data();
+  const TSkinMatrices* matrices = mMatrices.data();
   if (mSource->HasLitVertices()) {
     const TLitVertex* source = mSource->GetLitVertexData();
     TLitVertex* target = mSkinnedLit.data();
@@ -116,13 +116,12 @@ void TSkinMesh::Skin(const TSkeleton& skeleton) {
       TVec3 normal;
       for (int i = 0; i < 4 && influence.weights[i] != 0.0f; ++i) {
         const float weight = influence.weights[i];
-        const TJointRecord& joint = Joint(influence.joints[i]);
+        const TSkinMatrices& joint = matrices[std::min<uint32_t>(influence.joints[i], jointCount)];
         position += ColumnPoint(joint.skinning, source[v].position) * weight;
-        TVec3 moved = ColumnPoint(joint.normal, source[v].normal);
-        normal += moved.Normalize() * weight;
+        normal += Unit(ColumnPoint(joint.normal, source[v].normal)) * weight;
       }
       target[v].position = position;
-      target[v].normal = normal.Normalize();
+      target[v].normal = Unit(normal);
     }
   } else {
     const TColorVertex* source = mSource->GetColorVertexData();
@@ -131,7 +130,8 @@ void TSkinMesh::Skin(const TSkeleton& skeleton) {
       const TVertexInfluence& influence = influences[v];
       TVec3 position;
       for (int i = 0; i < 4 && influence.weights[i] != 0.0f; ++i) {
-        position += ColumnPoint(Joint(influence.joints[i]).skinning, source[v].position) * influence.weights[i];
+        const TSkinMatrices& joint = matrices[std::min<uint32_t>(influence.joints[i], jointCount)];
+        position += ColumnPoint(joint.skinning, source[v].position) * influence.weights[i];
       }
       target[v].position = position;
     }

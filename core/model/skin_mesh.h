@@ -20,14 +20,13 @@
 #include "core/base/matrix.h"
 #include "core/base/tstring.h"
 #include "core/model/mesh.h"
+#include "core/model/skeleton.h"
 
 namespace TlProtoBuf {
 class Skin;
 }  // namespace TlProtoBuf
 
 namespace TL50 {
-
-class TSkeleton;
 
 // One vertex's influences: the pairs before the first weight of 0, at most
 // four. A fresh record has no joint (0xFFFF) and the weights 1, 0, 0, 0, so
@@ -86,6 +85,7 @@ class TSkinMesh : public TMesh {
  private:
   struct TJointMap {
     TString skeletonName;
+    std::shared_ptr<const TBoneIndex> madeFrom;  // the skeleton's bones by name
     std::vector<uint32_t> bones;  // per joint; kNoBone when its name names no bone
   };
   static constexpr uint32_t kNoBone = 0xFFFFFFFFu;
@@ -95,16 +95,21 @@ class TSkinMesh : public TMesh {
   static constexpr size_t kJointMapLimit = 4;
 
   void MakeSkinnedCopies();
-  // The joint map for the skeleton, made when missing or when it no longer
-  // fits the skeleton's bones.
+  // The joint map for the skeleton's name, made again when it was made from
+  // another skeleton's bones (one of the same name, but not a copy).
   const std::vector<uint32_t>& JointMap(const TSkeleton& skeleton);
-  const TJointRecord& Joint(uint16_t index) const;
 
   TMeshImplHandle mSource;
   std::vector<TVertexInfluence> mInfluences;
   std::vector<TLitVertex> mSkinnedLit;
   std::vector<TColorVertex> mSkinnedColor;
   std::vector<TJointRecord> mJoints;
+  // Skin's copy of the joints' matrices, and the identity after them.
+  struct TSkinMatrices {
+    TMat4 skinning;
+    TMat4 normal;
+  };
+  std::vector<TSkinMatrices> mMatrices;
   std::vector<TJointMap> mJointMaps;
   std::vector<TString> mJointNames;
   bool mCopiesMade = false;
