@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "core/asset/asset_manager.h"
 #include "core/asset/kind_cast.h"
@@ -89,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file->Load();
       PoseAndDraw(*file);
       WriteBack(*file);
+      // The loader's turn with the container ends here too, so that all this
+      // input made is gone when it returns (else the fuzzer looks for leaks
+      // after every input).
+      while (file.use_count() > 1) {
+        assets->ReleaseHeldAssets();
+        std::this_thread::yield();
+      }
     }
   }
   RegisterMemoryFile(kFileName, nullptr, 0);

@@ -24,7 +24,8 @@ TContainerFileHandle CreateDaeFile(const TString& name) {
 
 void LogToDebugLog(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
   static const char* const kLevels[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-  const int index = level >= 0 && level < 4 ? int(level) : 2;
+  const int value = static_cast<int>(level);
+  const int index = value >= 0 && value < 4 ? value : 2;
   WriteLogLine(TString::Format("protobuf %s (%s:%d): %s", kLevels[index], file, line, message.c_str()));
 }
 

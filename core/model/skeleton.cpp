@@ -1,5 +1,7 @@
 #include "core/model/skeleton.h"
 
+#include <algorithm>
+
 #include "core/asset/kind_cast.h"
 #include "core/model/quaternion.h"
 #include "core/model/skeletal_animation.h"
@@ -114,11 +116,12 @@ struct TWeightedSample {
 
 }  // namespace
 
-const std::vector<int32_t>& TSkeleton::ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation) {
+const std::vector<int32_t>& TSkeleton::ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation,
+                                                  size_t limit) {
   for (const TChannelMap& map : mChannelMaps) {
     if (map.animation == animation) return map.channelOfBone;
   }
-  if (mChannelMaps.size() >= kChannelMapLimit) mChannelMaps.erase(mChannelMaps.begin());
+  if (mChannelMaps.size() >= limit) mChannelMaps.erase(mChannelMaps.begin());
   TChannelMap map;
   map.animation = animation;
   map.channelOfBone.reserve(mBones.size());
@@ -129,7 +132,7 @@ const std::vector<int32_t>& TSkeleton::ChannelMap(const std::shared_ptr<const TS
 
 void TSkeleton::ApplyAnimations(const THvList<TAnimationInstanceHandle>& instances) {
   struct TWeightedSample {
-    const TSkeletalAnimation* animation;
+    std::shared_ptr<const TSkeletalAnimation> animation;
     const std::vector<int32_t>* channels;
     float weight;
     float time;
@@ -141,10 +144,13 @@ void TSkeleton::ApplyAnimations(const THvList<TAnimationInstanceHandle>& instanc
     instance->Update();
     std::shared_ptr<const TSkeletalAnimation> animation =
         FindAnimationOfKind<TSkeletalAnimation>(instance->GetAnimation());
-    if (!animation) continue;
-    const std::vector<int32_t>& channels = ChannelMap(animation);
-    samples.push_back({animation.get(), &channels, instance->GetBlendWeight(), instance->GetClampedTime()});
+    if (animation) samples.push_back({std::move(animation), nullptr, instance->GetBlendWeight(), instance->GetClampedTime()});
   }
+  // Every animation of this call gets its map first, so that none is
+  // dropped while the others are read.
+  const size_t limit = std::max(kChannelMapLimit, samples.size());
+  for (const TWeightedSample& sample : samples) ChannelMap(sample.animation, limit);
+  for (TWeightedSample& sample : samples) sample.channels = &ChannelMap(sample.animation, limit);
 
   for (size_t b = 0; b < mBones.size(); ++b) {
     TBone& bone = mBones[b];

@@ -125,11 +125,12 @@ class TSkeleton : public std::enable_shared_from_this<TSkeleton> {
     std::shared_ptr<const TSkeletalAnimation> animation;
     std::vector<int32_t> channelOfBone;
   };
-  // At most this many animations' maps are kept (the oldest goes).
+  // At most this many animations' maps are kept (the oldest goes), or as
+  // many as one ApplyAnimations blends.
   static constexpr size_t kChannelMapLimit = 4;
 
   void RepairParents();
-  const std::vector<int32_t>& ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation);
+  const std::vector<int32_t>& ChannelMap(const std::shared_ptr<const TSkeletalAnimation>& animation, size_t limit);
 
   TString mName;
   std::vector<TBone> mBones;

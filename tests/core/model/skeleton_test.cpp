@@ -135,6 +135,18 @@ TEST(Skeleton, InstancesBlendByTheirWeights) {
   EXPECT_EQ(MatrixDifference(skeleton.GetBones()[1].GetWorldMatrix(), TMat4::Identity), "");
 }
 
+TEST(Skeleton, ManyAnimationsBlendInOneCall) {
+  TSkeleton skeleton("s", {TBone("b", "nb", -1, TMat4::Identity)});
+  THvLinkList<TAnimationInstanceHandle> instances;
+  for (int k = 0; k < 7; ++k) {
+    instances.PushBack(Instance(Still("nb", TVec4(0, 0, 0, 1), TVec3(float(k), 0, 0), TVec3(1, 1, 1))));
+  }
+  for (int round = 0; round < 2; ++round) {
+    skeleton.ApplyAnimations(instances);
+    EXPECT_EQ(VectorDifference(skeleton.GetBones()[0].GetPoseTranslation(), TVec3(3, 0, 0)), "") << round;
+  }
+}
+
 TEST(Skeleton, SamplesEachInstanceAtItsOwnTime) {
   TBoneChannel channel;
   channel.nodeName = "nb";
