@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_program.h"
 #include "bench/model_bench_character.h"
-#include "core/asset/kind_cast.h"
 #include "core/base/hv_link_list.h"
 #include "core/effect/effect_3d.h"
 #include "core/model/container_factory.h"
@@ -31,44 +31,19 @@ constexpr int kRows = 5;
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 
-// A program folder whose assets hold the character as "models/character.p3d"
-// with its pictures, and a home for the user data, in /tmp for the run.
-class BenchProgram {
- public:
-  BenchProgram() {
-    char pattern[] = "/tmp/trellis_model_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    mRoot = pattern;
-    std::filesystem::create_directories(mRoot / "assets" / "models");
-    std::filesystem::create_directories(mRoot / "home");
-    const std::pair<const char*, const char*> files[] = {{"character_large.p3d", "character.p3d"},
-                                                         {"character_cloth.png", "character_cloth.png"},
-                                                         {"character_skin.png", "character_skin.png"},
-                                                         {"character_ramp.png", "character_ramp.png"}};
-    for (const auto& file : files) {
-      std::ofstream out(mRoot / "assets" / "models" / file.second, std::ios::binary);
-      out << ReadBenchModelFile(file.first);
-    }
-    setenv("HOME", (mRoot / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (mRoot / "home").c_str(), 1);
-    std::filesystem::current_path(mRoot);
+// The character as "models/character.p3d" with its pictures, in the
+// program's assets.
+void CopyCharacter(const TBenchProgram& program) {
+  std::filesystem::create_directories(program.GetAssets() / "models");
+  const std::pair<const char*, const char*> files[] = {{"character_large.p3d", "character.p3d"},
+                                                       {"character_cloth.png", "character_cloth.png"},
+                                                       {"character_skin.png", "character_skin.png"},
+                                                       {"character_ramp.png", "character_ramp.png"}};
+  for (const auto& file : files) {
+    std::ofstream out(program.GetAssets() / "models" / file.second, std::ios::binary);
+    out << ReadBenchModelFile(file.first);
   }
-  ~BenchProgram() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
-  }
-
-  void WriteSettings() const {
-    const std::string folder = mRoot.string() + "/";
-    SetGlobalSetting("programdir", folder.c_str());
-    SetGlobalSetting("exepath", (folder + "bench").c_str());
-    SetGlobalSetting("gamename", "Model Bench");
-    SetGlobalSetting("windowtitle", "Model Bench");
-  }
-
- private:
-  std::filesystem::path mRoot;
-};
+}
 
 struct TCrowd {
   TContainerFileHandle file;
@@ -93,7 +68,7 @@ bool Init(const char*) {
   light.enabled = true;
   const THvList<TModel::TModelMeshData>& entries = walker->GetMeshList();
   for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
-    if (auto lit = KindCast<T3dEffect>(it->Get().effect)) lit->SetLight(0, light);
+    SetEffectChainLight(it->Get().effect, 0, light);
   }
   for (int c = 0; c < kColumns * kRows; ++c) {
     gCrowd->models.push_back(
@@ -160,7 +135,10 @@ void BM_FiftyCharactersLit(benchmark::State& state) {
     state.SkipWithError("needs a display (run under Xvfb)");
     return;
   }
-  static BenchProgram program;
+  static TBenchProgram program("model_bench", "Model Bench");
+  static bool copied = false;
+  if (!copied) CopyCharacter(program);
+  copied = true;
   program.WriteSettings();
   TCrowd crowd;
   gCrowd = &crowd;

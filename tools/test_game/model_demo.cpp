@@ -4,11 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/asset/kind_cast.h"
 #include "core/base/debug_log.h"
 #include "core/base/hv_link_list.h"
 #include "core/effect/effect_3d.h"
-#include "core/effect/toon_shading_effect.h"
 #include "core/model/camera.h"
 #include "core/model/container_factory.h"
 #include "core/render/renderer.h"
@@ -41,8 +39,8 @@ struct TWalker {
 TContainerFileHandle gFile;
 std::vector<TWalker> gWalkers;
 
-// Gives each effect of the model its light: effects start with their lights
-// off, and the scene's cannot change after start-up.
+// Gives each effect of the model its light (a model file's effects start
+// with their lights off).
 void Light(TModel& model, const TColor& colour, const TVec3& direction) {
   TLight light;
   light.direction = direction;
@@ -50,10 +48,7 @@ void Light(TModel& model, const TColor& colour, const TVec3& direction) {
   light.enabled = true;
   const THvList<TModel::TModelMeshData>& entries = model.GetMeshList();
   for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
-    for (TEffectHandle effect = it->Get().effect; effect; effect = effect->GetNext()) {
-      if (auto toon = KindCast<TToonShadingEffect>(effect)) toon->SetLight(0, light);
-      if (auto lit = KindCast<T3dEffect>(effect)) lit->SetLight(0, light);
-    }
+    SetEffectChainLight(it->Get().effect, 0, light);
   }
 }
 

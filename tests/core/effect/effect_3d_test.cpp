@@ -137,6 +137,22 @@ TEST_F(Effect3dTest, InkingOutlinesOnlyMeshesWithNormals) {
   EXPECT_EQ(lines, 1u);
 }
 
+TEST(Effect3dLightTest, AChainsLitEffectsAllGetTheLight) {
+  TInkingEffectHandle ink = TInkingEffect::Create();
+  TEffectHandle plain = TEffect::Create();
+  TToonShadingEffectHandle toon = TToonShadingEffect::Create();
+  ink->SetNext(plain);
+  plain->SetNext(toon);
+  TLight light;
+  light.enabled = true;
+  light.direction = TVec3(0.0f, -1.0f, 0.0f);
+  SetEffectChainLight(ink, 1, light);
+  EXPECT_TRUE(ink->GetLight(1).enabled);
+  EXPECT_EQ(toon->GetLight(1).direction, light.direction);
+  EXPECT_FALSE(toon->GetLight(0).enabled);
+  SetEffectChainLight(nullptr, 0, light);  // no effect: nothing to light
+}
+
 TEST(SilhouetteTest, StripsFollowTheOutlineAtTheirWidth) {
   const TRect viewport(0, 0, 100, 100);
   TSilhouette silhouette(3.0f, TColor(1.0f, 0.0f, 0.0f, 1.0f), TMat4::Identity, TMat4::Identity, viewport);

@@ -7,9 +7,7 @@
 #include <map>
 
 #include "core/asset/asset_manager.h"
-#include "core/asset/kind_cast.h"
-#include "core/effect/inking_effect.h"
-#include "core/effect/toon_shading_effect.h"
+#include "core/effect/effect_3d.h"
 #include "core/file/asset_map.h"
 #include "core/model/camera.h"
 #include "core/model/container_factory.h"
@@ -32,18 +30,11 @@ TLight DirectionalLight(const TVec3& direction) {
   return light;
 }
 
-// Scene lights cannot change after construction and effects start with
-// their lights off: each effect of the model gets the light itself.
+// Each effect of the model gets the light itself (SetEffectChainLight).
 void LightModel(TModel& model, const TLight& light) {
   const THvList<TModel::TModelMeshData>& entries = model.GetMeshList();
   for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
-    for (TEffectHandle effect = it->Get().effect; effect; effect = effect->GetNext()) {
-      if (auto toon = KindCast<TToonShadingEffect>(effect)) {
-        toon->SetLight(0, light);
-      } else if (auto lit = KindCast<T3dEffect>(effect)) {
-        lit->SetLight(0, light);
-      }
-    }
+    SetEffectChainLight(it->Get().effect, 0, light);
   }
 }
 
