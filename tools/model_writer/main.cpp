@@ -1,7 +1,7 @@
 // model_writer demo|fixtures FOLDER: writes the walking character
 // (walking_character.h) as "character.p3d" with its pictures into FOLDER;
 // "fixtures" adds "character_large.p3d", the benchmarks' copy with about
-// four times the vertices. The files are what the model tests, benchmarks
+// 3,900 vertices (1,400 in the other). The files are what the model tests, benchmarks
 // and the demo load; nothing of it is committed.
 #include <unistd.h>
 

@@ -129,8 +129,8 @@ struct TCharacter {
   std::vector<TMat4> WalkWorldMatrices(size_t key) const;
 };
 
-// The character with about 1,000 vertices at detail 1; detail 2 has about
-// four times as many (the benchmarks' copy).
+// The character with about 1,400 vertices at detail 1; detail 2 has about
+// 3,900 (the benchmarks' copy).
 TCharacter BuildWalkingCharacter(int detail);
 
 }  // namespace model_writer
