@@ -1,8 +1,8 @@
 // model_writer demo|fixtures FOLDER: writes the walking character
 // (walking_character.h) as "character.p3d" with its pictures into FOLDER;
 // "fixtures" adds "character_large.p3d", the benchmarks' copy with about
-// 3,900 vertices (1,400 in the other). The files are what the model tests, benchmarks
-// and the demo load; nothing of it is committed.
+// 3,900 vertices (1,400 in the other). The files are what the model tests,
+// benchmarks and the demo load; nothing of it is committed.
 #include <unistd.h>
 
 #include <cstdio>
