@@ -30,3 +30,10 @@ endforeach()
 add_custom_target(model_fixtures DEPENDS ${model_fixture_bins})
 add_dependencies(core_tests model_fixtures)
 target_compile_definitions(core_tests PRIVATE TRELLIS_MODEL_FIXTURE_DIR="${model_fixture_dir}")
+
+# The walking character that model_writer makes at build time
+# (<build>/model_files).
+add_dependencies(core_tests model_files)
+target_compile_definitions(core_tests PRIVATE TRELLIS_MODEL_FILE_DIR="${TRELLIS_MODEL_FILE_DIR}")
+# The tests check the loaded character against its description.
+target_sources(core_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_writer/walking_character.cpp)
