@@ -78,7 +78,8 @@ TEST_F(TextLayoutTest, LinesAndRunsOfTheEdgeCases) {
   }
   // An unknown tag is dropped without effect (a name that merely starts
   // like a known one, such as "blink", is that tag).
-  for (const TTextRun& run : Make("a<zork>b", 200)->GetLines()[0]->runs) EXPECT_FALSE(run.bold);
+  auto unknown = Make("a<zork>b", 200);
+  for (const TTextRun& run : unknown->GetLines()[0]->runs) EXPECT_FALSE(run.bold);
   auto empty = Make("", 100);
   EXPECT_EQ(empty->GetLineCount(), 0);
   EXPECT_EQ(empty->GetLeft(), 0);
