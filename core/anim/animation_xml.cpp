@@ -118,6 +118,11 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
        element = element->NextSiblingElement("frame"), ++index) {
     TAnimationFrame& frame = data.frames[index];
     ReadFrame(*element, index > 0 ? &data.frames[index - 1] : nullptr, frame);
+    if (frame.ReachesPast32Bits()) {
+      WriteLogLine(TString::Format("Animation %s: frame %d reaches past the 32-bit range (x %d, y %d, w %d, h %d)",
+                                   fileName.CStr(), int(index), frame.x, frame.y, frame.w, frame.h));
+      return false;
+    }
     data.maxFrameWidth = std::max(data.maxFrameWidth, frame.w);
     data.maxFrameHeight = std::max(data.maxFrameHeight, frame.h);
   }

@@ -11,9 +11,8 @@ TTextureHandle FindEffectTexture(const TString& baseName, const TString& name) {
   TString besideModel = slash >= 0 ? baseName.Substring(0, slash) : TString("");
   besideModel.Append("/");
   besideModel.Append(name);
-  TTextureHandle texture = GetTexture(besideModel);
-  if (!texture) texture = GetTexture(name);
-  return texture;
+  // The picture beside the model wins when there is one.
+  return GetTexture(HasTexture(besideModel) ? besideModel : name);
 }
 
 }  // namespace TL50

@@ -1,5 +1,6 @@
 #include "core/text/text_markup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,10 +61,20 @@ bool TMarkupTag::FindAttribute(const char* name, std::string* value) const {
   return true;
 }
 
-bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, TMarkupTag* tag) {
+TTagEnds::TTagEnds(const std::vector<uint32_t>& codes) : mLength(int32_t(codes.size())) {
+  for (int32_t i = 0; i < mLength; ++i) {
+    if (codes[size_t(i)] == '>') mEnds.push_back(i);
+  }
+}
+
+int32_t TTagEnds::After(int32_t position) const {
+  const auto next = std::upper_bound(mEnds.begin(), mEnds.end(), position);
+  return next != mEnds.end() ? *next : mLength;
+}
+
+bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, const TTagEnds& ends, TMarkupTag* tag) {
   const int32_t count = int32_t(codes.size());
-  int32_t close = position + 1;
-  while (close < count && codes[size_t(close)] != '>') ++close;
+  const int32_t close = ends.After(position);
   if (close >= count) return false;
 
   tag->text.clear();

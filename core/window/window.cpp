@@ -114,7 +114,15 @@ void TWindow::UpdateOpaqueCover() {
 // ---- Tree ----------------------------------------------------------------------
 
 bool TWindow::AddChild(TWindow* child, bool open) {
-  if (child == nullptr || child == this) return false;
+  if (child == nullptr) return false;
+  // The tree stays a tree: the window itself and its ancestors are refused.
+  for (const TWindow* ancestor = this; ancestor != nullptr; ancestor = ancestor->mParent) {
+    if (ancestor == child) {
+      WriteLogLine(TString::Format("TWindow::AddChild: [%p:%s] cannot be added below itself; refused",
+                                   static_cast<void*>(child), child->GetName().CStr()));
+      return false;
+    }
+  }
   if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) {
     // A window lives in one children list at a time.
     if (TWindow* previous = child->GetParent()) previous->RemoveChild(child);

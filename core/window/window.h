@@ -72,7 +72,8 @@ class TWindow {
   virtual void PostDraw() {}
   // Puts the child at the front (when it is not a child yet), re-applies its
   // size and, with open, calls its OnOpen; a refusal unparents the child,
-  // queues it for deletion and answers false.
+  // queues it for deletion and answers false. The window itself and its
+  // ancestors are refused (logged), so the tree never closes a cycle.
   virtual bool AddChild(TWindow* child, bool open);
   // Takes a child out (not deleted); a window that is no child is ignored.
   virtual void RemoveChild(TWindow* child);

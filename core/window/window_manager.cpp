@@ -274,6 +274,7 @@ void TWindowManager::PostMessage(TMessage* message) {
 
 void TWindowManager::PostMessage(TMessage* message, TWindow* target) {
   if (message == nullptr) return;
+  if (message->GetKind() == kQuitNow) mQuitRequested = true;
   // A window already queued for deletion is not a target any more.
   for (const TWindow* pending : mPendingDeletions) {
     if (pending != nullptr && IsAtOrBelow(target, pending)) {
@@ -296,6 +297,7 @@ void TWindowManager::DeliverMessage(TMessage* message, TWindow* target) {
   if (message == nullptr) return;
   if (message->GetKind() == kQuitNow) {
     delete message;
+    mQuitRequested = true;
     if (mHost != nullptr) mHost->Quit(0);
     return;
   }

@@ -136,6 +136,9 @@ class TWindowManager {
   // the window script; without one the message is logged and deleted.
   bool OnScriptMessage(TMessage* message, TLuaFunction* command);
   size_t GetQueuedMessageCount() const { return mMessages.size(); }
+  // Whether a quit was asked for: a kQuitNow message posted (or delivered),
+  // or the last modal window gone.
+  bool IsQuitRequested() const { return mQuitRequested; }
 
   // ---- Overlays ----
   // Pushes the window at the front of the overlays (owned) and answers its
@@ -172,6 +175,7 @@ class TWindowManager {
   TWindowHost* mHost;
   TScreen* mRootScreen = nullptr;
   bool mPopped = false;
+  bool mQuitRequested = false;
   std::vector<TModalWindow*> mModalStack;  // the top modal window last
   std::vector<TWindow*> mPendingDeletions;
   std::vector<TWindow*> mOverlays;         // front (drawn first, hit first) at 0

@@ -67,6 +67,7 @@ void TWindowManager::HandleInput(const TInputEvent& event) {
   if (mModalStack.empty()) return;
   TModalWindow* top = GetTopModal();
   if (top == nullptr) {
+    mQuitRequested = true;
     if (mHost != nullptr) mHost->Quit(0);
     return;
   }

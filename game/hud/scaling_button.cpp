@@ -57,6 +57,13 @@ void TScalingButton::PostChildrenInit(TWindowStyle& style) {
   if (!mStopped) StartAnim(kAnimPeriodMs, 1);
 }
 
+void TScalingButton::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mBar, window);
+  TWindowDeletionWatch::Forget(mBloom, window);
+  TWindowDeletionWatch::Forget(mFlash, window);
+  TWindowDeletionWatch::Forget(mSkip, window);
+}
+
 void TScalingButton::SetStopped(bool stopped) {
   mStopped = stopped;
   if (!stopped) mLastTime = int32_t(HudNow()) - mStartTime;

@@ -1,5 +1,6 @@
 #include "game/screens/cinematic.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/base/debug_log.h"
@@ -161,6 +162,22 @@ void TCinematic::BuildPages() {
   mCurrentCell = 1;
 }
 
+void TCinematic::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mRoomWindow, window);
+  TWindowDeletionWatch::Forget(mTextWindow, window);
+  TWindowDeletionWatch::Forget(mVoiceOver, window);
+  TWindowDeletionWatch::Forget(mPlayingMusic, window);
+  for (TCinematicPage& page : mPages) {
+    for (const std::unique_ptr<TCinematicCell>& cell : page.cells) {
+      TWindowDeletionWatch::Forget(cell->image, window);
+      TWindowDeletionWatch::Forget(cell->outImage, window);
+      TWindowDeletionWatch::Forget(cell->music, window);
+      std::vector<TQuillSound*>& sounds = cell->sounds;
+      sounds.erase(std::remove(sounds.begin(), sounds.end(), window), sounds.end());
+    }
+  }
+}
+
 int32_t TCinematic::GetCellCount(int32_t page) const {
   const TCinematicPage* record = GetPage(page);
   return record != nullptr ? int32_t(record->cells.size()) : 0;
@@ -246,13 +263,13 @@ void TCinematic::PlayVoiceOver(const TString& cellName, const TString& suffix) {
   for (const char* extension : {".ogg", ".spx"}) {
     const TString file((base + extension).c_str());
     if (!FileExists(file)) continue;
-    mVoiceOver->PlayFile(file, 1.0f, kVoiceFadeMs, kVoiceFadeMs, 0, TString("voiceover"));
+    if (mVoiceOver != nullptr) mVoiceOver->PlayFile(file, 1.0f, kVoiceFadeMs, kVoiceFadeMs, 0, TString("voiceover"));
     return;
   }
 }
 
 void TCinematic::PlayCellSounds(int32_t page, int32_t cell, bool stop) {
-  if (stop) mVoiceOver->Stop();
+  if (stop && mVoiceOver != nullptr) mVoiceOver->Stop();
   TCinematicCell* record = CellAt(page, cell);
   if (record == nullptr) return;
   for (TQuillSound* sound : record->sounds) {

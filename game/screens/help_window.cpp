@@ -41,6 +41,8 @@ void THelpWindow::PostChildrenInit(TWindowStyle& style) {
   mHelpText = WindowCast<TText>(FindWindow("helpText", -1));
 }
 
+void THelpWindow::OnWindowDeleted(TWindow* window) { TWindowDeletionWatch::Forget(mHelpText, window); }
+
 bool THelpWindow::OnMouseMove(const TPoint& point) {
   TImage::OnMouseMove(point);
   ShowLabel(kTitleLabel);

@@ -85,6 +85,16 @@ void THiscore::CollectRows() {
   }
 }
 
+void THiscore::OnWindowDeleted(TWindow* window) {
+  for (int32_t r = 0; r < kRows; ++r) {
+    TWindowDeletionWatch::Forget(mNameTexts[r], window);
+    TWindowDeletionWatch::Forget(mScoreTexts[r], window);
+    TWindowDeletionWatch::Forget(mRankTexts[r], window);
+    TWindowDeletionWatch::Forget(mMarkers[r], window);
+  }
+  TWindowDeletionWatch::Forget(mModeText, window);
+}
+
 void THiscore::Show(const char* name, bool on) {
   if (TWindow* window = FindWindow(name)) window->SetVisible(on);
 }

@@ -40,7 +40,7 @@ TString WelcomeNameArgument(const TString& name) {
 TMainMenu::TMainMenu() {
   SetScreenTime(1);
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
-    globals->Bind(this, "SetWelcomeName", this, &TMainMenu::SetWelcomeName, true);
+    globals->Bind(this, "SetWelcomeName", this, &TMainMenu::SetWelcomeName);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/window/slider.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/pref_values.h"
 #include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/script_state.h"
@@ -95,13 +96,14 @@ void TOptions::PostChildrenInit(TWindowStyle& style) {
     SetToggle(FindWindow("setcursor"), !app->IsHardwareCursorEnabled());
   }
   if (prefs != nullptr) {
-    SetToggle(FindWindow("mutebox"), prefs->GetInt("soundoff", 0, TPrefsDB::kCurrentUser) == 1);
+    SetToggle(FindWindow("mutebox"), ReadPrefInt(*prefs, "soundoff", 0, TPrefsDB::kCurrentUser) == 1);
   }
   for (const TVolumeControl& volume : kVolumes) {
     TSlider* slider = FindSlider(volume.slider);
     if (slider == nullptr) continue;
-    const int32_t level = prefs != nullptr ? prefs->GetInt(volume.preference, kDefaultLevel, TPrefsDB::kCurrentUser)
-                                           : kDefaultLevel;
+    // A level that is no number reads as the default, as at start-up.
+    const int32_t level =
+        prefs != nullptr ? ReadPrefInt(*prefs, volume.preference, kDefaultLevel, TPrefsDB::kCurrentUser) : kDefaultLevel;
     slider->SetValue(static_cast<float>(level) / 1000.0f, false);
   }
   TImage::PostChildrenInit(style);

@@ -1,5 +1,6 @@
 #include "game/world/map_node.h"
 
+#include "core/base/log_once.h"
 #include "game/world/game_progress.h"
 #include "platform/game_state/game_state.h"
 
@@ -25,7 +26,16 @@ bool TMapNode::IsHog() const { return ReadBool(mName.Concat("_IsHog")); }
 
 bool TMapNode::IsVisited() const { return ReadBool(mName.Concat("_Visited")); }
 
-int32_t TMapNode::GetNumObjectives() const { return ReadInt(mName.Concat("_numObjectives")); }
+int32_t TMapNode::GetNumObjectives() const {
+  const TString key = mName.Concat("_numObjectives");
+  const int32_t count = ReadInt(key);
+  if (count >= 0 && count <= kMaxObjectives) return count;
+  // A damaged value: every reader walks the objectives up to the count.
+  const int32_t bounded = count < 0 ? 0 : kMaxObjectives;
+  WriteLogLineOnce(TString("TMapNode count: ").Concat(key),
+                   TString::Format("TMapNode: %s is %d; read as %d", key.CStr(), count, bounded));
+  return bounded;
+}
 
 bool TMapNode::IsObjectiveComplete(int32_t index) const {
   return ReadBool(TString::Format("%s%s%i", mName.CStr(), "_objectiveComplete_", index));

@@ -16,6 +16,10 @@ namespace TL50 {
 
 class TMapNode {
  public:
+  // The most objectives a room can have: a stored count past it (a damaged
+  // value) reads as this many.
+  static constexpr int32_t kMaxObjectives = 1000;
+
   explicit TMapNode(const TString& name);
   TMapNode(const TMapNode&) = delete;
   TMapNode& operator=(const TMapNode&) = delete;
@@ -34,8 +38,9 @@ class TMapNode {
   void SetMissedClicks(int32_t count) { mMissedClicks = count; }
 
   // The room's progress values: name + "_IsHog", name + "_Visited",
-  // name + "_numObjectives" and the completion flags name +
-  // "_objectiveComplete_" + index.
+  // name + "_numObjectives" (0 to kMaxObjectives; a value outside that is
+  // logged once) and the completion flags name + "_objectiveComplete_" +
+  // index.
   bool IsHog() const;
   bool IsVisited() const;
   int32_t GetNumObjectives() const;

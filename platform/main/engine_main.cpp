@@ -1,7 +1,9 @@
 #include "platform/main/engine_main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <google/protobuf/message_lite.h>
 
@@ -103,9 +105,12 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   }
 
   SetupFolders(*data, data->GetGameName());
-  if (!data->embedded || IsHostMode()) {
-    SetLogDirectory(data->userFolder.CStr(), data->logFileName.CStr());
-  }
+  // The log starts (and the last run's goes) once the display has opened:
+  // until then its lines wait in memory.
+  const bool logging = !data->embedded || IsHostMode();
+  const TString logFolder = data->userFolder;
+  const TString logFileName = data->logFileName;
+  if (logging) HoldLogLines();
 
   TPlatformData* platformData = data.get();
   TPlatform* platform = new TPlatform(std::move(data));
@@ -119,6 +124,13 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   TShell& shell = *platformData->shell;
   TRenderer::GetInstance();
   const bool shellReady = InitShell(shell);
+  if (logging && shellReady) {
+    SetLogDirectory(logFolder.CStr(), logFileName.CStr());
+  } else if (logging) {
+    // No game runs: the last run's log stays; what this one would have
+    // logged goes to stderr.
+    for (const std::string& line : TakeHeldLogLines()) std::fprintf(stderr, "%s\n", line.c_str());
+  }
   platform->CreateSoundManager();
 
   SetGlobalSetting("installkey", platformData->programFolder);

@@ -210,7 +210,8 @@ class TShell {
   // The main loop: runs until WM_QUIT. Input is handled as it comes, a frame
   // is rendered whenever no message waits, and after two timer messages in
   // a row; while the window is minimized or hidden it waits for messages
-  // instead. Returns 0 after WM_QUIT, an exit code when it cannot run.
+  // instead. Returns 0 after WM_QUIT (whose code, when not 0, becomes the
+  // exit code of GetExitCode), an exit code when it cannot run.
   int RunMessageLoop();
   // One frame: reset a lost device, frame move, frame render, present.
   void Render3DEnvironment();

@@ -163,7 +163,12 @@ int TShell::RunMessageLoop() {
         RenderOrWait();
         break;
       }
-      if (message.message == WM_QUIT) break;
+      if (message.message == WM_QUIT) {
+        // The quit's code becomes the program's exit code (the first one
+        // that is not 0 stays).
+        if (mExitCode == 0) mExitCode = int(intptr_t(message.wParam));
+        break;
+      }
       DispatchMessage(message);
       ++read;
       if (message.message != WM_TIMER) break;

@@ -13,6 +13,7 @@
 
 #include "core/base/encryption.h"
 #include "core/file/asset_map.h"
+#include "core/prefs/prefs_storage.h"
 #include "tests/core/prefs/prefs_fixture.h"
 
 namespace TL50 {
@@ -201,6 +202,40 @@ TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
   EXPECT_EQ(Get("global", kGlobal), "kept");
   EXPECT_EQ(Db().GetUserCount(), 2);
   EXPECT_EQ(Get("third", 1), "Cy");
+}
+
+// Another copy committing holds the file for a moment: the start waits for
+// it and reads the stored players. A file held past the wait is never taken
+// for an empty one: this run keeps to memory and leaves the players stored.
+TEST_F(PrefsTest, AFileHeldAtTheStartIsWaitedForAndNeverReadAsEmpty) {
+  Db().SetValue("name", "Ann", 0, true);
+  Db().SetValue("name", "Bob", 1, true);
+  mDb.reset();
+  RawDatabase other(DbPath());
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+  int waits = 0;
+  SetPrefsBusyWaitForTests([&](int) {
+    if (++waits == 3) EXPECT_TRUE(other.Run("COMMIT"));
+    return true;
+  });
+  EXPECT_EQ(Reopen().GetUserCount(), 2);
+  EXPECT_GE(waits, 3);
+  EXPECT_EQ(Get("name", 1), "Bob");
+
+  mDb.reset();
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+  SetPrefsBusyWaitForTests([](int) { return false; });
+  Reopen();
+  Db().SetValue("name", "Cy", 0, true);  // a new player of this run
+  Db().SetCurrentUser(0);
+  mDb.reset();
+  SetPrefsBusyWaitForTests(nullptr);
+  ASSERT_TRUE(other.Run("ROLLBACK"));
+  EXPECT_EQ(Reopen().GetUserCount(), 2);
+  EXPECT_EQ(Get("name", 0), "Ann");
+  EXPECT_EQ(Get("name", 1), "Bob");
+  EXPECT_GE(CountLogLines("held by another program"), 1);
+  EXPECT_FALSE(std::filesystem::exists(DbPath() + ".bad"));
 }
 
 // Kills at varied moments, some in the middle of a large commit: every

@@ -7,8 +7,8 @@
 // cinematic clicked through to the chapter map, Escape back to the menu and
 // Quit. Golden images hold the main menu, the help's hot-spot text, the
 // quill's tool tip and the map. The program ends with 0, the preferences
-// hold the player and the volumes, and the log has no script error and no
-// missing text.
+// hold the player and the volumes, and the log has no script error, no
+// missing text and no missing picture.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -428,6 +428,7 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
 }
 
 // What the user folder's high-score store holds, read with the demo tree's

@@ -349,5 +349,21 @@ TEST(HiscoreGameModeTest, ModesWrapAndTheGlobalViewFetchesTheNewModesTable) {
             "gamemoderight=1 scores 0 | ");
 }
 
+TEST_F(HiscoreTest, ChildrenAScriptDestroysAreForgotten) {
+  Push("modedialog", TRect(0, 0, 640, 480));
+  Run("MakeDialog{ HiscoreWindow{ name = 'hiscores', w = 640, h = 480, "
+      "  Text{ name = 'gamemode', w = 100, h = 20, label = '' }, "
+      "  Text{ name = 'name3', x = 40, y = 60, w = 200, h = 20, label = '' }, "
+      "  Text{ name = 'score1', x = 250, y = 20, w = 80, h = 20, label = '' }, "
+      "  Bitmap{ name = 'p1_2', x = 340, y = 40, image = 'mark' } } }");
+  THiscore* screen = WindowCast<THiscore>(manager_->GetTopModal()->FindWindow("hiscores", 1));
+  ASSERT_NE(screen, nullptr);
+  Run("DestroyWindow('gamemode'); DestroyWindow('name3'); DestroyWindow('score1'); DestroyWindow('p1_2')");
+  manager_->DestroyPendingWindows();
+  Run("UpdateText()");
+  screen->FillTable();
+  EXPECT_EQ(screen->FindWindow("name3"), nullptr);
+}
+
 }  // namespace
 }  // namespace TL50

@@ -6,8 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/texture/texture.h"
+#include "core/window/image.h"
+#include "core/window/input_event.h"
 #include "core/window/modal_window.h"
+#include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/game/app/game_run.h"
@@ -21,7 +26,7 @@ namespace fs = std::filesystem;
 void CopyDemoContent(const TGameRun& game) {
   const fs::path demo = fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets";
   game.WriteAsset("strings.xml", ReadWholeFile((demo / "strings.xml").string()));
-  for (const char* folder : {"scripts", "ui/widgets"}) {
+  for (const char* folder : {"scripts", "ui/widgets", "map"}) {
     for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
       if (!entry.is_regular_file()) continue;
       game.WriteAsset(fs::relative(entry.path(), demo).string(), ReadWholeFile(entry.path().string()));
@@ -86,6 +91,51 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   const std::string log = game.ReadLog();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
+}
+
+// The face a button shows: the picture of its visible image child.
+std::string Face(TWindow* button) {
+  for (TWindow* child : button->GetChildren()) {
+    TImage* image = WindowCast<TImage>(child);
+    if (image != nullptr && (child->GetFlags() & kWindowVisible) != 0) {
+      return image->GetTexture() ? image->GetTexture()->GetFileName().CStr() : "";
+    }
+  }
+  return "";
+}
+
+std::string Picture(const char* name) {
+  TImage* image = WindowCast<TImage>(FindUnderTop(name));
+  if (image == nullptr || (image->GetFlags() & kWindowVisible) == 0) return "-";
+  return image->GetTexture() ? image->GetTexture()->GetFileName().CStr() : "";
+}
+
+// The selected room stands in the second slot (the map's rule): it carries
+// the mark, and no node button shows a face of its own, so neither the
+// button under the pointer nor an empty slot looks selected after a scroll.
+TEST(MenuFlowTest, TheDemoMapMarksTheSelectedSlotAndItsButtonsShowNoFace) {
+  TGameRun game;
+  CopyDemoContent(game);
+  std::vector<std::string> seen;
+  game.Run([&](int) {
+    RunLua("ReadFile('scripts/chapter1.lua'); CreateNewUser('Ann'); SetPrefInt('kCurChapter', 1); "
+           "SetPrefStr('LastNonHogRoom', 'library'); "
+           "for _, room in ipairs(kChapterNodes1) do SetPrefBool(room .. '_Visited', true) end; "
+           "PushModal('scripts/map.lua'); ReadFile('scripts/map.lua')");
+    // The pointer rests on the first slot's button (the hall, above the
+    // selected library), then the list scrolls under it.
+    SendInput(kInputMove, 0, TPoint(180, 150));
+    for (int step = 0; step < 2; ++step) {
+      seen.push_back(Face(FindUnderTop("chapterNodeButton_1")) + " " + Face(FindUnderTop("chapterNodeButton_2")) +
+                     " " + Picture("nodeFrame_1") + " " + Picture("nodeFrame_2"));
+      RunLua("ScrollNodesUp()");
+    }
+    return false;
+  });
+  const std::string clear = "map/static/node_button_normal";
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      clear + " " + clear + " map/static/node_frame map/static/node_frame_selected",
+                      clear + " " + clear + " - map/static/node_frame_selected"}));
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/render/renderer_state.h"
 #include "core/settings/global_settings.h"
@@ -218,6 +221,27 @@ TEST_F(EngineMainTest, InitFailureGoesStraightToShutdown) {
   EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt")
                 .find("hvInit returned FALSE: going to immediate shutdown."),
             std::string::npos);
+}
+
+// Without a display the game does not start, and the last run's log stays
+// as it was: the log starts only once the display has opened.
+TEST_F(EngineMainTest, WithoutADisplayTheLastRunsLogIsLeftAlone) {
+  // The shell keeps SDL's video for the rest of the process once started.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL's video runs already in this process";
+  TEngineTestTree::Write(tree.UserFolder() + "/logfile.txt", "the last run's log");
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  ::testing::internal::CaptureStderr();
+  const int code = RunEngine("game");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  for (const auto& variable : saved) setenv(variable.first.c_str(), variable.second.c_str(), 1);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(gLog.inits, 0);
+  EXPECT_NE(errors.find("No display"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFile(tree.UserFolder() + "/logfile.txt"), "the last run's log");
 }
 
 TEST_F(EngineMainTest, SecondInstanceEndsAtOnceUnlessSeveralAreAllowed) {
