@@ -90,6 +90,11 @@ static bool ParseXmlFile(TiXmlDocument& document, TFile& file, const char* name)
   return ParseXmlText(document, std::move(text), name);
 }
 
+TString XmlAttributeText(const TiXmlElement& element, const char* name) {
+  const char* value = element.Attribute(name);
+  return TString(value != nullptr ? value : "");
+}
+
 bool LoadXmlDocument(TiXmlDocument& document, TFile& file) { return ParseXmlFile(document, file, "(open file)"); }
 
 bool LoadXmlDocument(TiXmlDocument& document, const TString& name) {

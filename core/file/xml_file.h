@@ -8,10 +8,17 @@
 #include "core/base/tstring.h"
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace TL50 {
 
 class TFile;
+
+// The declaration our own documents start with.
+constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
+
+// The attribute's text; empty when the element has no such attribute.
+TString XmlAttributeText(const TiXmlElement& element, const char* name);
 
 // The deepest nesting of elements a document may have. The parser recurses
 // once per level, so deeper documents are refused before parsing.

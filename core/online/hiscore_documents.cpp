@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "core/file/xml_file.h"
+
 namespace TL50 {
 
 namespace {
 
-constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
 void AppendAttribute(TString& text, const char* name, const TString& value) {
   text.Append(" ");
@@ -58,7 +59,7 @@ TString MedalsToSubmitXml(const std::vector<THiscoreMedal>& medals, bool withMod
 }
 
 TString BuildScoreDocument(const TScoreDocument& document) {
-  TString text(kDeclaration);
+  TString text(kXmlDeclaration);
   text.Append("<score");
   AppendAttribute(text, "guid", document.guid);
   AppendAttribute(text, "name", document.account);
@@ -74,7 +75,7 @@ TString BuildScoreDocument(const TScoreDocument& document) {
 
 TString BuildMedalsDocument(const TString& account, const TString& password, const TString& gameId,
                             const TString& medals) {
-  TString text(kDeclaration);
+  TString text(kXmlDeclaration);
   text.Append("<medals");
   AppendAttribute(text, "name", account);
   AppendAttribute(text, "password", password);

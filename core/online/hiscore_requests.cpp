@@ -38,11 +38,6 @@ const char* ElementText(const TiXmlElement* element) {
   return text != nullptr ? text : "";
 }
 
-TString Attribute(const TiXmlElement& element, const char* name) {
-  const char* value = element.Attribute(name);
-  return value != nullptr ? TString(value) : TString("");
-}
-
 // The settings named prefix + 1, 2, 3 ... up to the first empty one.
 std::vector<TString> NumberedSettings(const char* prefix) {
   std::vector<TString> values;
@@ -353,15 +348,15 @@ int32_t THvHiscores::ReadScoresReply(const TString& reply, TString& error) {
            element != nullptr && int32_t(mData->downloaded.size()) < kMaxHiscoreRows;
            element = element->NextSiblingElement("score")) {
         THiscoreRow row;
-        row.name = Attribute(*element, "name");
-        row.gameData = Attribute(*element, "data");
-        row.version = Attribute(*element, "ver");
-        row.guid = Attribute(*element, "guid");
-        row.anonymous = Attribute(*element, "anonymous") == TString("true");
-        row.score = Attribute(*element, "score").ToInt();
-        row.rank = Attribute(*element, "rank").ToInt();
+        row.name = XmlAttributeText(*element, "name");
+        row.gameData = XmlAttributeText(*element, "data");
+        row.version = XmlAttributeText(*element, "ver");
+        row.guid = XmlAttributeText(*element, "guid");
+        row.anonymous = XmlAttributeText(*element, "anonymous") == TString("true");
+        row.score = XmlAttributeText(*element, "score").ToInt();
+        row.rank = XmlAttributeText(*element, "rank").ToInt();
         row.submitted = false;
-        if (mData->playerRow < 0 && Attribute(*element, "account") == TString("true")) {
+        if (mData->playerRow < 0 && XmlAttributeText(*element, "account") == TString("true")) {
           mData->playerRow = int32_t(mData->downloaded.size());
         }
         mData->downloaded.push_back(row);
@@ -386,7 +381,7 @@ int32_t THvHiscores::ReadCategoriesReply(const TString& reply, TString& error) {
     if (const TiXmlElement* tables = document.RootElement()->FirstChildElement("tables")) {
       for (const TiXmlElement* table = tables->FirstChildElement("table"); table != nullptr;
            table = table->NextSiblingElement("table")) {
-        mData->categories.push_back(THiscoreCategory{Attribute(*table, "table"), Attribute(*table, "name")});
+        mData->categories.push_back(THiscoreCategory{XmlAttributeText(*table, "table"), XmlAttributeText(*table, "name")});
       }
       return 0;
     }

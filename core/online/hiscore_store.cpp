@@ -12,7 +12,6 @@ namespace TL50 {
 namespace {
 
 constexpr size_t kBlock = 8;
-constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
 // The text as well-formed UTF-8: a byte that does not begin a whole
 // sequence becomes "?". The XML reader steps over a sequence by its lead
@@ -52,13 +51,8 @@ void Append(std::string& text, const TiXmlElement& element) {
   text += printer.Str();
 }
 
-TString Attribute(const TiXmlElement& element, const char* name) {
-  const char* value = element.Attribute(name);
-  return value != nullptr ? TString(value) : TString("");
-}
-
 int32_t IntAttribute(const TiXmlElement& element, const char* name) {
-  return Attribute(element, name).ToInt();
+  return XmlAttributeText(element, name).ToInt();
 }
 
 }  // namespace
@@ -70,7 +64,7 @@ uint32_t StoreChecksum(const uint8_t* bytes, size_t count) {
 }
 
 std::string BuildStoreText(const THiscoreState& state) {
-  std::string text = kDeclaration;
+  std::string text = kXmlDeclaration;
   for (const auto& entry : state.users) {
     TiXmlElement user("user");
     SetAttribute(user, "player", entry.second.player);
@@ -116,14 +110,14 @@ bool ReadStoreText(const std::string& text, THiscoreState& state) {
   const bool wellFormed = ParseXmlText(document, text, "user:hiscore.dat");
   for (const TiXmlElement* user = document.FirstChildElement("user"); user != nullptr;
        user = user->NextSiblingElement("user")) {
-    const TString player = Attribute(*user, "player");
-    state.users[player] = THiscoreUser{player, Attribute(*user, "name"), Attribute(*user, "pass")};
+    const TString player = XmlAttributeText(*user, "player");
+    state.users[player] = THiscoreUser{player, XmlAttributeText(*user, "name"), XmlAttributeText(*user, "pass")};
   }
   for (const TiXmlElement* score = document.FirstChildElement("score"); score != nullptr;
        score = score->NextSiblingElement("score")) {
     if (score->FirstChildElement("row") == nullptr) continue;
     THiscoreTable table;
-    table.name = Attribute(*score, "name");
+    table.name = XmlAttributeText(*score, "name");
     for (const TiXmlElement* element = score->FirstChildElement("row");
          element != nullptr && int32_t(table.rows.size()) < kMaxHiscoreRows;
          element = element->NextSiblingElement("row")) {
@@ -131,10 +125,10 @@ bool ReadStoreText(const std::string& text, THiscoreState& state) {
       row.rank = IntAttribute(*element, "rank");
       row.score = IntAttribute(*element, "score");
       row.submitted = IntAttribute(*element, "submit") > 0;
-      row.guid = Attribute(*element, "guid");
-      row.name = Attribute(*element, "name");
-      row.gameData = Attribute(*element, "gameData");
-      row.version = Attribute(*element, "version");
+      row.guid = XmlAttributeText(*element, "guid");
+      row.name = XmlAttributeText(*element, "name");
+      row.gameData = XmlAttributeText(*element, "gameData");
+      row.version = XmlAttributeText(*element, "version");
       row.anonymous = true;
       table.rows.push_back(row);
     }
@@ -142,13 +136,13 @@ bool ReadStoreText(const std::string& text, THiscoreState& state) {
   }
   for (const TiXmlElement* medals = document.FirstChildElement("medals"); medals != nullptr;
        medals = medals->NextSiblingElement("medals")) {
-    const TString player = Attribute(*medals, "user");
+    const TString player = XmlAttributeText(*medals, "user");
     if (player.IsEmpty()) continue;
     std::vector<THiscoreMedal> list;
     for (const TiXmlElement* element = medals->FirstChildElement("medal"); element != nullptr;
          element = element->NextSiblingElement("medal")) {
-      list.push_back(THiscoreMedal{Attribute(*element, "medalname"), Attribute(*element, "type"),
-                                   Attribute(*element, "mode"), Attribute(*element, "gameData"),
+      list.push_back(THiscoreMedal{XmlAttributeText(*element, "medalname"), XmlAttributeText(*element, "type"),
+                                   XmlAttributeText(*element, "mode"), XmlAttributeText(*element, "gameData"),
                                    IntAttribute(*element, "submit") > 0});
     }
     state.medals[player] = list;

@@ -12,7 +12,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kSoftHyphen = 173;
 
 // Quarter pixels to the nearest integer, halves away from zero.
 int32_t RoundQuarters(float v) {

@@ -26,10 +26,6 @@ const struct {
     {"tab", TTagKind::kTab},
 };
 
-void AppendUtf8(std::string* out, uint32_t code) {
-  char encoded[4];
-  out->append(encoded, size_t(Utf8EncodeChar(code, encoded)));
-}
 
 void PushAlignment(TMarkupState* state, int32_t alignment) {
   if (state->alignIndex + 1 >= TMarkupState::kDepth) return;

@@ -19,11 +19,6 @@ namespace {
 uint32_t gNextSerial = 0;
 bool gSwallowNextCharacter = false;
 
-// A contains b.
-bool Contains(const TRect& a, const TRect& b) {
-  return a.left <= b.left && b.right <= a.right && a.top <= b.top && b.bottom <= a.bottom;
-}
-
 }  // namespace
 
 void SetSwallowNextCharacter(bool on) { gSwallowNextCharacter = on; }
@@ -107,7 +102,7 @@ void TWindow::UpdateOpaqueCover() {
   TModalWindow* modal = GetModalParent();
   if (modal == nullptr) return;
   const bool covers = (mFlags & kWindowOpaque) != 0 && modal->IsShownWithin(this) &&
-                      Contains(GetVisibleRect(), modal->GetScreenRect());
+                      GetVisibleRect().Contains(modal->GetScreenRect());
   modal->SetCoveredBy(this, covers);
 }
 

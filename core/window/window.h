@@ -37,6 +37,9 @@ class TWindowAnim;
 class TWindowSpider;
 class TWindowStyle;
 
+// The period, in ms, at which the game's windows run their animation.
+constexpr uint32_t kWindowAnimPeriodMs = 16;
+
 class TWindow {
  public:
   // The creator of a window class: allocates a default-constructed window.
@@ -251,5 +254,10 @@ T* WindowCast(TWindow* window) {
 // is dropped (DispatchInput). A key-down clears a flag left pending.
 void SetSwallowNextCharacter(bool on);
 bool IsSwallowingNextCharacter();
+
+// Shows or hides the window; nothing for null.
+inline void ShowIfPresent(TWindow* window, bool shown) {
+  if (window != nullptr) window->SetVisible(shown);
+}
 
 }  // namespace TL50

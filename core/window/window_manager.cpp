@@ -29,10 +29,6 @@ class TModalPoppedSpider : public TWindowSpider {
   }
 };
 
-bool Contains(const TRect& a, const TRect& b) {
-  return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
-}
-
 // The window is the ancestor or the window itself.
 bool IsAtOrBelow(const TWindow* window, const TWindow* ancestor) {
   for (; window != nullptr; window = window->GetParent()) {
@@ -378,7 +374,7 @@ void TWindowManager::DrawModalStack(int32_t pass) {
     const TRect screen = mRootScreen->GetScreenRect();
     for (size_t i = topIndex + 1; i-- > 0;) {
       TModalWindow* modal = mModalStack[i];
-      if (modal->IsOpaqueNow() && Contains(modal->GetScreenRect(), screen)) {
+      if (modal->IsOpaqueNow() && modal->GetScreenRect().Contains(screen)) {
         lowest = i;
         break;
       }

@@ -20,10 +20,6 @@ namespace TL50 {
 
 namespace {
 
-bool IsPointerKind(int32_t kind) {
-  return kind == kInputLeftDown || kind == kInputOtherButton || kind == kInputLeftUp || kind == kInputMove ||
-         kind == kInputHover;
-}
 
 // Marks the manager as routing one event, with no window reached yet; a
 // handler that routes an event of its own gets a fresh record, and the

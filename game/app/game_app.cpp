@@ -17,7 +17,7 @@ namespace TL50 {
 
 namespace {
 
-TGameApp* gInstance = nullptr;
+TGameApp* gGameApp = nullptr;
 
 constexpr int32_t kGlobal = TPrefsDB::kGlobalUser;
 constexpr int32_t kCurrent = TPrefsDB::kCurrentUser;
@@ -51,16 +51,18 @@ const char* const TGameApp::kMedalNames[2] = {"trellis-sapling_medal1", "trellis
 
 TGameApp* TGameApp::CreateInstance() {
   DestroyInstance();
-  gInstance = new TGameApp();
-  return gInstance;
+  gGameApp = new TGameApp();
+  return gGameApp;
 }
 
 void TGameApp::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
+  delete gGameApp;
+  gGameApp = nullptr;
 }
 
-TGameApp* TGameApp::GetInstance() { return gInstance; }
+TGameApp* TGameApp::GetInstance() { return gGameApp; }
+
+TPrefsDB* GameAppPrefsDB() { return gGameApp != nullptr ? gGameApp->GetPrefsDB() : nullptr; }
 
 TGameApp::TGameApp() {
   RegisterScriptFunctions();

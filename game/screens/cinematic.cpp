@@ -28,7 +28,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kAnimPeriodMs = 16;
 constexpr int32_t kVoiceFadeMs = 100;
 
 void SetStoryScreenTime(int32_t value) {
@@ -53,10 +52,6 @@ TWindow* CurrentRoomWindow() {
 
 // The room window's full-screen fade; it comes with the room windows.
 TFullScreenEffect* RoomFullScreenEffect(TWindow* /*room*/) { return nullptr; }
-
-void Show(TWindow* window, bool shown) {
-  if (window != nullptr) window->SetVisible(shown);
-}
 
 }  // namespace
 
@@ -118,7 +113,7 @@ void TCinematic::PostChildrenInit(TWindowStyle& style) {
 void TCinematic::SetRoomWindow(TWindow* room) {
   mRoomWindow = room;
   // Only a room has a fade to step.
-  if (mRoomWindow != nullptr) StartAnim(kAnimPeriodMs, 1);
+  if (mRoomWindow != nullptr) StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 TWindow* TCinematic::FindCell(int32_t page, int32_t cell) {
@@ -203,18 +198,18 @@ void TCinematic::ShowCell(int32_t page, int32_t cell) {
   HideCellImages();
   const bool first = page == 1 && cell == 1;
   TWindow* previous = FindWindow("prev_frame");
-  Show(previous, !first);
-  Show(FindWindow("prev_text"), !first);
+  ShowIfPresent(previous, !first);
+  ShowIfPresent(FindWindow("prev_text"), !first);
   if (previous != nullptr) previous->SetZOrder(1);
 
   if (const TCinematicPage* record = GetPage(page)) {
     for (int32_t k = 1; k <= int32_t(record->cells.size()); ++k) {
       TCinematicCell& shown = *record->cells[size_t(k - 1)];
       if (k < cell) {
-        Show(shown.outImage, true);
+        ShowIfPresent(shown.outImage, true);
         continue;
       }
-      Show(shown.image, true);
+      ShowIfPresent(shown.image, true);
       TString suffix;
       ShowCaption(shown, &suffix);
       PlayVoiceOver(shown.name, suffix);

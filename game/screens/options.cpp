@@ -34,11 +34,6 @@ const TVolumeControl kVolumes[] = {
     {"voicelevelslider", 2, "voicelevel"},
 };
 
-TPrefsDB* Prefs() {
-  TGameApp* app = TGameApp::GetInstance();
-  return app != nullptr ? app->GetPrefsDB() : nullptr;
-}
-
 void ShowGameCursor(const TString& name) {
   if (TGameApp* app = TGameApp::GetInstance()) app->SetGameCursorByName(name);
 }
@@ -90,7 +85,7 @@ TSlider* TOptions::FindSlider(const char* name) { return WindowCast<TSlider>(Fin
 
 void TOptions::PostChildrenInit(TWindowStyle& style) {
   TGameApp* app = TGameApp::GetInstance();
-  TPrefsDB* prefs = Prefs();
+  TPrefsDB* prefs = GameAppPrefsDB();
   if (app != nullptr) {
     SetToggle(FindWindow("fullscreen"), app->IsFullscreen());
     SetToggle(FindWindow("setcursor"), !app->IsHardwareCursorEnabled());
@@ -130,7 +125,7 @@ bool TOptions::OnMessage(TMessage* message) {
 }
 
 void TOptions::SaveVolumes() {
-  TPrefsDB* prefs = Prefs();
+  TPrefsDB* prefs = GameAppPrefsDB();
   if (prefs == nullptr) {
     WriteLogLine("SaveVolumes: no player preferences; the volumes are not stored");
     return;

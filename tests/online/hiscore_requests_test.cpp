@@ -20,14 +20,14 @@
 namespace TL50 {
 namespace {
 
-constexpr char kKey[] = "qwmrtzvkLPNB";
+constexpr char kGameKey[] = "qwmrtzvkLPNB";
 constexpr char kPassword[] = "Pa55word!";
 
 class HiscoreRequestsTest : public THttpTestBase {
  protected:
   void SetUp() override {
     THttpTestBase::SetUp();
-    SetGlobalSetting("encryptionkey", kKey);
+    SetGlobalSetting("encryptionkey", kGameKey);
     SetGlobalSetting("hvgamehandle", "ambervale");
     SetGlobalSetting("version", "1.2");
     mService.AddDemoTables();
@@ -86,7 +86,7 @@ class HiscoreRequestsTest : public THttpTestBase {
     return text;
   }
 
-  TFakeHiscoreService mService{kKey};
+  TFakeHiscoreService mService{kGameKey};
   TLoopbackServer* mServer = nullptr;
   std::deque<TLoopbackReply> mScripted;
   std::unique_ptr<THvHiscores> mHiscores;
@@ -303,7 +303,7 @@ TEST_F(HiscoreRequestsTest, NoSecretReachesTheLogOrTheStoreInTheClear) {
   const std::string log = ReadWholeFile(mTree->Path("log/logfile.txt"));
   const std::string store = ReadWholeFile(mTree->Path("user/hiscore.dat"));
   ASSERT_FALSE(store.empty());
-  for (const std::string& secret : {std::string(kPassword), std::string(kKey), parameter, parameter.substr(0, 16)}) {
+  for (const std::string& secret : {std::string(kPassword), std::string(kGameKey), parameter, parameter.substr(0, 16)}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
     EXPECT_EQ(store.find(secret), std::string::npos) << secret;
   }

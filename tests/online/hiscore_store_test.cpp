@@ -21,7 +21,7 @@
 namespace TL50 {
 namespace {
 
-constexpr char kKey[] = "qwmrtzvkLPNB";
+constexpr char kStoreKey[] = "qwmrtzvkLPNB";
 
 // "rank:name=score" of each row of the current mode's local table.
 std::string Table(const THvHiscores& hiscores) {
@@ -47,7 +47,7 @@ class HiscoreStoreTest : public ::testing::Test {
   void SetUp() override {
     mTree.MakeFolder("user");
     SetDataFolders(mTree.Path("user").c_str(), "", "");
-    SetGlobalSetting("encryptionkey", kKey);
+    SetGlobalSetting("encryptionkey", kStoreKey);
     SetGlobalSetting("version", "1.2");
   }
   void TearDown() override { ClearGlobalSettings(); }
@@ -58,7 +58,7 @@ class HiscoreStoreTest : public ::testing::Test {
 
   // The bytes of a store file holding this text.
   static std::string Encoded(const std::string& text) {
-    TEncryption cipher(kKey);
+    TEncryption cipher(kStoreKey);
     const std::vector<uint8_t> bytes = EncodeStore(text, cipher);
     return std::string(bytes.begin(), bytes.end());
   }
@@ -181,7 +181,7 @@ TEST_F(HiscoreStoreTest, TheStoreKeepsEverythingEncipheredAndOwnerOnly) {
   const std::string bytes = StoreBytes();
   EXPECT_EQ(bytes.size() % 8, 0u);
   EXPECT_EQ(bytes.find("mode-a"), std::string::npos);
-  EXPECT_EQ(bytes.find(kKey), std::string::npos);
+  EXPECT_EQ(bytes.find(kStoreKey), std::string::npos);
 
   THvHiscores again(true);
   again.SetContextValue(1, "Ann \"<&>\"");
@@ -198,7 +198,7 @@ TEST_F(HiscoreStoreTest, TheStoreKeepsEverythingEncipheredAndOwnerOnly) {
 // store be ignored.
 TEST_F(HiscoreStoreTest, ChangingAnyByteOfTheFileIgnoresTheWholeStore) {
   const std::string good = Encoded("<?xml version=\"1.0\"?>\n<score name=\"m\"><row rank=\"1\" score=\"5\"/></score>");
-  TEncryption cipher(kKey);
+  TEncryption cipher(kStoreKey);
   std::string text;
   ASSERT_EQ(DecodeStore(reinterpret_cast<const uint8_t*>(good.data()), good.size(), cipher, text),
             TStoreDecoding::kGood);

@@ -1,5 +1,7 @@
 #include "speex_writer.h"
 
+#include "ogg_pages.h"
+
 #include <ogg/ogg.h>
 #include <speex/speex.h>
 #include <speex/speex_header.h>
@@ -14,11 +16,6 @@ namespace sound_writer {
 namespace {
 
 constexpr int kSerial = 0x53505831;
-
-void WritePage(FILE* file, const ogg_page& page) {
-  fwrite(page.header, 1, size_t(page.header_len), file);
-  fwrite(page.body, 1, size_t(page.body_len), file);
-}
 
 void PutPacket(ogg_stream_state& stream, const void* bytes, long size, ogg_int64_t number, ogg_int64_t granule,
                bool first, bool last) {

@@ -14,8 +14,6 @@
 namespace TL50 {
 namespace {
 
-TMat4 Translation(const TVec3& t) { return TMat4(1, 0, 0, t.x, 0, 1, 0, t.y, 0, 0, 1, t.z, 0, 0, 0, 1); }
-
 TSkeletonHandle Rig() {
   return std::make_shared<TSkeleton>(
       "rig", std::vector<TBone>{TBone("root", "nroot", -1, Translation(TVec3(1, 0, 0))),

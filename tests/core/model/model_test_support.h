@@ -26,6 +26,9 @@ namespace TL50 {
 
 // Empty when every element differs by at most the tolerance, else the first
 // difference.
+// A translation acting on column vectors (translation in column 3).
+inline TMat4 Translation(const TVec3& t) { return TMat4(1, 0, 0, t.x, 0, 1, 0, t.y, 0, 0, 1, t.z, 0, 0, 0, 1); }
+
 inline std::string MatrixDifference(const TMat4& got, const TMat4& expected, float tolerance = 1e-5f) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {

@@ -13,10 +13,8 @@
 namespace TL50 {
 namespace {
 
-TMat4 Translation(const TVec3& t) { return TMat4(1, 0, 0, t.x, 0, 1, 0, t.y, 0, 0, 1, t.z, 0, 0, 0, 1); }
-
 // Bone "a" at (10, 0, 0); bone "b" below it turned a quarter about z.
-TSkeleton Rig(const char* name = "rig") {
+TSkeleton SkinRig(const char* name = "rig") {
   const TMat4 turn(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   return TSkeleton(name, {TBone("a", "na", -1, Translation(TVec3(10, 0, 0))), TBone("b", "nb", 0, turn)});
 }
@@ -58,7 +56,7 @@ TEST(SkinMesh, BlendsJointsByUnnormalisedWeights) {
   for (const Case& c : cases) influences.push_back(c.influence);
   TSkinMesh skin("skin", Points(influences.size(), p, TVec3(1, 0, 0)), influences,
                  {TMat4::Identity, TMat4::Identity, TMat4::Identity}, joints);
-  TSkeleton rig = Rig();
+  TSkeleton rig = SkinRig();
   skin.Skin(rig);
   const TLitVertex* skinned = skin.GetVertices();
   for (size_t i = 0; i < influences.size(); ++i) {
@@ -72,7 +70,7 @@ TEST(SkinMesh, BlendsJointsByUnnormalisedWeights) {
 TEST(SkinMesh, InverseBindsComeBeforeTheBones) {
   // Joint "a" bound where the bone stands: the vertex keeps its place at the
   // bind pose, and follows the bone when it moves.
-  TSkeleton rig = Rig();
+  TSkeleton rig = SkinRig();
   TSkinMesh skin("skin", Points(1, TVec3(11, 0, 0), TVec3(0, 0, 1)), {Influence({{0, 1.0f}})},
                  {Translation(TVec3(-10, 0, 0))}, {"a"});
   skin.Skin(rig);
@@ -110,7 +108,7 @@ TEST(SkinMesh, CopiesAreMadeOnceAndDrawnAfterSkinning) {
   EXPECT_NE(copy, skin.GetSource()->GetVertices());
   EXPECT_EQ(copy[1].position, TVec3(1, 1, 1));
   EXPECT_EQ(skin.GetColorVertices(), nullptr);
-  TSkeleton rig = Rig();
+  TSkeleton rig = SkinRig();
   skin.Skin(rig);
   EXPECT_EQ(skin.GetVertices(), copy);
   EXPECT_EQ(skin.GetVertexCount(), 2);
@@ -122,7 +120,7 @@ TEST(SkinMesh, ColouredVerticesMoveTheirPositionsOnly) {
   std::vector<TColorVertex> vertices(1, TColorVertex{TVec3(1, 2, 3), 0xFF112233u, TVec2(0.5f, 0.5f)});
   auto source = std::make_shared<TMeshImpl>("dots", std::move(vertices), std::vector<uint16_t>{0}, kPointList);
   TSkinMesh skin("skin", source, {Influence({{0, 1.0f}})}, {TMat4::Identity}, {"a"});
-  TSkeleton rig = Rig();
+  TSkeleton rig = SkinRig();
   skin.Skin(rig);
   EXPECT_EQ(skin.GetVertices(), nullptr);
   ASSERT_NE(skin.GetColorVertices(), nullptr);

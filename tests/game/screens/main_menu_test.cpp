@@ -21,7 +21,7 @@
 namespace TL50 {
 namespace {
 
-const char kStrings[] =
+const char kMenuStrings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
     "<Row><Cell><Data>welcome</Data></Cell><Cell><Data>Welcome, %1%!</Data></Cell></Row>\n"
     "</Table></Worksheet></Workbook>\n";
@@ -61,7 +61,7 @@ bool TagShown() {
 
 TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
   TGameRun game;
-  game.WriteAsset("strings.xml", kStrings);
+  game.WriteAsset("strings.xml", kMenuStrings);
   std::string without, shadow;
   bool disabled = false, changeTextHidden = false, enabled = false;
   struct TCase {

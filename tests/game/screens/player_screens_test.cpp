@@ -22,7 +22,7 @@
 namespace TL50 {
 namespace {
 
-const char kStrings[] =
+const char kPlayerStrings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
     "<Row><Cell><Data>enternameprompt</Data></Cell><Cell><Data>Type your name</Data></Cell></Row>\n"
     "</Table></Worksheet></Workbook>\n";
@@ -44,7 +44,7 @@ std::string Prefs(const char* key) {
 
 TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
   TGameRun game;
-  game.WriteAsset("strings.xml", kStrings);
+  game.WriteAsset("strings.xml", kPlayerStrings);
   std::string prompt, typed, refusedEmpty, refusedPrompt, refusedDeleted, saved, result, top, types;
   bool startWhileTyped = false, startForPrompt = true, startForEmpty = true, inUse = false, appInUse = false;
   bool openAfterRefusal = false, rotatedNoteKept = false;
