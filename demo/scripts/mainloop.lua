@@ -3,6 +3,7 @@
 -- (Play closes it for the game, which comes back to it), until its Quit.
 return function()
   ReadFile("scripts/screens.lua")
+  ReportSessionStart()
   if GetNumUsers() == 0 then
     OpenScreen("newplayer")
   end

@@ -1,7 +1,9 @@
 -- Screens by name: "scripts/<name>.lua" opened as a dialog over the current
 -- one, or run as a script that opens its own dialogs. A screen whose script
 -- is missing (or does not compile) is skipped with a log line, through
--- _ALERT, the one script function that writes the log.
+-- _ALERT, the one script function that writes the log. Each screen opened
+-- is reported to the metrics.
+ReadFile("scripts/metrics.lua")
 
 function ScreenExists(name)
   return loadfile("scripts/" .. name .. ".lua") ~= nil
@@ -24,6 +26,7 @@ function OpenScreen(name)
   if file == nil then
     return nil
   end
+  ReportScreen(name)
   return DoModal(file)
 end
 
