@@ -36,34 +36,37 @@ TMetricsGameStateHandler::~TMetricsGameStateHandler() {
 }
 
 bool TMetricsGameStateHandler::HandleMessage(const char* key, const char* value) {
-  PumpTimedBlocks();
-  const TString keyText(key != nullptr ? key : "");
-  const TString valueText(value != nullptr ? value : "");
-  if (HandleLine(keyText, valueText)) return true;
-  if (std::strcmp(keyText.CStr(), "commondatadir") == 0) return false;
-  if (std::strcmp(keyText.CStr(), "userdatadir") == 0) {
-    mRecorder.SetDataDir(valueText);
+  if (key == nullptr) key = "";
+  if (value == nullptr) value = "";
+  const uint32_t now = TMetricsState::Now();
+  PumpTimedBlocksAt(now);
+  if (HandleLine(key, value)) return true;
+  // The folder keys, told apart from the rest by their first letter first.
+  if (key[0] == 'c' && std::strcmp(key, "commondatadir") == 0) return false;
+  if (key[0] == 'u' && std::strcmp(key, "userdatadir") == 0) {
+    mRecorder.SetDataDir(value);
     mRecorder.LoadTotalTime();
     mEnabled = true;
     return false;
   }
-  if (std::strcmp(keyText.CStr(), "outputfile") == 0) {
-    mRecorder.SetOutputFile(valueText);
+  if (key[0] == 'o' && std::strcmp(key, "outputfile") == 0) {
+    mRecorder.SetOutputFile(value);
     mRecorder.LoadTotalTime();
     mEnabled = true;
     return false;
   }
-  mRecorder.UpdateTimer(keyText, valueText);
-  mRecorder.SetValue(keyText, valueText);
+  mRecorder.UpdateTimer(key, value, now);
+  mRecorder.SetValue(key, value);
   return false;
 }
 
-bool TMetricsGameStateHandler::HandleLine(const TString& key, const TString& value) {
+bool TMetricsGameStateHandler::HandleLine(const char* key, const char* value) {
   switch (mBlockState) {
     case kOutsideBlock:
-      return ParseBlockStart(key, value);
+      // Every block starts with "begin-".
+      return key[0] == 'b' && ParseBlockStart(key, value);
     case kSkippingElapsedBlock:
-      if (StartsWith(key.CStr(), "end-")) mBlockState = kOutsideBlock;
+      if (StartsWith(key, "end-")) mBlockState = kOutsideBlock;
       return true;
     default:
       ProcessBlock(key, value);
@@ -71,23 +74,22 @@ bool TMetricsGameStateHandler::HandleLine(const TString& key, const TString& val
   }
 }
 
-bool TMetricsGameStateHandler::ParseBlockStart(const TString& key, const TString& value) {
-  const char* text = key.CStr();
-  if (std::strcmp(text, "begin-status") == 0) {
+bool TMetricsGameStateHandler::ParseBlockStart(const char* key, const char* value) {
+  if (std::strcmp(key, "begin-status") == 0) {
     mStatusBlock = std::make_unique<TStatusBlock>(value);
     mCurrentBlock = mStatusBlock.get();
     mBlockState = kInStatusBlock;
     return true;
   }
-  if (std::strcmp(text, "begin-session") == 0) {
-    std::unique_ptr<TStatusBlock>& block = mSessionBlocks[value];
+  if (std::strcmp(key, "begin-session") == 0) {
+    std::unique_ptr<TStatusBlock>& block = mSessionBlocks[TString(value)];
     if (block == nullptr) block = std::make_unique<TStatusBlock>(value);
     mCurrentBlock = block.get();
     mBlockState = kInSessionBlock;
     return true;
   }
-  if (StartsWith(text, kBeginElapsed)) {
-    const int32_t minute = ElapsedMinute(text);
+  if (StartsWith(key, kBeginElapsed)) {
+    const int32_t minute = ElapsedMinute(key);
     if (minute == 0) {
       ReportError(TString("Incorrect time value in: ").Concat(key));
       mBlockState = kSkippingElapsedBlock;
@@ -108,9 +110,8 @@ bool TMetricsGameStateHandler::ParseBlockStart(const TString& key, const TString
   return false;
 }
 
-void TMetricsGameStateHandler::ProcessBlock(const TString& key, const TString& value) {
-  const char* text = key.CStr();
-  if (StartsWith(text, "end-")) {
+void TMetricsGameStateHandler::ProcessBlock(const char* key, const char* value) {
+  if (StartsWith(key, "end-")) {
     if (mBlockState == kInStatusBlock) {
       if (mStatusBlock != nullptr) WriteBlock(*mStatusBlock, mRecorder);
       mStatusBlock.reset();
@@ -122,19 +123,21 @@ void TMetricsGameStateHandler::ProcessBlock(const TString& key, const TString& v
     return;
   }
   if (mCurrentBlock == nullptr) return;
-  if (std::strcmp(text, "add-state") == 0) {
+  if (std::strcmp(key, "add-state") == 0) {
     mCurrentBlock->AddValue(std::make_shared<TStatusValue>(value));
-  } else if (std::strcmp(text, "add-timer") == 0) {
+  } else if (std::strcmp(key, "add-timer") == 0) {
     mCurrentBlock->AddValue(std::make_shared<TElapsedTimeValue>(value));
-  } else if (std::strcmp(text, "add-value") == 0) {
+  } else if (std::strcmp(key, "add-value") == 0) {
     mCurrentBlock->AddValue(std::make_shared<TConstValue>(value));
   }
 }
 
-void TMetricsGameStateHandler::PumpTimedBlocks() {
+void TMetricsGameStateHandler::PumpTimedBlocks() { PumpTimedBlocksAt(TMetricsState::Now()); }
+
+void TMetricsGameStateHandler::PumpTimedBlocksAt(uint32_t now) {
   while (mEnabled && !mTimedBlocks.empty()) {
     auto first = mTimedBlocks.begin();
-    if (int64_t(mRecorder.GetTotalTime() / 60000u) < int64_t(first->first)) return;
+    if (int64_t(mRecorder.GetTotalTimeAt(now) / 60000u) < int64_t(first->first)) return;
     std::unique_ptr<TStatusBlock> block = std::move(first->second);
     mTimedBlocks.erase(first);
     // A block being filled is written as it stands and filled no further.

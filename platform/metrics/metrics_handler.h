@@ -64,6 +64,7 @@ class TMetricsGameStateHandler : public TGameStateHandler {
 
   // Writes the timed blocks whose minute the total play time has reached.
   void PumpTimedBlocks();
+  void PumpTimedBlocksAt(uint32_t now);
 
   TMetricsState& GetRecorder() { return mRecorder; }
   TBlockState GetBlockState() const { return mBlockState; }
@@ -74,9 +75,9 @@ class TMetricsGameStateHandler : public TGameStateHandler {
  private:
   // The block language; false when the key starts no block and none is
   // open.
-  bool HandleLine(const TString& key, const TString& value);
-  bool ParseBlockStart(const TString& key, const TString& value);
-  void ProcessBlock(const TString& key, const TString& value);
+  bool HandleLine(const char* key, const char* value);
+  bool ParseBlockStart(const char* key, const char* value);
+  void ProcessBlock(const char* key, const char* value);
 
   TMetricsState mRecorder;
   TStatusBlock* mCurrentBlock = nullptr;

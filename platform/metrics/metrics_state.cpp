@@ -21,16 +21,17 @@ const char kElapsedTimePrefix[] = "elapsed-time";
 constexpr size_t kElapsedTimePrefixLength = sizeof(kElapsedTimePrefix) - 1;
 constexpr size_t kTimeFileBytes = 4;
 
-bool StartsWith(const TString& text, const char* prefix, size_t length) {
-  return std::strncmp(text.CStr(), prefix, length) == 0;
-}
-
 // The name after "elapsed-time" and one separator character; empty when the
 // key ends before it.
-TString ElapsedTimerName(const TString& key) {
-  const char* text = key.CStr();
-  return std::strlen(text) > kElapsedTimePrefixLength ? TString(text + kElapsedTimePrefixLength + 1)
-                                                      : TString("");
+const char* ElapsedTimerName(const char* key) {
+  return std::strlen(key) > kElapsedTimePrefixLength ? key + kElapsedTimePrefixLength + 1 : "";
+}
+
+template <class Map>
+typename Map::mapped_type& Entry(Map& map, const char* key) {
+  auto found = map.find(key);
+  if (found == map.end()) found = map.emplace(key, typename Map::mapped_type()).first;
+  return found->second;
 }
 
 }  // namespace
@@ -84,30 +85,27 @@ void TMetricsState::SaveTotalTime() {
   }
 }
 
-uint32_t TMetricsState::GetTotalTime() const { return mEarlierTime + (Now() - mStartTime); }
-
 TString TMetricsState::GetValue(const TString& key) const {
-  const auto found = mValues.find(key);
-  return found == mValues.end() ? TString("") : found->second;
+  const auto found = mValues.find(key.CStr());
+  return found == mValues.end() ? TString("") : TString(found->second.c_str());
 }
 
-void TMetricsState::SetValue(const TString& key, const TString& value) { mValues[key] = value; }
+void TMetricsState::SetValue(const char* key, const char* value) { Entry(mValues, key) = value; }
 
-void TMetricsState::UpdateTimer(const TString& key, const TString& value) {
-  if (StartsWith(key, kElapsedTimePrefix, kElapsedTimePrefixLength)) {
-    TTimer& timer = mTimers[ElapsedTimerName(key)];
+void TMetricsState::UpdateTimer(const char* key, const char* value, uint32_t now) {
+  if (std::strncmp(key, kElapsedTimePrefix, kElapsedTimePrefixLength) == 0) {
+    TTimer& timer = Entry(mTimers, ElapsedTimerName(key));
     timer.running = false;
-    timer.accumulated = value.ToInt();
+    timer.accumulated = TString(value).ToInt();
     return;
   }
-  TTimer& timer = mTimers[key];
-  const uint32_t now = Now();
-  if (std::strcmp(value.CStr(), "0") == 0) {
+  TTimer& timer = Entry(mTimers, key);
+  if (std::strcmp(value, "0") == 0) {
     if (timer.running) {
       timer.accumulated = Elapsed(timer, now);
       timer.running = false;
     }
-  } else if (StartsWith(value, "restart", 7)) {
+  } else if (std::strncmp(value, "restart", 7) == 0) {
     timer.running = true;
     timer.accumulated = 0;
     timer.startedAt = now;
@@ -118,7 +116,7 @@ void TMetricsState::UpdateTimer(const TString& key, const TString& value) {
 }
 
 int32_t TMetricsState::ReadTimer(const TString& key) const {
-  const auto found = mTimers.find(key);
+  const auto found = mTimers.find(key.CStr());
   if (found == mTimers.end()) return 0;
   const TTimer& timer = found->second;
   return timer.running ? Elapsed(timer, Now()) : timer.accumulated;

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/base/tstring.h"
@@ -49,18 +51,22 @@ class TMetricsState {
   // Writes earlier + this session's play time.
   void SaveTotalTime();
   // Milliseconds: earlier sessions plus this one so far.
-  uint32_t GetTotalTime() const;
+  uint32_t GetTotalTime() const { return GetTotalTimeAt(Now()); }
+  uint32_t GetTotalTimeAt(uint32_t now) const { return mEarlierTime + (now - mStartTime); }
   uint32_t GetEarlierTime() const { return mEarlierTime; }
 
   // The key's last value; empty when none came.
   TString GetValue(const TString& key) const;
-  void SetValue(const TString& key, const TString& value);
+  void SetValue(const char* key, const char* value);
 
-  void UpdateTimer(const TString& key, const TString& value);
+  // The platform time of now, for the calls below.
+  static uint32_t Now();
+  void UpdateTimer(const char* key, const char* value, uint32_t now);
+  void UpdateTimer(const char* key, const char* value) { UpdateTimer(key, value, Now()); }
   // The timer's reading in milliseconds now (a running one read at the
   // current platform time); 0 when it does not exist.
   int32_t ReadTimer(const TString& key) const;
-  bool HasTimer(const TString& key) const { return mTimers.count(key) != 0; }
+  bool HasTimer(const TString& key) const { return mTimers.find(key.CStr()) != mTimers.end(); }
 
   // Appends one line to the metrics file (opened, written in one piece,
   // closed); a file that cannot be opened loses the line. Nothing without a
@@ -78,11 +84,11 @@ class TMetricsState {
     uint32_t startedAt = 0;   // platform time of the last start
   };
 
-  static uint32_t Now();
   static int32_t Elapsed(const TTimer& timer, uint32_t now);
 
-  std::map<TString, TString> mValues;
-  std::map<TString, TTimer> mTimers;
+  // Looked up by C text without making a key.
+  std::map<std::string, std::string, std::less<>> mValues;
+  std::map<std::string, TTimer, std::less<>> mTimers;
   uint32_t mStartTime = 0;
   uint32_t mEarlierTime = 0;
   TString mDataDir;

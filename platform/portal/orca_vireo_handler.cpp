@@ -29,12 +29,23 @@ int32_t CommandInterval(const char* commandLine) {
   return IntOf(at + 1);
 }
 
+// Every change of the game state comes here: most keys are none of the
+// bridge's, which their first letter shows at once.
+bool MayBeBridgeKey(const char* key) {
+  switch (key[0]) {
+    case 'b': case 'c': case 'g': case 'l': case 'm': case 'p': case 'r': case 's': case 'w':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TOrcaVireoHandler::~TOrcaVireoHandler() { TPortalBridge::Get().Reset(); }
 
 bool TOrcaVireoHandler::HandleMessage(const char* key, const char* value) {
-  if (key == nullptr) return false;
+  if (key == nullptr || !MayBeBridgeKey(key)) return false;
   if (value == nullptr) value = "";
   TPortalBridge& bridge = TPortalBridge::Get();
   if (std::strcmp(key, "windowmessage") == 0) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/command_line.h"
@@ -297,6 +298,21 @@ TEST_F(PortalBridgeTest, VireoModeAndTheHandlerWithoutABridge) {
   EXPECT_FALSE(bridge.IsMutedByBridge());
   EXPECT_FALSE(bridge.IsSessionPaused());
   EXPECT_TRUE(sent.empty());
+}
+
+// The shell's own queue belongs to the main thread: a message from another
+// thread that SDL cannot take (here: before the shell starts) is dropped.
+TEST(ShellPostMessageTest, AnotherThreadsMessageSdlCannotTakeIsDropped) {
+  TShell& shell = TShell::GetInstance();
+  shell.Shutdown(0);
+  std::thread other([&] { shell.PostMessage(WM_USER, 5, 0); });
+  other.join();
+  shell.PostMessage(WM_USER, 6, 0);
+  TShellMessage message;
+  ASSERT_TRUE(shell.PeekMessage(&message, true));
+  EXPECT_EQ(message.message, WM_USER);
+  EXPECT_EQ(message.wParam, 6u);
+  EXPECT_FALSE(shell.PeekMessage(&message, true));
 }
 
 // ---- Under the X server -----------------------------------------------------------
