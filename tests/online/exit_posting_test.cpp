@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/online/exit_posting.h"
@@ -19,13 +18,6 @@ namespace TL50 {
 namespace {
 
 constexpr int32_t kToday = 20240615;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string Reply(const char* until) {
   return std::string("<settings><disablepostmetrics until=\"") + until + "\"/></settings>";
@@ -114,7 +106,7 @@ TEST_F(ExitPostingTest, AnEmptyMetricsFileSendsTheSettingsRequestOnly) {
   const TLoopbackRequest request = server.Requests()[0];
   EXPECT_EQ(request.method, "GET");
   EXPECT_EQ(request.target, "/servlet/postSettings?game=ambervale");
-  EXPECT_EQ(ReadFile(UserFile("postsettings.xml")), "<settings></settings>");
+  EXPECT_EQ(ReadWholeFile(UserFile("postsettings.xml")), "<settings></settings>");
   // A query of the game's own.
   SetGlobalSetting("postsettingsparam", "?id=7");
   ASSERT_TRUE(PostSettings(true));
@@ -151,7 +143,7 @@ TEST_F(ExitPostingTest, TheMetricsPostCarriesSixFieldsAndTheFileStart) {
   EXPECT_EQ(FormField(posts[0], "game_data"), metrics.substr(0, 65536));
   EXPECT_EQ(FormField(posts[1], "guid"), "OWN-ID");
   // The file is left as it was.
-  EXPECT_EQ(ReadFile(UserFile("metrics.txt")), metrics);
+  EXPECT_EQ(ReadWholeFile(UserFile("metrics.txt")), metrics);
 }
 
 TEST_F(ExitPostingTest, AGoodReplySuspendsFromNowOnAndBadRepliesChangeNothing) {
@@ -163,7 +155,7 @@ TEST_F(ExitPostingTest, AGoodReplySuspendsFromNowOnAndBadRepliesChangeNothing) {
   EXPECT_FALSE(PostSettings(false));
   EXPECT_FALSE(PostSettings(true));
   EXPECT_EQ(service.SettingsRequests(), 1);
-  const std::string suspended = ReadFile(UserFile("postsettings.xml"));
+  const std::string suspended = ReadWholeFile(UserFile("postsettings.xml"));
   EXPECT_EQ(suspended, Reply("-1"));
 
   TLoopbackReply stall = TLoopbackReply::Text(Reply("-1"));
@@ -189,7 +181,7 @@ TEST_F(ExitPostingTest, AGoodReplySuspendsFromNowOnAndBadRepliesChangeNothing) {
     service.SetSettingsReply(c.reply);
     EXPECT_FALSE(PostSettings(true)) << c.name;
     EXPECT_EQ(server.RequestCount(), before) << c.name;
-    EXPECT_EQ(ReadFile(UserFile("postsettings.xml")), suspended) << c.name;
+    EXPECT_EQ(ReadWholeFile(UserFile("postsettings.xml")), suspended) << c.name;
 
     // A stored reply that suspends nothing: the bad reply leaves it (a whole
     // 2xx page takes its place, suspending nothing either) and posting goes
@@ -199,7 +191,7 @@ TEST_F(ExitPostingTest, AGoodReplySuspendsFromNowOnAndBadRepliesChangeNothing) {
     EXPECT_TRUE(PostSettings(true)) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     if (!c.replaces) {
-      EXPECT_EQ(ReadFile(UserFile("postsettings.xml")), kept) << c.name;
+      EXPECT_EQ(ReadWholeFile(UserFile("postsettings.xml")), kept) << c.name;
     }
   }
   server.ReleaseHeld();

@@ -15,32 +15,10 @@
 #include <functional>
 #include <string>
 
+#include "tools/widget_pictures/colour.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
-
-struct TRgb {
-  double r, g, b;
-};
-
-TRgb Mix(TRgb a, TRgb b, double t) {
-  t = std::min(std::max(t, 0.0), 1.0);
-  return TRgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint32_t Argb(double alpha, TRgb c) {
-  auto byte = [](double v) { return uint32_t(std::lround(std::min(std::max(v, 0.0), 255.0))); };
-  return (byte(alpha * 255.0) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
-
-// Coverage of the pixel by a rectangle with rounded corners.
-double Rounded(int x, int y, int width, int height, double radius) {
-  const double px = x + 0.5;
-  const double py = y + 0.5;
-  const double cx = std::min(std::max(px, radius), width - radius);
-  const double cy = std::min(std::max(py, radius), height - radius);
-  return std::min(std::max(radius - std::hypot(px - cx, py - cy) + 0.5, 0.0), 1.0);
-}
 
 // How much of the pixel the emblem covers (0 to 1), around the centre.
 using TEmblem = std::function<double(double dx, double dy)>;
@@ -74,10 +52,10 @@ TPicture Tile(int width, int height, TRgb colour, const TEmblem& emblem, double 
   for (int y = 0; y < height; ++y) {
     const TRgb base = Mix(Mix(colour, TRgb{255, 255, 255}, 0.25 * (1.0 - double(y) / height)), TRgb{0, 0, 0}, shade);
     for (int x = 0; x < width; ++x) {
-      const double cover = Rounded(x, y, width, height, 14.0);
+      const double cover = RoundedCoverage(x, y, width, height, 14.0);
       if (cover <= 0.0) continue;
       TRgb c = Mix(base, ink, emblem(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0));
-      const double inner = Rounded(x - 3, y - 3, width - 6, height - 6, 11.0);
+      const double inner = RoundedCoverage(x - 3, y - 3, width - 6, height - 6, 11.0);
       if (rim && inner < 1.0) c = Mix(c, gold, 1.0 - inner);
       picture.Set(x, y, Argb(cover, c));
     }

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/settings/global_settings.h"
 #include "platform/metrics/metrics_line.h"
 #include "platform/metrics/vanguard_handler.h"
+#include "tests/core/file/file_test_tree.h"
 #include "tests/platform/fake_platform_clock.h"
 #include "tests/platform/machine_report/temp_user_folder.h"
 #include "tests/platform/metrics/csv_reader.h"
@@ -37,13 +37,6 @@ std::string Stamp(uint32_t playedSeconds) {
   std::snprintf(text, sizeof(text), "%02d.%02d.%04d,%02d:%02d:%02d,%u", local.tm_mday, local.tm_mon + 1,
                 local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec, playedSeconds);
   return text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 void WriteTimeFile(const std::string& path, uint32_t milliseconds) {
@@ -73,7 +66,7 @@ class MetricsHandlerTest : public ::testing::Test {
       EXPECT_EQ(handler->HandleMessage(message.first, message.second), consumed) << message.first;
     }
   }
-  std::string Metrics() const { return ReadFile(folder.Path() + "/metrics.txt"); }
+  std::string Metrics() const { return ReadWholeFile(folder.Path() + "/metrics.txt"); }
   std::vector<TCsvRecord> Records() const {
     std::vector<TCsvRecord> records;
     EXPECT_TRUE(ReadCsv(Metrics(), &records)) << Metrics();
@@ -244,7 +237,7 @@ TEST_F(MetricsHandlerTest, TheEndSavesThePlayTimeAndTheMachineSpecifications) {
   clock.Advance(5432);
   handler->Stop();
   handler.reset();
-  const std::string time = ReadFile(folder.Path() + "/time.dat");
+  const std::string time = ReadWholeFile(folder.Path() + "/time.dat");
   ASSERT_EQ(time.size(), 4u);
   EXPECT_EQ(uint8_t(time[0]) | uint8_t(time[1]) << 8 | uint8_t(time[2]) << 16 | uint8_t(time[3]) << 24, 65432);
   EXPECT_EQ(Metrics(), "ComputerSpecFields," + Stamp(65) + ",\"MaxTextureSize\",\"Memory\",\"Processor\"\r\n" +
@@ -258,13 +251,13 @@ TEST_F(MetricsHandlerTest, APlayTimeFileOfAnotherSizeReadsAsZero) {
     Start();
     EXPECT_EQ(handler->GetRecorder().GetEarlierTime(), 0u) << bytes.size();
     handler.reset();
-    EXPECT_EQ(ReadFile(folder.Path() + "/time.dat").size(), 4u);
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "/time.dat").size(), 4u);
   }
   // An "outputfile" writes another file in the same folder.
   Start();
   Send({{"outputfile", "other.txt"}}, false);
   Send({{"begin-status", "S"}, {"end-status", "S"}});
-  EXPECT_EQ(ReadFile(folder.Path() + "/other.txt"), "S," + Stamp(0) + "\r\n");
+  EXPECT_EQ(ReadWholeFile(folder.Path() + "/other.txt"), "S," + Stamp(0) + "\r\n");
   // No line without a data folder.
   TVanguardHandler alone;
   alone.HandleMessage("begin-status", "S");
