@@ -115,16 +115,27 @@ void BM_WriteStatusBlockAgainstAppend(benchmark::State& state) {
   using TClock = std::chrono::steady_clock;
   TClock::duration blockTime{}, appendTime{};
   int lines = 0;
-  for (auto _ : state) {
+  auto writeBlock = [&] {
     const auto start = TClock::now();
     handler.WriteBlock(block, handler.GetRecorder());
-    const auto middle = TClock::now();
+    blockTime += TClock::now() - start;
+  };
+  auto append = [&] {
+    const auto start = TClock::now();
     FILE* file = std::fopen(plainPath.c_str(), "ab");
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
-    const auto end = TClock::now();
-    blockTime += middle - start;
-    appendTime += end - middle;
+    appendTime += TClock::now() - start;
+  };
+  for (auto _ : state) {
+    // Each goes first every other time.
+    if (lines % 2 == 0) {
+      writeBlock();
+      append();
+    } else {
+      append();
+      writeBlock();
+    }
     if (++lines == kLinesPerFile) {
       state.PauseTiming();
       std::remove(path.c_str());

@@ -1,7 +1,10 @@
 #include "platform/metrics/metrics_state.h"
 
+#include <fcntl.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -125,10 +128,18 @@ int32_t TMetricsState::ReadTimer(const TString& key) const {
 void TMetricsState::WriteLine(const TString& name, const std::vector<TString>& values) {
   if (mDataDir.IsEmpty()) return;
   const std::string line = FormatMetricsLine(name, MetricsWallClockNow(), GetTotalTime(), values);
-  FILE* file = std::fopen(mMetricsPath.CStr(), "ab");
-  if (file == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  // Opened for appending, written in one piece, closed (without stdio's
+  // buffer, which would ask the file's size and place first).
+  const int fd = open(mMetricsPath.CStr(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t count = write(fd, line.data() + written, line.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += size_t(count);
+  }
+  close(fd);
 }
 
 void TMetricsState::WriteComputerSpecs() {

@@ -68,9 +68,9 @@ class TMetricsState {
   int32_t ReadTimer(const TString& key) const;
   bool HasTimer(const TString& key) const { return mTimers.find(key.CStr()) != mTimers.end(); }
 
-  // Appends one line to the metrics file (opened, written in one piece,
-  // closed); a file that cannot be opened loses the line. Nothing without a
-  // data folder.
+  // Appends one line to the metrics file (opened for appending, written in
+  // one piece, closed); a file that cannot be opened loses the line.
+  // Nothing without a data folder.
   void WriteLine(const TString& name, const std::vector<TString>& values);
 
   // Sets "getspecs" (the platform then stores the report in "specs") and
