@@ -244,7 +244,7 @@ TEST_F(MetricsHandlerTest, TheEndSavesThePlayTimeAndTheMachineSpecifications) {
                            "ComputerSpecs," + Stamp(65) + ",4096x4096,\"none\",\"Two, fast\"\r\n");
 }
 
-TEST_F(MetricsHandlerTest, APlayTimeFileOfAnotherSizeReadsAsZero) {
+TEST_F(MetricsHandlerTest, BadPlayTimeFilesAndMachineReports) {
   for (const std::string& bytes : {std::string("\x01\x02\x03", 3), std::string("\x01\x02\x03\x04\x05", 5),
                                   std::string()}) {
     std::ofstream(folder.Path() + "/time.dat", std::ios::binary) << bytes;
@@ -258,6 +258,13 @@ TEST_F(MetricsHandlerTest, APlayTimeFileOfAnotherSizeReadsAsZero) {
   Send({{"outputfile", "other.txt"}}, false);
   Send({{"begin-status", "S"}, {"end-status", "S"}});
   EXPECT_EQ(ReadWholeFile(folder.Path() + "/other.txt"), "S," + Stamp(0) + "\r\n");
+  handler.reset();
+  // A machine report that is not XML gives no specification lines.
+  std::remove((folder.Path() + "/metrics.txt").c_str());
+  SetGlobalSetting("specs", "<specs><Memory>12");
+  Start();
+  handler.reset();
+  EXPECT_TRUE(Metrics().empty()) << Metrics();
   // No line without a data folder.
   TVanguardHandler alone;
   alone.HandleMessage("begin-status", "S");
