@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/debug_log.h"
+#include "core/online/xsell_window.h"
 #include "core/render/renderer.h"
 #include "core/script/script_message.h"
 #include "core/task/task_list.h"
@@ -87,6 +88,7 @@ void TWindowManager::OpenUrl(const TString& address) {
 void TWindowManager::SetWindowScript(TWindowScript* script) {
   mScript = script;
   if (script == nullptr) return;
+  RegisterWindowType("XSellWindow", &TXSellWindow::Create);
   if (TModalWindow* top = GetTopModal()) script->PushCurrentWindow(top);
   RegisterScriptFunction(script->GetOwnState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
   if (mHost != nullptr && mHost->GetTaskList() != nullptr) mHost->GetTaskList()->AddTask(script);

@@ -85,9 +85,10 @@ class TWindowManager {
   void OpenUrl(const TString& address);
 
   // ---- Script and window types ----
-  // Keeps the script (not owned), registers "XSellWindow" when its class is
-  // known, makes the top modal window the script's current window, defines
-  // "SetTopModalOnly", and adds the script to the platform task list.
+  // Keeps the script (not owned), registers the window type "XSellWindow"
+  // (TXSellWindow) in it, makes the top modal window the script's current
+  // window, defines "SetTopModalOnly", and adds the script to the platform
+  // task list.
   void SetWindowScript(TWindowScript* script);
   void RegisterWindowType(const TString& name, TWindow* (*creator)());
   // Runs the line in the window script with the window as current window.

@@ -8,6 +8,7 @@ return function()
   if not ScreenExists("mainmenu") then
     error("the main menu, scripts/mainmenu.lua, cannot be opened")
   end
+  ReportSessionStart()
   if GetNumUsers() == 0 then
     OpenScreen("newplayer")
   end

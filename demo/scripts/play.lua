@@ -15,6 +15,7 @@ local progress = {
   cellar = { false, { { "OBJ_CELLAR_KEY", false } } },
 }
 
+ReportPlayStart("story")
 SetPrefInt("kCurChapter", 1)
 SetPrefStr("LastNonHogRoom", "library")
 local done = 0
@@ -35,3 +36,4 @@ LogHighScore(done * 250, false, false)
 DoModal("scripts/loading.lua")
 DoModal("scripts/intro.lua")
 DoModal("scripts/map.lua")
+ReportPlayEnd(done * 250, "library")

@@ -3,6 +3,8 @@
 -- is missing (or does not compile) is skipped with a log line naming it,
 -- through _ALERT, the one script function that writes the log; a screen
 -- that fails while it runs is logged with its name by the screen library.
+-- Each screen opened is reported to the metrics.
+ReadFile("scripts/metrics.lua")
 
 -- The script's file name, or nil (logged, with what is done instead) when
 -- it cannot be loaded.
@@ -26,6 +28,7 @@ function OpenScreen(name)
   if file == nil then
     return nil
   end
+  ReportScreen(name)
   return DoModal(file)
 end
 

@@ -76,7 +76,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
 
   TEngineNeighbours& neighbours = GetEngineNeighbours();
   if (mData->windowManager != nullptr) mData->windowManager->CreateWindowScript();
-  SetGlobalSetting("computerid", MakeComputerId(mData->userFolder));
+  SetGlobalSetting("computerid", MakeComputerId());
   SetDataFolders(mData->userFolder, mData->commonFolder, mData->desktopFolder);
 
   const bool preRelease = IsEnabled("vanguard");

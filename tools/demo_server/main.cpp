@@ -1,6 +1,9 @@
-// The demo's high-score service: serves the game's high-score requests on
+// The demo's game server: serves the game's high-score requests on
 // 127.0.0.1 at a port the system picks, with two categories of 23 rows, and
-// prints the URL to put in "hiscoreserver.txt". Runs until interrupted.
+// prints the URL to put in "hiscoreserver.txt"; on the same port it answers
+// the settings and metrics requests the game sends at exit (with
+// "options=postmetrics=1&site=127.0.0.1:PORT") and prints the six fields of
+// each metrics post. Runs until interrupted.
 //
 //   demo_server [SETTINGS.xml]   (the key is the file's "encryptionkey";
 //                                 default: the demo tree's settings)
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/demo_server/fake_exit_service.h"
 #include "tools/demo_server/fake_hiscore_service.h"
 
 namespace {
@@ -38,13 +42,19 @@ int main(int argc, char** argv) {
   }
   TL50::TFakeHiscoreService service(key);
   service.AddDemoTables();
-  TL50::TLoopbackServer server(service.Handler());
+  TL50::TFakeExitService exitService;
+  TL50::TLoopbackServer server([&](const TL50::TLoopbackRequest& request) {
+    TL50::TLoopbackReply reply;
+    if (exitService.Handle(request, &reply)) return reply;
+    return service.Handle(request);
+  });
   if (!server.Start()) return 1;
   std::printf("%s%s\n", server.BaseUrl().c_str(), TL50::TFakeHiscoreService::kPath);
   std::fflush(stdout);
   signal(SIGINT, OnSignal);
   signal(SIGTERM, OnSignal);
   size_t seen = 0;
+  size_t postsSeen = 0;
   while (!gStop) {
     // Each request is told on stderr as it comes: what the game sends, and when.
     server.WaitForRequests(seen + 1, 200);
@@ -52,6 +62,12 @@ int main(int argc, char** argv) {
     for (; seen < requests.size(); ++seen) {
       std::fprintf(stderr, "%s %s (%zu bytes)\n", requests[seen].method.c_str(), requests[seen].target.c_str(),
                    requests[seen].body.size());
+    }
+    const auto posts = exitService.MetricsPosts();
+    for (; postsSeen < posts.size(); ++postsSeen) {
+      for (const auto& field : posts[postsSeen]) {
+        std::fprintf(stderr, "  %s = %s\n", field.first.c_str(), field.second.c_str());
+      }
     }
   }
   server.Stop();

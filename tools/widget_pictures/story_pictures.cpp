@@ -22,23 +22,10 @@
 #include <functional>
 #include <string>
 
+#include "tools/widget_pictures/colour.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
-
-struct TRgb {
-  double r, g, b;
-};
-
-TRgb Mix(TRgb a, TRgb b, double t) {
-  t = std::min(std::max(t, 0.0), 1.0);
-  return TRgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint32_t Argb(double alpha, TRgb c) {
-  auto byte = [](double v) { return uint32_t(std::lround(std::min(std::max(v, 0.0), 255.0))); };
-  return (byte(alpha * 255.0) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
 
 TRgb ColourOf(uint32_t argb) { return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)}; }
 double AlphaOf(uint32_t argb) { return double(argb >> 24) / 255.0; }

@@ -2,13 +2,14 @@
 // fresh user folder: a name typed into the new-player form and Start
 // pressed; then every screen of the main menu in turn: the options (the
 // music slider dragged to the middle, mute switched on, OK), the help (the
-// pointer on a hot spot), the credits, the high scores and the HUD demo (the
-// pointer on a quill button); then Play: the loading screen, the intro
-// cinematic clicked through to the chapter map, Escape back to the menu and
-// Quit. Golden images hold the main menu, the help's hot-spot text, the
-// quill's tool tip and the map. The program ends with 0, the preferences
-// hold the player and the volumes, and the log has no script error, no
-// missing text and no missing picture.
+// pointer on a hot spot), the credits, the high scores, the HUD demo (the
+// pointer on a quill button) and More Games; then Play: the loading screen,
+// the intro cinematic clicked through to the chapter map, Escape back to the
+// menu and Quit. Golden images hold the main menu, the help's hot-spot text,
+// the quill's tool tip, the cross-sell screen and the map. The program ends
+// with 0, the preferences hold the player and the volumes, the metrics file
+// the screens and the session, and the log has no script error, no missing
+// text and no missing picture.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -138,6 +139,7 @@ constexpr unsigned long kHiscoreTitle = 0xFFC85A;   // the high scores' title
 constexpr unsigned long kMoon = 0xFFE6A0;           // the moon of the intro's first cell
 constexpr unsigned long kIntroCorner = 0x19120F;    // the intro's background, top right
 constexpr unsigned long kMapButton = 0x89642D;      // the map's Back button, left of its caption
+constexpr unsigned long kFirstGameSun = 0xFAF5E6;   // the sun on the first cross-sell game's logo
 
 // The game program on the demo tree, started from a fresh user folder on an
 // X server of its own, and played through the server's test extension at
@@ -304,6 +306,8 @@ class EndToEndTest : public ::testing::Test {
   // empty when it does, else what differs.
   std::string WaitForMainMenu() {
     MovePointer(900, 740);
+    // "More Games", the last button to show, has its face.
+    WaitForPixel(460, 520, kButton, 30);
     return WaitForGolden(kGoldenFolder + "main_menu.png", 292, 40, 440, 600);
   }
 
@@ -411,6 +415,15 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   Click(82, 660);
   ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the HUD demo";
 
+  // More Games: the demo's three games, each slot's logo placed by its
+  // centre; Back.
+  Click(512, 519);
+  MovePointer(1015, 762);
+  ASSERT_TRUE(WaitForPixel(120, 208, kFirstGameSun)) << "no cross-sell screen";
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "more_games.png", 0, 20, 1000, 730), "");
+  Click(920, 710);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close More Games";
+
   // Play: the loading screen (none when the load is nearly done at once),
   // then the cinematic, clicked a cell at a time (its caption changes) until
   // it closes and the map opens.
@@ -425,6 +438,14 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
   EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;current=Ann;musiclevel=500;soundoff=1");
+  // The demo records metrics ("vanguard"): a line per screen, the session's
+  // line at the end, then the machine's specifications; the play time kept.
+  const std::string metrics = ReadWholeFile((mUserFolder / "metrics.txt").string());
+  for (const char* line : {"Screen,", ",\"optionsmenu\",", ",\"xsell\",", "\r\nSessionData,",
+                           "\r\nComputerSpecFields,", "\r\nComputerSpecs,"}) {
+    EXPECT_NE(metrics.find(line), std::string::npos) << line << " in\n" << metrics;
+  }
+  EXPECT_EQ(ReadWholeFile((mUserFolder / "time.dat").string()).size(), 4u);
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;

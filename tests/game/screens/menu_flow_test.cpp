@@ -1,7 +1,8 @@
 // The demo's player screens and main menu, played in the running game with
 // the demo tree's scripts, pictures and texts: without players the game
 // opens on the new-player form; the name typed becomes the player the menu
-// welcomes; Change player lists the players as typed and picks another.
+// welcomes; "More Games" shows the cross-sell screen filled from the demo's
+// description; Change player lists the players as typed and picks another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 void CopyDemoContent(const TGameRun& game) {
   const fs::path demo = fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets";
   game.WriteAsset("strings.xml", ReadWholeFile((demo / "strings.xml").string()));
-  for (const char* folder : {"scripts", "ui/widgets", "map"}) {
+  for (const char* folder : {"scripts", "ui/widgets", "map", "xsell"}) {
     for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
       if (!entry.is_regular_file()) continue;
       game.WriteAsset(fs::relative(entry.path(), demo).string(), ReadWholeFile(entry.path().string()));
@@ -37,7 +38,7 @@ void CopyDemoContent(const TGameRun& game) {
 TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   TGameRun game;
   CopyDemoContent(game);
-  std::string first, welcome, moreGames, listed, chosen;
+  std::string first, welcome, moreGames, games, listed, chosen;
   int stage = 0;
   const int code = game.Run([&](int) {
     const std::string top = TopModalName();
@@ -59,11 +60,26 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
         if (TWindow* more = FindUnderTop("More Games")) {
           moreGames = more->IsVisible() ? "shown" : "hidden";
         }
+        ClickAt(512, 520);  // More Games
+        ++stage;
+        return true;
+      case 3:
+        if (top != "xsell") return true;
+        for (const char* name : {"descrip1", "descrip3", "descrip4", "xsellbutton3", "xsellbutton4", "gamesite"}) {
+          TWindow* window = FindUnderTop(name);
+          games += std::string(name) + (window == nullptr ? ":missing" : window->IsVisible() ? ":shown" : ":hidden") + ";";
+        }
+        games += RunLua("result = GetLabel('descrip3')");
+        ClickAt(920, 710);  // Back
+        ++stage;
+        return true;
+      case 4:
+        if (top != "mainmenu") return true;
         RunLua("CreateNewUser(\"O'Neil\"); CreateNewUser(\"<a id='x'>\") for i = 3, 12 do CreateNewUser('P' .. i) end");
         ClickAt(100, 710);  // Change player
         ++stage;
         return true;
-      case 3:
+      case 5:
         if (top != "chooseplayer") return true;
         listed = RunLua("local t = {} for i = 0, 9 do t[#t + 1] = GetLabel('button' .. i) end "
                         "result = table.concat(t, '|')");
@@ -71,7 +87,7 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
         ClickAt(292, 580);  // OK
         ++stage;
         return true;
-      case 4:
+      case 6:
         // The menu renames once the choice has closed.
         if (top != "mainmenu" || RunLua("result = GetLabel('welcome')") == "Welcome, Ann!") return true;
         chosen = RunLua("result = GetLabel('welcome') .. ';' .. GetCurrentUserName()");
@@ -85,7 +101,10 @@ TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(first, "newplayer");
   EXPECT_EQ(welcome, "Welcome, Ann!") << "the name without its leading and trailing spaces";
-  EXPECT_EQ(moreGames, "hidden") << "no cross-sell content in the demo";
+  EXPECT_EQ(moreGames, "shown") << "the demo has cross-sell content";
+  EXPECT_EQ(games,
+            "descrip1:shown;descrip3:shown;descrip4:hidden;xsellbutton3:shown;xsellbutton4:hidden;gamesite:shown;"
+            "Tidewater Inn: run the harbour's busiest kitchen.");
   EXPECT_EQ(listed, "Ann|O'Neil|\\<a id='x'>|P3|P4|P5|P6|P7|P8|P9");
   EXPECT_EQ(chosen, "Welcome, O'Neil!;O'Neil");
   const std::string log = game.ReadLog();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/online/exit_posting.h"
 #include "core/render/renderer_state.h"
 #include "core/settings/global_settings.h"
 #include "platform/data/instance_lock.h"
@@ -24,6 +25,7 @@
 #include "platform/plugin_abi.h"
 #include "platform/program_version.h"
 #include "tests/platform/engine_test_tree.h"
+#include "tools/loopback_server/loopback_server.h"
 
 namespace TL50 {
 namespace {
@@ -149,6 +151,31 @@ TEST_F(EngineMainTest, RunsUntilTheGameQuitsAfterACloseRequest) {
   EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt")
                 .find(std::string("Engine Test, version ") + kProgramVersion + "."),
             std::string::npos);
+}
+
+TEST_F(EngineMainTest, QuitsAgainstAStalledGameServerWithExitCodeZero) {
+  TLoopbackServer server([](const TLoopbackRequest&) {
+    TLoopbackReply reply = TLoopbackReply::Text("<settings></settings>");
+    reply.hold = true;
+    return reply;
+  });
+  ASSERT_TRUE(server.Start());
+  const int32_t bound = GetExitRequestBound();
+  SetExitRequestBound(300);
+  gLog.onUpdate = [](int update) {
+    if (update == 2) TPlatform::GetInstance()->Quit(0);
+  };
+  const std::string commandLine = "game options=postmetrics=1&site=127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(RunEngine(commandLine.c_str()), 0);
+  SetExitRequestBound(bound);
+  // Posting was switched on after start-up: no metrics handler, no metrics
+  // file, so only the settings request went out, and was given up.
+  EXPECT_EQ(gLog.handlers, 0);
+  EXPECT_TRUE(server.WaitForRequests(1, 5000));
+  EXPECT_EQ(server.Requests()[0].path, "/servlet/postSettings");
+  EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt").find("PostSettings: no reply within 300 ms"),
+            std::string::npos);
+  server.Stop();
 }
 
 TEST_F(EngineMainTest, TestHarnessRewritesTheCommandLine) {
