@@ -24,8 +24,8 @@ bool TDaeFile::ReadContents() {
     return false;
   }
   TiXmlDocument document;
-  LoadXmlDocument(document, file);
-  const TiXmlElement* root = document.RootElement();
+  // A document the parser gave up on has no root, whatever it read first.
+  const TiXmlElement* root = LoadXmlDocument(document, file) ? document.RootElement() : nullptr;
   if (root == nullptr) {
     WriteLogLine(TString::Format("ERROR: Collada File %s has no root element.", mFileName.CStr()));
     if (document.Error()) {
