@@ -138,8 +138,9 @@ TEST_F(DaeSkinTest, EveryVertexOfAPositionGetsItsInfluences) {
   const TMeshImplHandle& source = skin->GetSource();
   ASSERT_EQ(source->GetVertexCount(), 6);
   int fromPositionZero = 0;
-  for (int32_t vertex = 0; vertex < 5; ++vertex) {
-    if (source->GetVertices()[vertex].position != TVec3(0, 0, 0)) continue;
+  for (int32_t vertex = 0; vertex < source->GetVertexCount(); ++vertex) {
+    const TVec3& position = source->GetVertices()[vertex].position;
+    if (position.x != 0.0f || position.y != 0.0f || position.z != 0.0f) continue;
     ++fromPositionZero;
     EXPECT_EQ(skin->GetInfluences()[size_t(vertex)].joints[0], 1) << vertex;
   }
