@@ -39,9 +39,14 @@ T3dEffectHandle TDaeReader::GetEffectForMaterial(const std::string& material) {
 void TDaeReader::RegisterMesh(const TString& name, const TMeshHandle& mesh) {
   TAssetManager* manager = GetAssetManager();
   if (manager == nullptr) return;
-  TString key = name;
+  // The keys this load took stay taken (its meshes are alive), so the search
+  // for a name goes on from the last key it took for it: a geometry of many
+  // primitives costs one look-up each.
+  TString& last = mLastKeys[name.CStr()];
+  TString key = last.IsEmpty() ? name : last.Concat("_");
   while (manager->FindAsset(key)) key = key.Concat("_");
   manager->AddAsset(key, mesh);
+  last = key;
 }
 
 void TDaeReader::LogElement(const char* element, const std::string& id, const TString& problem) const {

@@ -83,6 +83,7 @@ class TDaeReader {
  private:
   using TVertexOrigins = std::unordered_map<int32_t, std::vector<int32_t>>;
   struct TPrimitiveInputs;
+  struct TSkinData;
 
   // ---- sources (dae_source.cpp) ----
   bool ReadSource(const TiXmlElement* source);
@@ -114,12 +115,17 @@ class TDaeReader {
 
   // ---- skin controllers (dae_skin.cpp) ----
   bool ReadController(const TiXmlElement* controller);
-  bool ReadSkin(const TiXmlElement* skin, const std::string& controllerId, const TDaeMeshEntry& geometryEntry);
+  // The skin's sources, joints, inverse binds and weights; made is false
+  // when it lacks what a skin needs.
+  bool ReadSkinData(const TiXmlElement* skin, const std::string& controllerId, TSkinData& data, bool& made);
+  void MakeSkinMesh(const std::string& controllerId, const TDaeMeshEntry& entry, TSkinData& data);
 
   // ---- visual scenes, skeletons, models (dae_scene.cpp) ----
   bool ReadScenes();
   void ReadVisualScene(const TiXmlElement* scene);
-  void FindSkeletonRoots(const TiXmlElement* node, const TiXmlElement* scene, std::string& root);
+  // The texts of the skeletons the node's controller instances name, and
+  // its descendants', in document order (less their "#").
+  void FindSkeletonRoots(const TiXmlElement* node, std::vector<std::string>& skeletons);
   void CollectInstances(const TiXmlElement* node, const std::string& root, std::vector<TDaeMeshEntry>& entries);
   void AddInstance(const TiXmlElement* instance, bool controller, const std::string& nodeId, const std::string& root,
                    std::vector<TDaeMeshEntry>& entries);
@@ -156,6 +162,10 @@ class TDaeReader {
   std::map<std::string, std::vector<TDaeMeshEntry>> mControllerEntries;
   std::map<std::string, TDaeSampler> mSamplers;
   bool mLibrariesRead = false;
+  // Whether the visual scene being read has left instances out.
+  bool mSceneFull = false;
+  // The cache key each mesh name was last registered under.
+  std::map<std::string, TString> mLastKeys;
 };
 
 }  // namespace TL50

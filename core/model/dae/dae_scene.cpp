@@ -1,4 +1,6 @@
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "core/model/dae/dae_reader.h"
 #include "core/model/dae/dae_text.h"
@@ -8,35 +10,73 @@ namespace TL50 {
 
 namespace {
 
-// The deepest node of the subtree holding both ids, found while walking it
-// (children in document order, stopping after the one that completes both).
-struct TCommonNodeSearch {
-  TCommonNodeSearch(const std::string& first, const std::string& second) : x(first), y(second) {}
+// The most mesh entries one visual scene's model takes: instancing repeats
+// a geometry's entries per node, and a file of many nodes instancing a
+// geometry of many primitives would otherwise grow with their product.
+constexpr size_t kMostSceneEntries = 65535;
 
-  const std::string& x;
-  const std::string& y;
-  std::string common;
-  bool found = false;
-
-  // Whether the subtree holds x and y.
-  void Visit(const TiXmlElement* node, bool& hasX, bool& hasY) {
-    const char* id = AttributeText(node, "id");
-    hasX = x == id;
-    hasY = y == id;
-    for (const TiXmlElement* child = node->FirstChildElement("node"); child != nullptr && !(hasX && hasY);
-         child = child->NextSiblingElement("node")) {
-      bool childX = false;
-      bool childY = false;
-      Visit(child, childX, childY);
-      if (found) return;
-      hasX = hasX || childX;
-      hasY = hasY || childY;
-    }
-    if (hasX && hasY && !found) {
-      found = true;
-      common = id;
+// The nodes of one visual scene in document order, each with its parent
+// and depth, and the first node of each id: the common node of two ids is
+// found by walking up from both, so a scene of many skeletons costs no more
+// than its depth per skeleton. (Ids are unique in a valid document; where
+// they are not, the first node of an id stands for it.)
+class TSceneNodes {
+ public:
+  explicit TSceneNodes(const TiXmlElement* scene) {
+    struct TPending {
+      const TiXmlElement* node;
+      int32_t parent;
+      int32_t depth;
+    };
+    std::vector<TPending> pending;
+    // Pushed last first, so that they come off in document order.
+    auto pushChildren = [&pending](const TiXmlElement* parent, int32_t index, int32_t depth) {
+      std::vector<const TiXmlElement*> children;
+      for (const TiXmlElement* child = parent->FirstChildElement("node"); child != nullptr;
+           child = child->NextSiblingElement("node")) {
+        children.push_back(child);
+      }
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(TPending{*it, index, depth});
+    };
+    pushChildren(scene, -1, 0);
+    while (!pending.empty()) {
+      const TPending next = pending.back();
+      pending.pop_back();
+      const int32_t index = int32_t(mParents.size());
+      mParents.push_back(next.parent);
+      mDepths.push_back(next.depth);
+      const char* id = AttributeText(next.node, "id");
+      mIds.emplace_back(id);
+      mFirstById.emplace(id, index);
+      pushChildren(next.node, index, next.depth + 1);
     }
   }
+
+  // The id of the deepest node whose subtree holds both ids; false when no
+  // one tree of the scene holds both.
+  bool CommonNode(const std::string& x, const std::string& y, std::string& common) const {
+    const auto foundX = mFirstById.find(x);
+    const auto foundY = mFirstById.find(y);
+    if (foundX == mFirstById.end() || foundY == mFirstById.end()) return false;
+    int32_t a = foundX->second;
+    int32_t b = foundY->second;
+    while (a >= 0 && b >= 0 && a != b) {
+      if (mDepths[size_t(a)] >= mDepths[size_t(b)]) {
+        a = mParents[size_t(a)];
+      } else {
+        b = mParents[size_t(b)];
+      }
+    }
+    if (a < 0 || b < 0) return false;
+    common = mIds[size_t(a)];
+    return true;
+  }
+
+ private:
+  std::vector<int32_t> mParents;
+  std::vector<int32_t> mDepths;
+  std::vector<std::string> mIds;
+  std::unordered_map<std::string, int32_t> mFirstById;
 };
 
 // Depth first from the element (itself first, then its nodes' subtrees in
@@ -68,32 +108,33 @@ bool TDaeReader::ReadScenes() {
 }
 
 void TDaeReader::ReadVisualScene(const TiXmlElement* scene) {
+  // The skeleton root: the first skeleton named, then the common node of it
+  // and each later one.
+  std::vector<std::string> skeletons;
+  ForEachChild(scene, "node", [&](const TiXmlElement* node) { FindSkeletonRoots(node, skeletons); });
   std::string root;
-  ForEachChild(scene, "node", [&](const TiXmlElement* node) { FindSkeletonRoots(node, scene, root); });
+  std::unique_ptr<TSceneNodes> nodes;
+  for (const std::string& name : skeletons) {
+    if (root.empty()) {
+      root = name;
+      continue;
+    }
+    if (root == name) continue;
+    if (!nodes) nodes = std::make_unique<TSceneNodes>(scene);
+    std::string common;
+    if (nodes->CommonNode(root, name, common)) root = common;
+  }
   std::vector<TDaeMeshEntry>& entries = mSceneEntries[AttributeString(scene, "id")];
+  mSceneFull = false;
   ForEachChild(scene, "node", [&](const TiXmlElement* node) { CollectInstances(node, root, entries); });
 }
 
-void TDaeReader::FindSkeletonRoots(const TiXmlElement* node, const TiXmlElement* scene, std::string& root) {
+void TDaeReader::FindSkeletonRoots(const TiXmlElement* node, std::vector<std::string>& skeletons) {
   ForEachChild(node, "instance_controller", [&](const TiXmlElement* instance) {
-    ForEachChild(instance, "skeleton", [&](const TiXmlElement* skeleton) {
-      const std::string name = Reference(ElementText(skeleton));
-      if (root.empty()) {
-        root = name;
-        return;
-      }
-      if (root == name) return;
-      TCommonNodeSearch search(root, name);
-      for (const TiXmlElement* top = scene->FirstChildElement("node"); top != nullptr && !search.found;
-           top = top->NextSiblingElement("node")) {
-        bool hasX = false;
-        bool hasY = false;
-        search.Visit(top, hasX, hasY);
-      }
-      if (search.found) root = search.common;
-    });
+    ForEachChild(instance, "skeleton",
+                 [&](const TiXmlElement* skeleton) { skeletons.push_back(Reference(ElementText(skeleton))); });
   });
-  ForEachChild(node, "node", [&](const TiXmlElement* child) { FindSkeletonRoots(child, scene, root); });
+  ForEachChild(node, "node", [&](const TiXmlElement* child) { FindSkeletonRoots(child, skeletons); });
 }
 
 void TDaeReader::CollectInstances(const TiXmlElement* node, const std::string& root,
@@ -125,10 +166,10 @@ void TDaeReader::AddInstance(const TiXmlElement* instance, bool controller, cons
   if (controller) {
     auto made = mControllerEntries.find(url);
     if (made == mControllerEntries.end()) {
-      if (const TiXmlElement* element = FindController(url)) {
-        mSuccess = ReadController(element) && mSuccess;
-        made = mControllerEntries.find(url);
-      }
+      // Read once: a controller that made nothing (or none of that id) is
+      // remembered with no entries, not looked for or read again.
+      if (const TiXmlElement* element = FindController(url)) mSuccess = ReadController(element) && mSuccess;
+      made = mControllerEntries.emplace(url, std::vector<TDaeMeshEntry>()).first;
     }
     if (made != mControllerEntries.end()) {
       for (TDaeMeshEntry entry : made->second) {
@@ -139,6 +180,16 @@ void TDaeReader::AddInstance(const TiXmlElement* instance, bool controller, cons
   } else {
     const auto geometry = mGeometryEntries.find(url);
     if (geometry != mGeometryEntries.end()) entries.insert(entries.end(), geometry->second.begin(), geometry->second.end());
+  }
+  if (entries.size() > kMostSceneEntries) {
+    entries.resize(first);
+    if (!mSceneFull) {
+      mSceneFull = true;
+      LogElement("node", nodeId,
+                 TString::Format("instances left out: its scene has %zu mesh entries, the most a model takes",
+                                 kMostSceneEntries));
+    }
+    return;
   }
   const TiXmlElement* binding = FirstChild(FirstChild(instance, "bind_material"), "technique_common");
   for (size_t i = first; i < entries.size(); ++i) {
