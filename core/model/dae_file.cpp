@@ -17,7 +17,7 @@ const void* TDaeFile::GetClassId() { return reinterpret_cast<const void*>(&TDaeF
 TDaeFile::~TDaeFile() = default;
 
 bool TDaeFile::ReadContents() {
-  const TString path = StripAssetOptions(mFileName);
+  const TString path = StripAssetOptions(GetFileName());
   TFile file;
   if (path.IsEmpty() || !file.Open(path, 0)) {
     WriteLogLine(TString::Format("TDaeFile::Load: cannot open %s", path.CStr()));
@@ -27,7 +27,7 @@ bool TDaeFile::ReadContents() {
   // A document the parser gave up on has no root, whatever it read first.
   const TiXmlElement* root = LoadXmlDocument(document, file) ? document.RootElement() : nullptr;
   if (root == nullptr) {
-    WriteLogLine(TString::Format("ERROR: Collada File %s has no root element.", mFileName.CStr()));
+    WriteLogLine(TString::Format("ERROR: Collada File %s has no root element.", GetFileName().CStr()));
     if (document.Error()) {
       WriteLogLine(TString::Format("%s (row %d, column %d)", document.ErrorDesc(), document.ErrorRow(),
                                    document.ErrorCol()));
@@ -35,11 +35,11 @@ bool TDaeFile::ReadContents() {
     return false;
   }
   if (std::strcmp(root->Value(), "COLLADA") != 0) {
-    WriteLogLine(TString::Format("ERROR: Collada File %s missing 'COLLADA' element.", mFileName.CStr()));
+    WriteLogLine(TString::Format("ERROR: Collada File %s missing 'COLLADA' element.", GetFileName().CStr()));
     return false;
   }
 
-  const TDaeReader reader(mFileName, GetBaseName(), root, TString());
+  const TDaeReader reader(GetFileName(), GetBaseName(), root, TString());
   for (const TMeshHandle& mesh : reader.GetMeshes()) mMeshes.PushBack(mesh);
   for (const TModelHandle& model : reader.GetModels()) mModels.PushBack(model);
   for (const TAnimationHandle& animation : reader.GetAnimations()) mAnimations.PushBack(animation);

@@ -19,7 +19,7 @@ namespace TL50 {
 class TDaeFile : public TContainerFileImpl {
  public:
   // Only the container factory makes one (GetContainerFile).
-  explicit TDaeFile(TString fileName) : mFileName(std::move(fileName)) {}
+  explicit TDaeFile(TString fileName) : TContainerFileImpl(std::move(fileName)) {}
   ~TDaeFile() override;
 
   static const void* GetClassId();
@@ -29,14 +29,9 @@ class TDaeFile : public TContainerFileImpl {
   }
   bool IsA(const void* classId) const override { return IsKindOf(classId); }
 
-  const TString& GetFileName() const override { return mFileName; }
-
  protected:
   // Opens the file name less its "?" options.
   bool ReadContents() override;
-
- private:
-  TString mFileName;
 };
 
 }  // namespace TL50

@@ -189,7 +189,9 @@ TEST_F(DaeMaterialTest, UnreadableEffectsAndMaterialsDrawWithoutEffect) {
     ASSERT_EQ(EntryEffect(c.libraries + SceneOf("M")), nullptr) << c.what;
     ASSERT_EQ(mFile->GetModels().Size(), 1) << c.what;
     EXPECT_EQ(mFile->GetLoadState(), kAssetLoaded) << c.what;
-    if (c.line != nullptr) EXPECT_EQ(LogLines(c.line), 1) << c.what;
+    if (c.line != nullptr) {
+      EXPECT_EQ(LogLines(c.line), 1) << c.what;
+    }
   }
 }
 
