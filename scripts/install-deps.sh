@@ -28,6 +28,9 @@ PACKAGES=(
   # headless display for the display tests; the game's end-to-end test
   # types and clicks through the X server's test extension
   xvfb xauth libxtst-dev
+  # the COLLADA reader's outside check (one test, one benchmark; never the
+  # engine or the game)
+  libassimp-dev
 )
 
 # One query for every package (a query each cost seconds in all).

@@ -8,19 +8,12 @@
 #include "core/asset/asset_manager.h"
 #include "core/asset/kind_cast.h"
 #include "core/base/debug_log.h"
-#include "core/base/log_once.h"
+#include "core/model/dae_file.h"
 #include "core/model/p3d_file.h"
 
 namespace TL50 {
 
 namespace {
-
-// COLLADA containers are not read yet: the name yields nothing.
-TContainerFileHandle CreateDaeFile(const TString& name) {
-  WriteLogLineOnce("COLLADA containers",
-                   TString::Format("GetContainerFile: COLLADA model files are not read yet (%s)", name.CStr()));
-  return TContainerFileHandle();
-}
 
 void LogToDebugLog(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
   static const char* const kLevels[] = {"INFO", "WARNING", "ERROR", "FATAL"};
@@ -52,7 +45,7 @@ TContainerFileHandle GetContainerFile(const TString& name, bool loadNow) {
   if (name.Find(".p3d") >= 0) {
     container = std::make_shared<TP3dFile>(name);
   } else if (name.Find(".dae") >= 0) {
-    container = CreateDaeFile(name);
+    container = std::make_shared<TDaeFile>(name);
   } else {
     container = KindCast<TContainerFile>(manager->LoadAsset(name, loadNow, false));
   }

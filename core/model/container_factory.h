@@ -11,7 +11,7 @@ namespace TL50 {
 
 // The container of a model file's name: the cached one (empty, logged, when
 // the cache holds another kind under the name); else a new TP3dFile for a
-// name containing ".p3d" (tested first) or a COLLADA container for one
+// name containing ".p3d" (tested first) or a TDaeFile for one
 // containing ".dae", cached under the name; else what the asset manager
 // loads for the name, when that is a container. A new container is queued
 // for the loader; with loadNow the call returns once a container in state 0

@@ -73,6 +73,9 @@ class TContainerFileImpl : public TContainerFile {
   bool IsA(const void* classId) const override { return IsKindOf(classId); }
   ~TContainerFileImpl() override;
 
+  // The name the container was made for.
+  const TString& GetFileName() const override { return mFileName; }
+
   // Reads the file the first time only (ReadContents); every later call
   // answers the first outcome and leaves the lists alone. The load state is
   // 1 or 2 when it returns.
@@ -93,7 +96,7 @@ class TContainerFileImpl : public TContainerFile {
   void RegisterContents();
 
  protected:
-  TContainerFileImpl() = default;
+  explicit TContainerFileImpl(TString fileName) : mFileName(std::move(fileName)) {}
 
   // The file kind's reading: fills the lists (registering the objects as
   // the kind does); true when the file was read.
@@ -107,6 +110,7 @@ class TContainerFileImpl : public TContainerFile {
  private:
   void LoadIfNotLoaded();
 
+  TString mFileName;
   enum class TOutcome { kNotRun, kLoaded, kFailed };
   std::mutex mLoadMutex;
   TOutcome mOutcome = TOutcome::kNotRun;

@@ -27,8 +27,8 @@ const void* TP3dFile::GetClassId() { return reinterpret_cast<const void*>(&TP3dF
 TP3dFile::~TP3dFile() = default;
 
 bool TP3dFile::ReadContents() {
-  if (mFileName.IsEmpty()) return false;
-  const TString path = StripAssetOptions(mFileName);
+  if (GetFileName().IsEmpty()) return false;
+  const TString path = StripAssetOptions(GetFileName());
   TlProtoBuf::P3dFile file;
   {
     std::vector<uint8_t> bytes;

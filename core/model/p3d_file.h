@@ -20,7 +20,7 @@ namespace TL50 {
 class TP3dFile : public TContainerFileImpl {
  public:
   // Only the container factory makes one (GetContainerFile).
-  explicit TP3dFile(TString fileName) : mFileName(std::move(fileName)) {}
+  explicit TP3dFile(TString fileName) : TContainerFileImpl(std::move(fileName)) {}
   ~TP3dFile() override;
 
   static const void* GetClassId();
@@ -30,14 +30,9 @@ class TP3dFile : public TContainerFileImpl {
   }
   bool IsA(const void* classId) const override { return IsKindOf(classId); }
 
-  const TString& GetFileName() const override { return mFileName; }
-
  protected:
   // Opens the file name less its "?" options.
   bool ReadContents() override;
-
- private:
-  TString mFileName;
 };
 
 }  // namespace TL50

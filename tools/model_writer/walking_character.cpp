@@ -1,6 +1,7 @@
 #include "tools/model_writer/walking_character.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace TL50 {
 namespace model_writer {
@@ -289,6 +290,77 @@ TCharacterCamera Camera() {
   return camera;
 }
 
+// Spreads the weight of the vertices carried by the chest alone over the
+// chest and three bones that always move with it (the neck keeps its bind
+// pose in the walk, the shoulders have no keys), unevenly: four influences
+// that skin exactly as the chest alone.
+void ShareChestWeights(TCharacterMesh& mesh, int32_t chest, std::initializer_list<int32_t> companions) {
+  int32_t chestJoint = -1;
+  std::vector<int32_t> joints;
+  for (size_t j = 0; j < mesh.joints.size(); ++j) {
+    if (mesh.joints[j] == chest) chestJoint = int32_t(j);
+  }
+  for (int32_t bone : companions) {
+    for (size_t j = 0; j < mesh.joints.size(); ++j) {
+      if (mesh.joints[j] == bone) joints.push_back(int32_t(j));
+    }
+  }
+  if (chestJoint < 0 || joints.size() != 3) return;
+  for (TCharacterVertex& vertex : mesh.vertices) {
+    if (vertex.influences.size() != 1 || vertex.influences[0].joint != chestJoint) continue;
+    vertex.influences = {{chestJoint, 0.4f}, {joints[0], 0.3f}, {joints[1], 0.2f}, {joints[2], 0.1f}};
+  }
+}
+
+// A brimmed felt hat in the head bone's space, on top of the head's sphere.
+TCharacterProp Hat(int detail) {
+  TCharacterProp hat;
+  hat.name = "Hat";
+  hat.material = 2;
+  hat.bone = kHead;
+  const int sides = 12 * detail;
+  // Rings of (height, radius) from the brim's edge up to the crown's top.
+  const float rings[][2] = {{0.16f, 0.17f}, {0.17f, 0.11f}, {0.27f, 0.095f}, {0.29f, 0.0f}};
+  const int ringCount = 4;
+  for (int ring = 0; ring < ringCount; ++ring) {
+    const int next = ring + 1 < ringCount ? ring + 1 : ring;
+    const int previous = ring > 0 ? ring - 1 : ring;
+    // The surface's slope along the profile, for the normals.
+    const float dy = rings[next][0] - rings[previous][0];
+    const float dr = rings[next][1] - rings[previous][1];
+    for (int side = 0; side <= sides; ++side) {
+      const float angle = 2.0f * kPi * float(side) / float(sides);
+      const TVec3 out(std::cos(angle), 0.0f, std::sin(angle));
+      TCharacterVertex vertex;
+      vertex.position = TVec3(out.x * rings[ring][1], rings[ring][0], out.z * rings[ring][1]);
+      TVec3 normal = out * dy + TVec3(0.0f, -dr, 0.0f);
+      normal.Normalize();
+      vertex.normal = normal;
+      vertex.texCoord = TVec2(float(side) / float(sides), float(ring) / float(ringCount - 1));
+      hat.vertices.push_back(vertex);
+    }
+  }
+  const uint32_t columns = uint32_t(sides + 1);
+  for (uint32_t ring = 0; ring + 1 < uint32_t(ringCount); ++ring) {
+    for (uint32_t side = 0; side < uint32_t(sides); ++side) {
+      const uint32_t a = ring * columns + side;
+      const uint32_t corners[2][3] = {{a, a + 1, a + columns + 1}, {a, a + columns + 1, a + columns}};
+      for (const auto& t : corners) {
+        const std::vector<TCharacterVertex>& v = hat.vertices;
+        TVec3 face = TVec3::Cross(v[t[1]].position - v[t[0]].position, v[t[2]].position - v[t[0]].position);
+        if (face.LengthSquared() == 0.0f) continue;  // the crown's tip
+        const TVec3 outward = v[t[0]].normal + v[t[1]].normal + v[t[2]].normal;
+        if (face.Dot(outward) < 0.0f) {
+          hat.indices.insert(hat.indices.end(), {t[0], t[2], t[1]});
+        } else {
+          hat.indices.insert(hat.indices.end(), {t[0], t[1], t[2]});
+        }
+      }
+    }
+  }
+  return hat;
+}
+
 }  // namespace
 
 TRotation TRotation::AxisAngle(const TVec3& axis, float radians) {
@@ -354,12 +426,15 @@ TCharacter BuildWalkingCharacter(int detail) {
     return world[size_t(bone)].TransformColumnPoint(offset);
   };
 
-  character.materials.push_back(TCharacterMaterial{"Cloth", "character_cloth.png", TVec4(0.9f, 0.9f, 0.95f, 1.0f),
+  character.materials.push_back(TCharacterMaterial{"Cloth", "character_cloth.png", TVec4(1.0f, 1.0f, 1.0f, 1.0f),
                                                    TVec4(0.35f, 0.35f, 0.4f, 1.0f), TVec4(0.2f, 0.2f, 0.2f, 1.0f),
                                                    12.0f});
-  character.materials.push_back(TCharacterMaterial{"Skin", "character_skin.png", TVec4(1.0f, 0.85f, 0.7f, 1.0f),
+  character.materials.push_back(TCharacterMaterial{"Skin", "character_skin.png", TVec4(1.0f, 1.0f, 1.0f, 1.0f),
                                                    TVec4(0.4f, 0.32f, 0.28f, 1.0f), TVec4(0.1f, 0.1f, 0.1f, 1.0f),
                                                    6.0f});
+  character.materials.push_back(TCharacterMaterial{"Felt", "", TVec4(0.55f, 0.12f, 0.1f, 1.0f),
+                                                   TVec4(0.3f, 0.08f, 0.06f, 1.0f), TVec4(0.0f, 0.0f, 0.0f, 1.0f),
+                                                   0.0f});
 
   TCharacterMesh body;
   body.name = "Body";
@@ -392,9 +467,11 @@ TCharacter BuildWalkingCharacter(int detail) {
       build.Tube(hand, along(hand, TVec3(0.0f, -0.11f, 0.0f)), 0.04f, 0.03f, hand - 1, -1);
     }
   }
+  ShareChestWeights(body, kChest, {kNeck, kLeftShoulder, kRightShoulder});
   character.meshes.push_back(std::move(body));
   character.meshes.push_back(std::move(head));
 
+  character.hat = Hat(detail);
   character.walk = Walk(character.bones);
   character.camera = Camera();
   character.models = {{"Walker", TCharacterLook::kLit},

@@ -67,8 +67,8 @@ struct TCharacterVertex {
 
 struct TCharacterMaterial {
   std::string name;
-  std::string texture;  // the image file's name, beside the model file
-  TVec4 diffuse;        // r, g, b, a
+  std::string texture;  // the image file's name, beside the model file; none: a plain colour
+  TVec4 diffuse;        // r, g, b, a; white under a texture (the picture holds the colour)
   TVec4 ambient;
   TVec4 specular;
   float power;
@@ -80,6 +80,16 @@ struct TCharacterMesh {
   std::vector<int32_t> joints;       // bone index of each joint
   std::vector<TCharacterVertex> vertices;
   std::vector<uint32_t> indices;     // a triangle list, clockwise seen from outside
+};
+
+// A mesh carried rigidly by one bone (no skin): its vertices are in the
+// bone's space.
+struct TCharacterProp {
+  std::string name;
+  int32_t material;  // index into the materials
+  int32_t bone;
+  std::vector<TCharacterVertex> vertices;  // no influences
+  std::vector<uint32_t> indices;           // a triangle list, clockwise seen from outside
 };
 
 // One key per frame for every animated bone; bones without a channel keep
@@ -117,6 +127,9 @@ struct TCharacter {
   std::vector<TCharacterBone> bones;
   std::vector<TCharacterMaterial> materials;
   std::vector<TCharacterMesh> meshes;
+  // The hat on the head. Only the COLLADA copy wears it: the binary file
+  // has no meshes attached to bones.
+  TCharacterProp hat;
   TCharacterAnimation walk;
   TCharacterCamera camera;
   std::vector<TCharacterModel> models;

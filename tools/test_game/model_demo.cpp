@@ -18,14 +18,23 @@ namespace TrellisDemo {
 namespace {
 
 constexpr char kModelFile[] = "models/character.p3d";
-// The three looks, left to right, each with its light's colour.
+constexpr char kDaeFile[] = "models/character.dae";
+// The walkers, left to right, each with its light's colour: the binary
+// file's three looks, then the COLLADA copy's one model (whose walk is
+// "animation", as COLLADA animations are named).
 struct TLook {
+  bool collada;
   const char* model;
+  const char* walk;
   TColor light;
 };
-constexpr TLook kLooks[] = {{"Walker", TColor(1.0f, 0.95f, 0.85f, 1.0f)},
-                            {"WalkerToon", TColor(0.85f, 0.95f, 1.0f, 1.0f)},
-                            {"WalkerInked", TColor(1.0f, 0.9f, 1.0f, 1.0f)}};
+constexpr TLook kLooks[] = {{false, "Walker", "Walk", TColor(1.0f, 0.95f, 0.85f, 1.0f)},
+                            {false, "WalkerToon", "Walk", TColor(0.85f, 0.95f, 1.0f, 1.0f)},
+                            {false, "WalkerInked", "Walk", TColor(1.0f, 0.9f, 1.0f, 1.0f)},
+                            {true, "Walker", "animation", TColor(0.95f, 1.0f, 0.9f, 1.0f)}};
+// The binary copy's lit effects carry this ambient light; the COLLADA
+// copy's get it here.
+constexpr TColor kAmbient(32.0f / 255.0f, 32.0f / 255.0f, 32.0f / 255.0f, 1.0f);
 // The corner of the window they walk in.
 constexpr int32_t kViewWidth = 360;
 constexpr int32_t kViewHeight = 240;
@@ -37,11 +46,13 @@ struct TWalker {
 };
 
 TContainerFileHandle gFile;
+TContainerFileHandle gDaeFile;
 std::vector<TWalker> gWalkers;
 
 // Gives each effect of the model its light (a model file's effects start
-// with their lights off).
-void Light(TModel& model, const TColor& colour, const TVec3& direction) {
+// with their lights off) and, with an ambient colour, its lit effects that
+// ambient light.
+void Light(TModel& model, const TColor& colour, const TVec3& direction, const TColor* ambient) {
   TLight light;
   light.direction = direction;
   light.diffuse = colour;
@@ -49,24 +60,36 @@ void Light(TModel& model, const TColor& colour, const TVec3& direction) {
   const THvList<TModel::TModelMeshData>& entries = model.GetMeshList();
   for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
     SetEffectChainLight(it->Get().effect, 0, light);
+    auto lit = std::dynamic_pointer_cast<T3dEffect>(it->Get().effect);
+    if (ambient != nullptr && lit) {
+      lit->SetAmbientColor(*ambient);
+      lit->SetUseOwnAmbient(true);
+    }
   }
 }
 
-// The walkers, once the file has loaded; false while it loads.
+bool Loading(const TContainerFileHandle& file) { return file && file->GetLoadState() == kAssetNotLoaded; }
+
+// The walkers, once the files have loaded; false while they load.
 bool MakeWalkers() {
   if (!gWalkers.empty()) return true;
-  if (!gFile || gFile->GetLoadState() != kAssetLoaded) return false;
-  TAnimationHandle walk = gFile->FindAnimation("Walk");
+  if (!gFile || Loading(gFile) || Loading(gDaeFile)) return false;
   for (size_t i = 0; i < sizeof(kLooks) / sizeof(kLooks[0]); ++i) {
+    const TContainerFileHandle& file = kLooks[i].collada ? gDaeFile : gFile;
+    const char* fileName = kLooks[i].collada ? kDaeFile : kModelFile;
     TWalker walker;
-    walker.model = gFile->FindModel(kLooks[i].model);
+    TAnimationHandle walk;
+    if (file && file->GetLoadState() == kAssetLoaded) {
+      walker.model = file->FindModel(kLooks[i].model);
+      walk = file->FindAnimation(kLooks[i].walk);
+    }
     if (!walker.model || !walk) {
-      WriteLogLine(TString::Format("trellis-demo: %s has no %s walking", kModelFile, kLooks[i].model));
+      WriteLogLine(TString::Format("trellis-demo: %s has no %s walking", fileName, kLooks[i].model));
       continue;
     }
-    TVec3 direction(0.4f - 0.4f * float(i), -0.6f, 0.7f);
+    TVec3 direction(0.4f - 0.3f * float(i), -0.6f, 0.7f);
     direction.Normalize();
-    Light(*walker.model, kLooks[i].light, direction);
+    Light(*walker.model, kLooks[i].light, direction, kLooks[i].collada ? &kAmbient : nullptr);
     walker.walk = std::make_shared<TAnimationInstance>(walk, nullptr);
     walker.walk->SetTime(0.5f * float(i));
     walker.instances.PushBack(walker.walk);
@@ -89,6 +112,8 @@ TMat4 Perspective(float aspect) {
 void ModelDemoStart() {
   gFile = GetContainerFile(kModelFile, false);
   if (!gFile) WriteLogLine(TString::Format("trellis-demo: no model file %s", kModelFile));
+  gDaeFile = GetContainerFile(kDaeFile, false);
+  if (!gDaeFile) WriteLogLine(TString::Format("trellis-demo: no model file %s", kDaeFile));
 }
 
 void ModelDemoUpdate(float /*elapsedSeconds*/) {
@@ -111,14 +136,14 @@ void ModelDemoDraw(int32_t width, int32_t height) {
   renderer->PushViewport(corner);
   renderer->ClearDepth(1.0f);
   if (renderer->Begin3d()) {
-    // Pulled back a little from the file's camera, to see all three.
+    // Pulled back from the file's camera, to see all four.
     TMat4 view = camera->GetMatrix().Inverse();
-    view[3].z += 2.5f;
+    view[3].z += 3.5f;
     renderer->SetViewMatrix(view);
     renderer->SetProjectionMatrix(Perspective(float(kViewWidth) / float(kViewHeight)));
     for (size_t i = 0; i < gWalkers.size(); ++i) {
       TMat4 world;
-      world[3].x = 1.0f * (float(i) - 1.0f);  // side by side, across the camera's view
+      world[3].x = 1.0f * (float(i) - 1.5f);  // side by side, across the camera's view
       gWalkers[i].model->Draw(gWalkers[i].model->GetMeshList(), gWalkers[i].instances, world);
     }
     renderer->End3d();
@@ -130,6 +155,7 @@ void ModelDemoDraw(int32_t width, int32_t height) {
 void ModelDemoStop() {
   gWalkers.clear();
   gFile.reset();
+  gDaeFile.reset();
 }
 
 }  // namespace TrellisDemo

@@ -1,7 +1,8 @@
 // The walking character that model_writer writes at build time, loaded from
 // its model file and drawn through its own camera on the OpenGL device under
 // Xvfb and Mesa: lit, toon-shaded and inked, at the bind pose and at key 10
-// of its walk, against golden images.
+// of its walk, against golden images. Its COLLADA copy, lit, wears a hat;
+// without the hat it draws as the binary copy does.
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -30,11 +31,21 @@ TLight DirectionalLight(const TVec3& direction) {
   return light;
 }
 
-// Each effect of the model gets the light itself (SetEffectChainLight).
-void LightModel(TModel& model, const TLight& light) {
+// The ambient light the binary copy's lit effects carry.
+const TColor kAmbient(float(0x20) / 255.0f, float(0x20) / 255.0f, float(0x20) / 255.0f, 1.0f);
+
+// Each effect of the model gets the light itself (SetEffectChainLight);
+// with an ambient colour, the lit effects get that too (a COLLADA file's
+// effects have none of their own).
+void LightModel(TModel& model, const TLight& light, const TColor* ambient) {
   const THvList<TModel::TModelMeshData>& entries = model.GetMeshList();
   for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
     SetEffectChainLight(it->Get().effect, 0, light);
+    auto lit = std::dynamic_pointer_cast<T3dEffect>(it->Get().effect);
+    if (ambient != nullptr && lit) {
+      lit->SetAmbientColor(*ambient);
+      lit->SetUseOwnAmbient(true);
+    }
   }
 }
 
@@ -58,6 +69,7 @@ class CharacterGoldenTest : public RendererImplTest {
 
   void TearDown() override {
     mFile.reset();
+    mDae.reset();
     RendererImplTest::TearDown();
     mAssets.reset();
     for (const auto& file : mFiles) RegisterMemoryFile(file.first.c_str(), nullptr, 0);
@@ -74,7 +86,8 @@ class CharacterGoldenTest : public RendererImplTest {
     mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceReset);
     mImpl->HandleDeviceEvent(TDeviceEvent::kDeviceResetDone);
     RegisterModelAssetKinds();
-    for (const char* name : {"character.p3d", "character_cloth.png", "character_skin.png", "character_ramp.png"}) {
+    for (const char* name : {"character.p3d", "character_cloth.png", "character_skin.png", "character_ramp.png",
+                             "character.dae", "textures/character_cloth.png", "textures/character_skin.png"}) {
       std::string& bytes = mFiles[std::string("models/") + name];
       bytes = ReadGenerated(name);
       ASSERT_FALSE(bytes.empty()) << name;
@@ -83,8 +96,12 @@ class CharacterGoldenTest : public RendererImplTest {
     mFile = GetContainerFile("models/character.p3d", true);
     ASSERT_NE(mFile, nullptr);
     ASSERT_EQ(mFile->GetLoadState(), kAssetLoaded);
+    mDae = GetContainerFile("models/character.dae", true);
+    ASSERT_NE(mDae, nullptr);
+    ASSERT_EQ(mDae->GetLoadState(), kAssetLoaded);
     // The effects' pictures load on the loader and finish on this thread.
-    for (const char* name : {"models/character_cloth.png", "models/character_skin.png", "models/character_ramp.png"}) {
+    for (const char* name : {"models/character_cloth.png", "models/character_skin.png", "models/character_ramp.png",
+                             "models/textures/character_cloth.png", "models/textures/character_skin.png"}) {
       TAssetHandle texture = mAssets->FindAsset(name);
       ASSERT_NE(texture, nullptr) << name;
       for (int poll = 0; poll < 2000 && texture->GetLoadState() == kAssetNotLoaded; ++poll) {
@@ -101,14 +118,21 @@ class CharacterGoldenTest : public RendererImplTest {
     TModelHandle model = mFile->FindModel(modelName);
     EXPECT_NE(model, nullptr) << modelName;
     if (!model) return TGoldenPicture();
+    return Draw(model, mFile->FindAnimation("Walk"), key, model->GetMeshList(), nullptr);
+  }
+
+  // The entries of the model (with its skeleton) drawn as above; the walk
+  // plays 30 keys over 1.5 s.
+  TGoldenPicture Draw(const TModelHandle& model, const TAnimationHandle& walk, int key,
+                      const THvList<TModel::TModelMeshData>& entries, const TColor* ambient) {
     TVec3 toLight(0.5f, -0.6f, 0.6f);
     toLight.Normalize();
-    LightModel(*model, DirectionalLight(toLight));
+    LightModel(*model, DirectionalLight(toLight), ambient);
     THvLinkList<TAnimationInstanceHandle> instances;
     if (key >= 0) {
-      // A paused clock at the key's time: 1.5 s over 30 keys.
+      // A paused clock at the key's time.
       TClockHandle clock = TClock::Create();
-      instances.PushBack(std::make_shared<TAnimationInstance>(mFile->FindAnimation("Walk"), clock));
+      instances.PushBack(std::make_shared<TAnimationInstance>(walk, clock));
       clock->SetTime(uint32_t(key * 50));
     }
     EXPECT_TRUE(mRenderer->BeginDraw());
@@ -117,7 +141,7 @@ class CharacterGoldenTest : public RendererImplTest {
     EXPECT_TRUE(mRenderer->Begin3d());
     mRenderer->SetViewMatrix(mFile->FindCamera("Front")->GetMatrix().Inverse());
     mRenderer->SetProjectionMatrix(Perspective(float(kWidth) / float(kHeight)));
-    model->Draw(model->GetMeshList(), instances, TMat4::Identity);
+    model->Draw(entries, instances, TMat4::Identity);
     mRenderer->End3d();
     mRenderer->EndDraw(1);
     return mContext.Picture();
@@ -127,6 +151,7 @@ class CharacterGoldenTest : public RendererImplTest {
   std::unique_ptr<TAssetManager> mAssets;
   std::map<std::string, std::string> mFiles;
   TContainerFileHandle mFile;
+  TContainerFileHandle mDae;
 };
 
 int CountPixels(const TGoldenPicture& picture, bool (*test)(uint32_t)) {
@@ -158,6 +183,29 @@ TEST_F(CharacterGoldenTest, TheCharacterWalksInEachLook) {
   }
   EXPECT_EQ(ink[0], 0) << "no outline when lit";
   EXPECT_GT(ink[2], ink[1] + 200) << "the inked character has its outline";
+}
+
+TEST_F(CharacterGoldenTest, TheColladaCopyWearsAHatAndOtherwiseDrawsAsTheBinaryOne) {
+  Open();
+  if (HasFatalFailure()) return;
+  TModelHandle model = mDae->FindModel("Walker");
+  ASSERT_NE(model, nullptr);
+  const TAnimationHandle walk = mDae->FindAnimation("animation");
+  // Without the hat: the binary copy's entries, as the goldens hold them.
+  TModel::TMeshList hatless;
+  const THvList<TModel::TModelMeshData>& entries = model->GetMeshList();
+  for (auto it = entries.Begin(), end = entries.End(); !it->Equals(*end); it->Next()) {
+    if (!(it->Get().mesh->GetName() == TString("Hat-mesh"))) hatless.PushBack(it->Get());
+  }
+  ASSERT_EQ(hatless.Size(), entries.Size() - 1);
+  for (int key : {-1, 10}) {
+    const std::string pose = key < 0 ? "bind" : "key10";
+    const TGoldenPicture withHat = Draw(model, walk, key, entries, &kAmbient);
+    const TGoldenPicture withoutHat = Draw(model, walk, key, hatless, &kAmbient);
+    EXPECT_NE(withHat.pixels, withoutHat.pixels) << pose << ": the hat shows";
+    EXPECT_EQ(CompareWithGolden("character_dae_" + pose + ".png", withHat, 2), "");
+    EXPECT_EQ(CompareWithGolden("character_lit_" + pose + ".png", withoutHat, 2), "");
+  }
 }
 
 }  // namespace
