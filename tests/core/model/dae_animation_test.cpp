@@ -30,7 +30,6 @@ std::vector<float> Repeat(const std::vector<float>& matrix, size_t count) {
   return values;
 }
 
-const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 class DaeAnimationTest : public ModelFileTest {
  protected:

@@ -12,7 +12,6 @@ namespace {
 
 using namespace dae_test;
 
-const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // A document of one geometry "g" (a triangle list of positions alone, or
 // with per-corner normals), one skin controller "c" over it and a visual

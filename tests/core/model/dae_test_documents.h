@@ -10,6 +10,9 @@
 namespace TL50 {
 namespace dae_test {
 
+// The identity as a COLLADA float4x4, row by row.
+inline const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 inline std::string Join(const std::vector<float>& values) {
   std::string text;
   for (float value : values) {
