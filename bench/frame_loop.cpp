@@ -9,45 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/settings/global_settings.h"
+#include "bench/bench_program.h"
 #include "platform/engine/platform.h"
 #include "platform/main/engine_main.h"
 
 namespace {
 
 using namespace TL50;
-
-// A program folder with an empty assets folder, and a home for the user
-// data, in /tmp for the whole run.
-class BenchProgram {
- public:
-  BenchProgram() {
-    char pattern[] = "/tmp/trellis_frame_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    mRoot = pattern;
-    std::filesystem::create_directories(mRoot / "assets");
-    std::filesystem::create_directories(mRoot / "home");
-    setenv("HOME", (mRoot / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (mRoot / "home").c_str(), 1);
-    std::filesystem::current_path(mRoot);
-  }
-  ~BenchProgram() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
-  }
-
-  // What the game's start-up sets before the main entry.
-  void WriteSettings() const {
-    const std::string folder = mRoot.string() + "/";
-    SetGlobalSetting("programdir", folder.c_str());
-    SetGlobalSetting("exepath", (folder + "bench").c_str());
-    SetGlobalSetting("gamename", "Frame Bench");
-    SetGlobalSetting("windowtitle", "Frame Bench");
-  }
-
- private:
-  std::filesystem::path mRoot;
-};
 
 benchmark::State* gState = nullptr;
 bool gDone = false;
@@ -72,7 +40,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.SkipWithError("needs a display (run under Xvfb)");
     return;
   }
-  static BenchProgram program;
+  static TBenchProgram program("frame_bench", "Frame Bench");
   program.WriteSettings();
   gState = &state;
   gDone = false;

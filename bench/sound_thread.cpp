@@ -8,8 +8,11 @@
 //
 // BM_MainThreadWaitOnManager runs the real sound thread with a mixing
 // thread standing in for the audio output, while the main thread changes
-// the master volume every millisecond; it reports the longest of those
-// calls, which wait for a service pass to let go of the manager's lock.
+// the master volume every millisecond and, every 50th time, starts a short
+// sound. It reports the longest volume change ("longest_wait_us"), which
+// waits only while a service pass hands out volumes, never while a refill
+// decodes, and the longest start of a sound ("longest_play_us"), which
+// also makes the sound's buffer.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -121,17 +124,27 @@ void BM_MainThreadWaitOnManager(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(23220));
     }
   });
+  TSoundHandle click = LoadSound(Fixture("sine_mono.ogg").Concat("?inmemory"), true);
+  auto microseconds = [](std::chrono::steady_clock::duration took) {
+    return std::chrono::duration<double, std::micro>(took).count();
+  };
   double longestUs = 0;
+  double longestPlayUs = 0;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const auto before = std::chrono::steady_clock::now();
       sounds.manager->SetMasterVolume(i % 2 == 0 ? 0.9f : 1.0f);
-      const auto took = std::chrono::steady_clock::now() - before;
-      longestUs = std::max(longestUs, std::chrono::duration<double, std::micro>(took).count());
+      const auto changed = std::chrono::steady_clock::now();
+      longestUs = std::max(longestUs, microseconds(changed - before));
+      if (i % 50 == 0 && click) {
+        click->Play();
+        longestPlayUs = std::max(longestPlayUs, microseconds(std::chrono::steady_clock::now() - changed));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   state.counters["longest_wait_us"] = longestUs;
+  state.counters["longest_play_us"] = longestPlayUs;
   stop = true;
   output.join();
   sounds.instances.clear();

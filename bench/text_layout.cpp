@@ -11,6 +11,9 @@
 //   BM_AgainstFreeType: plain layout, layout with markup and the yardstick
 //     back to back in every iteration, so a busy machine slows them alike;
 //     its counters are the two ratios (goal for plain prose: at most 3x).
+//   BM_LayoutUnclosedTags: a text of the given size whose words each hold a
+//     "<" that no ">" ever closes (a broken or hostile text), laid out once
+//     per iteration; it must grow in proportion to the size.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -190,5 +193,24 @@ void BM_AgainstFreeType(benchmark::State& state) {
   state.counters["markup_ratio"] = double(markupTime.count()) / double(wrapTime.count());
 }
 BENCHMARK(BM_AgainstFreeType);
+
+void BM_LayoutUnclosedTags(benchmark::State& state) {
+  const size_t size = size_t(state.range(0));
+  std::string text;
+  text.reserve(size + 8);
+  while (text.size() < size) text += "ab<cd ";
+  text.resize(size);
+  const TString marked(text.c_str());
+  int64_t lines = 0;
+  for (auto _ : state) {
+    auto graphic = TTextGraphic::Create(marked, kWrapWidth, 100000, 0, TString(), kFontSize,
+                                        TColor(0.0f, 0.0f, 0.0f, 1.0f));
+    benchmark::DoNotOptimize(lines = graphic->GetLineCount());
+  }
+  state.counters["lines"] = double(lines);
+  state.counters["bytes_per_s"] =
+      benchmark::Counter(double(state.iterations()) * double(size), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LayoutUnclosedTags)->Arg(80000)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

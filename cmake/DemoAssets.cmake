@@ -3,10 +3,17 @@
 # sounds), assembled in <build>/demo. Nothing generated is committed.
 set(TRELLIS_DEMO_DIR ${PROJECT_BINARY_DIR}/demo)
 
-add_custom_target(demo_assets ALL
+# The committed files are copied again only when one of them changed (an added
+# or removed file reconfigures, see scripts/build.sh).
+file(GLOB_RECURSE trellis_demo_sources "${PROJECT_SOURCE_DIR}/demo/*")
+set(trellis_demo_stamp ${PROJECT_BINARY_DIR}/demo_assembled.stamp)
+add_custom_command(OUTPUT ${trellis_demo_stamp}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/demo ${TRELLIS_DEMO_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${trellis_demo_stamp}
+  DEPENDS ${trellis_demo_sources}
   COMMENT "Assembling the demo asset tree"
   VERBATIM)
+add_custom_target(demo_assets ALL DEPENDS ${trellis_demo_stamp})
 
 # trellis_demo_generate(<name>
 #                       OUTPUTS <paths relative to the demo tree>...

@@ -1,7 +1,7 @@
 # One static library per top-level area. Every .cpp below the area's folder
 # belongs to it, so a new subsystem folder needs no edit here.
 function(trellis_area_library target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB_RECURSE sources "${dir}/*.cpp")
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -14,7 +14,7 @@ endfunction()
 
 # One GoogleTest binary per area, from every .cpp below tests/<area>.
 function(trellis_area_tests target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB_RECURSE sources "${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()

@@ -4,13 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <google/protobuf/stubs/logging.h>
-
 #include "core/effect/effect_factory.h"
 #include "core/model/message_convert.h"
 #include "core/model/message_parse.h"
 #include "core/model/proto/effect.pb.h"
 #include "core/model/proto/p3dfile.pb.h"
+#include "fuzz/model_fuzz.h"
 
 namespace {
 
@@ -37,12 +36,10 @@ void ConvertMesh(const TlProtoBuf::Mesh& mesh) {
 }
 
 void ConvertEffect(const TlProtoBuf::Effect& message) {
-  TEffectHandle effect = CreateEffectFromMessage("models/fuzz/model.p3d", message);
+  TEffectHandle effect = CreateEffectFromMessage("models/fuzz/model", message);
   if (!effect) return;
   effect->HasChanged();
-  TlProtoBuf::Effect written;
-  effect->WriteMessage(&written);
-  Consume(static_cast<float>(written.ByteSizeLong()));
+  Consume(static_cast<float>(WriteEffectBack(*effect)));
 }
 
 void ConvertFile(const TlProtoBuf::P3dFile& file) {
@@ -79,8 +76,7 @@ void ConvertFile(const TlProtoBuf::P3dFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Files with missing required fields are refused with a runtime log line.
-  google::protobuf::SetLogHandler(nullptr);
+  SetUpModelFuzzing();
   return 0;
 }
 

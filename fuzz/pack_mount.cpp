@@ -1,6 +1,7 @@
-// Mounts arbitrary bytes as a pack and reads every entry it enters, in odd
-// chunk sizes and with seeks and ungets in between. Every entry must read
-// back exactly the file's bytes at its offset.
+// Mounts arbitrary bytes as a pack and reads every entry it enters, from
+// the mapping and streamed from the file, in odd chunk sizes and with seeks
+// and ungets in between. Every entry must read back exactly the file's
+// bytes at its offset.
 //
 // The pack is an anonymous file in memory, reached through its descriptor's
 // path: no disk write or flush per input.
@@ -34,9 +35,9 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void ReadEntry(const TL50::TString& locator, const uint8_t* data, size_t size) {
+void ReadEntry(const TL50::TString& locator, int32_t mode, const uint8_t* data, size_t size) {
   TL50::TFlatFileMap body;
-  if (!body.Open(locator, 0)) return;
+  if (!body.Open(locator, mode)) return;
   const char* text = locator.CStr();
   long offset = atol(strchr(text, ':') + 1);
   long length = atol(strchr(text, ',') + 1);
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TL50::TAssetNameMap map;
   TL50::MountFlatFile(map, TL50::TString(PackPath().c_str()));
-  for (const auto& entry : map) ReadEntry(entry.second, data, size);
+  for (const auto& entry : map) {
+    for (int32_t mode : {TL50::kFileModeRead, TL50::kFileModeStream}) ReadEntry(entry.second, mode, data, size);
+  }
   return 0;
 }

@@ -83,6 +83,10 @@ class TPlatformData {
   // the process; null puts the monotonic clock back. Main thread only (and
   // only while no other thread reads the timer).
   static void SetClock(TPlatformClock clock);
+  // The clock behind GetTimer as it runs, the portal host's paused time not
+  // taken off: the clock set by SetClock, else monotonic milliseconds. Only
+  // its differences mean anything.
+  static uint32_t GetTickCount();
   // Opens an http, https or mailto address with the desktop's handler;
   // anything else is refused with a log line.
   void OpenUrl(const TString& target);

@@ -16,8 +16,10 @@
 # the budget divided by the number of waves, so the whole run ends on time
 # however many targets there are. Each target starts from the committed
 # seeds in fuzz/corpus/<name>/ and from what earlier runs found, kept in
-# <build>/fuzz-corpus/<name>/. A crash, leak, timeout or sanitizer report is
-# left in <build>/fuzz-findings/<name>/ and makes the script fail.
+# <build>/fuzz-corpus/<name>/. A target with a dictionary of the words its
+# inputs are made of, fuzz/corpus/<name>.dict, is given it. A crash, leak,
+# timeout or sanitizer report is left in <build>/fuzz-findings/<name>/ and
+# makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +34,7 @@ while [ $# -gt 0 ]; do
     --each) each="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --build) dir="$2"; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -74,6 +76,7 @@ run_target() {
   local corpus="$dir/fuzz-corpus/$name"
   local findings="$dir/fuzz-findings/$name"
   local seeds=()
+  local dictionary=()
   if [ ! -x "$binary" ]; then
     echo "fuzz: $name: no such target ($binary)" >&2
     return 1
@@ -84,10 +87,13 @@ run_target() {
   else
     echo "fuzz: $name has no seeds in fuzz/corpus/$name/" >&2
   fi
+  if [ -f "fuzz/corpus/$name.dict" ]; then
+    dictionary+=("-dict=fuzz/corpus/$name.dict")
+  fi
   local log="$findings/fuzz.log"
   # A single input that runs for a tenth of the time is reported as a hang.
   local timeout=$((seconds / 10 > 5 ? seconds / 10 : 5))
-  if "$binary" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 \
+  if "$binary" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 "${dictionary[@]}" \
       -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     local runs speed
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"

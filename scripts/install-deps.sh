@@ -13,22 +13,34 @@ PACKAGES=(
   # JPEG-2000 test fixtures are made with opj_compress
   libopenjp2-tools
   libogg-dev libvorbis-dev libspeex-dev
+  # the sound tests compare with files made and decoded by Debian's own
+  # encoders and decoders (oggenc; speexenc, speexdec)
+  vorbis-tools speex
   libtinyxml-dev libprotobuf-dev protobuf-compiler
   liblua5.1-0-dev libsqlite3-dev libboost-context-dev
   libcurl4-openssl-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
+  # HTTPS: the system's trusted authorities for the web client; OpenSSL for
+  # the loopback server of the web client's tests
+  ca-certificates libssl-dev
   # the font converter in tools/ (FreeType, also the font tests' yardstick)
   # and the fonts it converts at build time
   libfreetype-dev fonts-dejavu-core
   # headless display for the display tests; the game's end-to-end test
   # types and clicks through the X server's test extension
   xvfb xauth libxtst-dev
+  # the COLLADA reader's outside check (one test, one benchmark; never the
+  # engine or the game)
+  libassimp-dev
 )
 
+# One query for every package (a query each cost seconds in all).
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -4,9 +4,9 @@
 #      program, tools, benchmarks, fuzz targets and every test, run;
 #   2. the libFuzzer targets of that same tree, all within one wall-clock
 #      budget (TRELLIS_FUZZ_BUDGET seconds, 180 by default; 0 skips them);
-#   3. the ThreadSanitizer tree (only the platform tests) and its threaded
-#      tests: the sound manager and sound thread, the OpenGL device's textures
-#      filled on another thread;
+#   3. the ThreadSanitizer tree (only the platform and online tests) and its
+#      threaded tests: the sound manager and sound thread, the OpenGL device's
+#      textures filled on another thread, the web client's workers;
 #   4. only with TRELLIS_NORMAL_TESTS=1: the normal build (the one
 #      scripts/run.sh starts) and the same tests once more, unsanitised.
 # Every test runs in step 1; step 4 costs a third build and is left out by
@@ -51,16 +51,18 @@ if [ "$fuzz_budget" -gt 0 ]; then
   ./scripts/fuzz.sh --budget "$fuzz_budget" --build build-clang
 fi
 
-# ThreadSanitizer: only the platform test binary is built in build-tsan, and
-# only the tests TRELLIS_TSAN_TESTS selects run (a ctest name regex; by
-# default the sound manager's and sound thread's, with volume changes during
-# service passes, and the OpenGL device's textures filled on another thread
-# while the main thread draws, and a texture released while the loader fills
-# it). TRELLIS_TSAN_TESTS=none skips the step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills)}"
+# ThreadSanitizer: only the platform and online test binaries are built in
+# build-tsan, and only the tests TRELLIS_TSAN_TESTS selects run (a ctest name
+# regex; by default the sound manager's and sound thread's, with volume
+# changes during service passes, the OpenGL device's textures filled on
+# another thread while the main thread draws, a texture released while the
+# loader fills it, and the web client's requests on their worker threads,
+# abandoned while the server holds them). TRELLIS_TSAN_TESTS=none skips the
+# step.
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills|SimpleHttpTest\.)}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
-  CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS=platform_tests \
+  CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS="platform_tests online_tests" \
     ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$tsan_tests"
 fi

@@ -3,14 +3,8 @@
 # quads, sprites, particles, widgets, HUD): installs it when it is missing,
 # gives the run a throw-away home ($work, removed on exit), and offers
 # compare_with_love for the scripts that run the engine and LOVE in turn.
-if ! command -v love >/dev/null 2>&1; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "$(basename "$0"): installing love"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends love >/dev/null
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/bench_install.sh"
+install_yardstick love love
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

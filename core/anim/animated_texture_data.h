@@ -7,6 +7,7 @@
 // on the main thread once the animated texture is loaded.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,10 +49,16 @@ struct TAnimationFrame {
     return TMat3(transform[0], transform[1], 0.0f, transform[2], transform[3], 0.0f, transform[4],
                  transform[5], 1.0f);
   }
-  // (x, y, x + w, y + h); sums past the 32-bit range wrap (a broken file).
-  TRect GetRect() const {
-    return TRect(x, y, static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(w)),
-                 static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(h)));
+  // Whether x + w or y + h leaves the 32-bit range: the readers refuse
+  // such a frame (a broken file).
+  bool ReachesPast32Bits() const { return !FitsInt32(int64_t{x} + w) || !FitsInt32(int64_t{y} + h); }
+  // (x, y, x + w, y + h), the sums held to the 32-bit range.
+  TRect GetRect() const { return TRect(x, y, ClampToInt32(int64_t{x} + w), ClampToInt32(int64_t{y} + h)); }
+
+ private:
+  static bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+  static int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
   }
 };
 
@@ -62,6 +69,10 @@ class TAnimatedTextureData {
   // The frame textures of an atlas: for each frame i the texture cached
   // under "%s[%d]" (the file name without options, i), appended in order.
   void UseAtlasFrames();
+  // Cuts every frame down to the part of it inside the surface (a frame
+  // wholly outside keeps no size), logged once per file; nothing without a
+  // surface.
+  void ClipFramesToSheet();
   // One proxy texture over the surface per frame, named "%s[%d]" from the
   // file name without options merged with "slow,proxyload", and i.
   void BuildFrameTextures();

@@ -9,9 +9,13 @@
 // A TAnimationInstance holds one animation and measures its play time on a
 // TClock, so many instances can play one animation at different times and
 // pausing a clock pauses everything on it. T2dAnimationInstance
-// (keyframe_player.h) adds keyframe stepping.
+// (keyframe_player.h) adds keyframe stepping. A skeleton blends the
+// instances it is given by their blend weights.
 //
-// Main thread only.
+// Threads: an animation is made by its reader on the thread that reads the
+// file (a model file's skeletal animations on the loader thread) and does
+// not change afterwards, so any thread may read it; instances are used on
+// the main thread only.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +115,11 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
   // before they drop an instance.
   virtual void Reset();
 
+  // How much the instance counts when a skeleton blends several (1 unless
+  // set); 0 leaves it out.
+  float GetBlendWeight() const { return mBlendWeight; }
+  void SetBlendWeight(float weight) { mBlendWeight = weight; }
+
   TAnimationHandle GetAnimation() const { return mAnimation; }
   TClockHandle GetClock() const { return mClock; }
   bool IsPaused() const { return mPaused; }
@@ -127,9 +136,26 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
   // Kept beside the pause time, so that a pause while the clock reads 0 is
   // still a pause.
   bool mPaused = false;
+  float mBlendWeight = 1.0f;
   TClockHandle mClock;
 };
 
 using TAnimationInstanceHandle = std::shared_ptr<TAnimationInstance>;
+
+// How deep FindAnimationOfKind follows GetInner.
+constexpr int kInnerAnimationDepth = 16;
+
+// The animation itself when it is a T, else the first animation down its
+// GetInner chain that is one (at most kInnerAnimationDepth steps, so a chain
+// that comes back to itself ends); an empty handle when there is none.
+template <class T>
+std::shared_ptr<T> FindAnimationOfKind(const TAnimationHandle& animation) {
+  TAnimationHandle current = animation;
+  for (int depth = 0; current && depth < kInnerAnimationDepth; ++depth) {
+    if (auto found = std::dynamic_pointer_cast<T>(current)) return found;
+    current = std::dynamic_pointer_cast<TAnimation>(current->GetInner());
+  }
+  return std::shared_ptr<T>();
+}
 
 }  // namespace TL50

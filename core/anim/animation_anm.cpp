@@ -160,6 +160,10 @@ bool ReadAnimationBinary(TAnimatedTextureData& data, const TString& fileName) {
       anchor.name = in.String();
     }
     if (in.Failed()) return false;
+    if (frame.ReachesPast32Bits()) {
+      return in.Fail(TString::Format("frame %d reaches past the 32-bit range (x %d, y %d, w %d, h %d)",
+                                     int(&frame - data.frames.data()), frame.x, frame.y, frame.w, frame.h));
+    }
     data.maxFrameWidth = std::max(data.maxFrameWidth, frame.w);
     data.maxFrameHeight = std::max(data.maxFrameHeight, frame.h);
   }

@@ -12,10 +12,6 @@ namespace TL50 {
 
 namespace {
 
-TString AttributeText(const TiXmlElement& element, const char* name) {
-  const char* value = element.Attribute(name);
-  return TString(value != nullptr ? value : "");
-}
 
 bool HasAttribute(const TiXmlElement& element, const char* name) {
   return element.Attribute(name) != nullptr;
@@ -23,7 +19,7 @@ bool HasAttribute(const TiXmlElement& element, const char* name) {
 
 // Integers read as atoi does; an absent attribute reads 0.
 int32_t IntAttribute(const TiXmlElement& element, const char* name) {
-  return AttributeText(element, name).ToInt();
+  return XmlAttributeText(element, name).ToInt();
 }
 
 bool Fail(const char* format, const TString& fileName) {
@@ -47,9 +43,9 @@ void ReadFrame(const TiXmlElement& element, const TAnimationFrame* previous, TAn
   frame.y = IntAttribute(element, "y");
   frame.w = IntAttribute(element, "w");
   frame.h = IntAttribute(element, "h");
-  frame.name = AttributeText(element, "name");
+  frame.name = XmlAttributeText(element, "name");
 
-  const TString alpha = AttributeText(element, "alpha");
+  const TString alpha = XmlAttributeText(element, "alpha");
   frame.alpha = alpha.IsEmpty() ? 1.0f : alpha.ToFloat();
 
   if (HasAttribute(element, "regx")) {
@@ -61,7 +57,7 @@ void ReadFrame(const TiXmlElement& element, const TAnimationFrame* previous, TAn
   }
 
   // An empty "xform" counts as absent: it names no transform.
-  const TString xform = AttributeText(element, "xform");
+  const TString xform = XmlAttributeText(element, "xform");
   if (xform.IsNotEmpty()) {
     ReadTransform(xform, frame.transform);
   } else if (previous != nullptr) {
@@ -71,7 +67,7 @@ void ReadFrame(const TiXmlElement& element, const TAnimationFrame* previous, TAn
   for (const TiXmlElement* anchor = element.FirstChildElement("anchor"); anchor != nullptr;
        anchor = anchor->NextSiblingElement("anchor")) {
     frame.anchors.push_back(
-        {AttributeText(*anchor, "name"), IntAttribute(*anchor, "x"), IntAttribute(*anchor, "y")});
+        {XmlAttributeText(*anchor, "name"), IntAttribute(*anchor, "x"), IntAttribute(*anchor, "y")});
   }
 }
 
@@ -87,8 +83,8 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
   }
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr) return Fail("Animation %s does not contain a sequence node", fileName);
-  data.name = AttributeText(*root, "name");
-  data.source = AttributeText(*root, "source");
+  data.name = XmlAttributeText(*root, "name");
+  data.source = XmlAttributeText(*root, "source");
 
   const TiXmlElement* image = root->FirstChildElement("img");
   if (image == nullptr) return Fail("Animation %s does not contain an img node", fileName);
@@ -98,8 +94,8 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
   }
   data.imageWidth = IntAttribute(*image, "w");
   data.imageHeight = IntAttribute(*image, "h");
-  data.imageName = AttributeText(*image, "name");
-  data.maskName = AttributeText(*image, "mask");
+  data.imageName = XmlAttributeText(*image, "name");
+  data.maskName = XmlAttributeText(*image, "mask");
 
   const TiXmlElement* frameList = root->FirstChildElement("framelist");
   if (frameList == nullptr) return Fail("Animation %s does not contain a framelist node", fileName);
@@ -118,6 +114,11 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
        element = element->NextSiblingElement("frame"), ++index) {
     TAnimationFrame& frame = data.frames[index];
     ReadFrame(*element, index > 0 ? &data.frames[index - 1] : nullptr, frame);
+    if (frame.ReachesPast32Bits()) {
+      WriteLogLine(TString::Format("Animation %s: frame %d reaches past the 32-bit range (x %d, y %d, w %d, h %d)",
+                                   fileName.CStr(), int(index), frame.x, frame.y, frame.w, frame.h));
+      return false;
+    }
     data.maxFrameWidth = std::max(data.maxFrameWidth, frame.w);
     data.maxFrameHeight = std::max(data.maxFrameHeight, frame.h);
   }
@@ -133,7 +134,7 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
 
   if (readOldScript) {
     if (const TiXmlElement* script = root->FirstChildElement("script")) {
-      TString text = AttributeText(*script, "luascript");
+      TString text = XmlAttributeText(*script, "luascript");
       if (text.IsEmpty() && script->GetText() != nullptr) text = script->GetText();
       data.scriptText = text;
     }

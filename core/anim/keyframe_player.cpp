@@ -44,12 +44,7 @@ uint32_t NextSerial() {
 // The keyframed timeline an animation is, or holds through its inner
 // assets; empty when none.
 TKeyFramedAnimationHandle FindTimeline(const TAnimationHandle& animation) {
-  TAnimationHandle current = animation;
-  for (int depth = 0; current && depth < 16; ++depth) {
-    if (auto timeline = std::dynamic_pointer_cast<TKeyFramedAnimation>(current)) return timeline;
-    current = std::dynamic_pointer_cast<TAnimation>(current->GetInner());
-  }
-  return TKeyFramedAnimationHandle();
+  return FindAnimationOfKind<TKeyFramedAnimation>(animation);
 }
 
 void LogNoScriptOnce() {

@@ -3,25 +3,22 @@
 #include <tinyxml.h>
 
 #include "core/base/debug_log.h"
+#include "core/file/xml_file.h"
 
 namespace TL50 {
 
 namespace {
 
 // An attribute's text; empty when absent.
-TString AttributeText(const TiXmlElement& element, const char* name) {
-  const char* value = element.Attribute(name);
-  return TString(value != nullptr ? value : "");
-}
 
 T2dKeyFrame ReadKeyFrame(const TiXmlElement& element) {
   T2dKeyFrame keyFrame;
-  const TString frame = AttributeText(element, "frame");
+  const TString frame = XmlAttributeText(element, "frame");
   if (frame.IsNotEmpty()) {
     keyFrame.kind = kKeyFrameShowFrame;
     keyFrame.frame = static_cast<int32_t>(int64_t{frame.ToInt()} - 1);  // counted from 1 in the file
   }
-  keyFrame.label = AttributeText(element, "name");
+  keyFrame.label = XmlAttributeText(element, "name");
 
   struct TCommandKind {
     const char* attribute;
@@ -33,7 +30,7 @@ T2dKeyFrame ReadKeyFrame(const TiXmlElement& element) {
                                            {"lua", kKeyFrameLua, false},
                                            {"comment", kKeyFrameComment, false}};
   for (const TCommandKind& command : kCommands) {
-    TString text = AttributeText(element, command.attribute);
+    TString text = XmlAttributeText(element, command.attribute);
     if (text.IsEmpty()) continue;
     keyFrame.kind = command.kind;
     keyFrame.command = std::move(text);
@@ -41,7 +38,7 @@ T2dKeyFrame ReadKeyFrame(const TiXmlElement& element) {
     break;
   }
 
-  const TString time = AttributeText(element, "time");
+  const TString time = XmlAttributeText(element, "time");
   if (time.IsEmpty()) {
     keyFrame.time = kKeyFrameTimeDefault;
   } else if (time == "pause") {
@@ -117,9 +114,9 @@ void TKeyFramedAnimation::ComputeDuration() {
 }
 
 TKeyFramedAnimationHandle ReadTimeline(const TiXmlElement& element) {
-  TString name = AttributeText(element, "name");
+  TString name = XmlAttributeText(element, "name");
   if (name.IsEmpty()) name = "main";
-  const int32_t frameTime = AttributeText(element, "frametime").ToInt();
+  const int32_t frameTime = XmlAttributeText(element, "frametime").ToInt();
   std::vector<T2dKeyFrame> keyFrames;
   for (const TiXmlElement* child = element.FirstChildElement("keyframe"); child != nullptr;
        child = child->NextSiblingElement("keyframe")) {

@@ -7,7 +7,6 @@
 namespace TL50 {
 
 namespace {
-constexpr int32_t kBlockSize = 8;
 constexpr int kRounds = 16;
 }  // namespace
 
@@ -95,10 +94,10 @@ void TBlowfish::FillFromChain(uint32_t& left, uint32_t& right, uint32_t* table,
 
 std::vector<uint8_t> TBlowfish::EncryptBuffer(const uint8_t* bytes, int32_t length) const {
   if (bytes == nullptr || length < 0) length = 0;
-  const int32_t pad = kBlockSize - length % kBlockSize;
+  const int32_t pad = kBlowfishBlockSize - length % kBlowfishBlockSize;
   std::vector<uint8_t> out(size_t(length + pad), uint8_t(pad));
   if (length > 0) std::memcpy(out.data(), bytes, size_t(length));
-  for (size_t at = 0; at < out.size(); at += kBlockSize) {
+  for (size_t at = 0; at < out.size(); at += kBlowfishBlockSize) {
     uint32_t left = ReadUInt32BE(&out[at]);
     uint32_t right = ReadUInt32BE(&out[at + 4]);
     EncryptBlock(left, right);
@@ -111,9 +110,9 @@ std::vector<uint8_t> TBlowfish::EncryptBuffer(const uint8_t* bytes, int32_t leng
 std::vector<uint8_t> TBlowfish::DecryptBuffer(const uint8_t* bytes, int32_t length,
                                               bool* valid) const {
   if (valid != nullptr) *valid = false;
-  if (bytes == nullptr || length <= 0 || length % kBlockSize != 0) return {};
+  if (bytes == nullptr || length <= 0 || length % kBlowfishBlockSize != 0) return {};
   std::vector<uint8_t> out(bytes, bytes + length);
-  for (size_t at = 0; at < out.size(); at += kBlockSize) {
+  for (size_t at = 0; at < out.size(); at += kBlowfishBlockSize) {
     uint32_t left = ReadUInt32BE(&out[at]);
     uint32_t right = ReadUInt32BE(&out[at + 4]);
     DecryptBlock(left, right);
@@ -121,7 +120,7 @@ std::vector<uint8_t> TBlowfish::DecryptBuffer(const uint8_t* bytes, int32_t leng
     WriteUInt32BE(&out[at + 4], right);
   }
   const uint8_t pad = out.back();
-  if (pad < 1 || pad > kBlockSize) return {};
+  if (pad < 1 || pad > kBlowfishBlockSize) return {};
   for (size_t i = out.size() - pad; i < out.size(); ++i) {
     if (out[i] != pad) return {};
   }

@@ -11,6 +11,9 @@
 
 namespace TL50 {
 
+// Bytes the cipher works on at a time.
+constexpr int32_t kBlowfishBlockSize = 8;
+
 uint32_t ReadUInt32BE(const uint8_t* bytes);
 void WriteUInt32BE(uint8_t* bytes, uint32_t word);
 

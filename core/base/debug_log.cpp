@@ -25,6 +25,8 @@ struct TLogState {
   std::string path;          // empty: no logging
   uint32_t endOffset = 0;    // file position after the last entry
   int32_t memoryLimit = 0;
+  bool holding = false;      // entries wait in held for the log to start
+  std::vector<std::string> held;  // complete entries, line ends included
 };
 
 // Never destroyed, so that destructors of other process-wide objects can
@@ -52,7 +54,57 @@ void AppendWithLineEnds(std::string& out, const char* text) {
   }
 }
 
+// One entry: the time stamp, ": ", the text and CR LF.
+std::string MakeEntry(const TString& message) {
+  std::string entry = TimeStamp();
+  entry += ": ";
+  AppendWithLineEnds(entry, message.CStr() != nullptr ? message.CStr() : "");
+  entry += kLineEnd;
+  return entry;
+}
+
+// Writes one entry at the end offset (after a wrap banner when the file has
+// grown past the limit); the state's mutex is held.
+void WriteEntry(TLogState& state, const std::string& entry) {
+  FILE* file = std::fopen(state.path.c_str(), "r+b");
+  if (file == nullptr) file = std::fopen(state.path.c_str(), "wb");
+  if (file == nullptr) return;
+  bool ok;
+  if (state.endOffset > kLogWrapLimit) {
+    state.endOffset = kLogWrapOffset;
+    ok = std::fseek(file, long(kLogWrapOffset), SEEK_SET) == 0 &&
+         std::fwrite(kWrapBanner, 1, sizeof(kWrapBanner) - 1, file) == sizeof(kWrapBanner) - 1;
+  } else {
+    ok = std::fseek(file, long(state.endOffset), SEEK_SET) == 0;
+  }
+  if (ok && std::fwrite(entry.data(), 1, entry.size(), file) == entry.size()) {
+    const long position = std::ftell(file);
+    if (position >= 0) state.endOffset = uint32_t(position);
+  }
+  std::fflush(file);
+  std::fclose(file);
+}
+
 }  // namespace
+
+void HoldLogLines() {
+  TLogState& state = State();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  state.holding = true;
+  state.path.clear();
+}
+
+std::vector<std::string> TakeHeldLogLines() {
+  TLogState& state = State();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  state.holding = false;
+  std::vector<std::string> lines;
+  lines.swap(state.held);
+  for (std::string& line : lines) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  }
+  return lines;
+}
 
 void SetLogDirectory(const char* folder) { SetLogDirectory(folder, kLogFileName); }
 
@@ -69,12 +121,18 @@ void SetLogDirectory(const char* folder, const char* fileName) {
   while (!dir.empty() && dir.back() == '/') dir.pop_back();
   if (dir.empty()) {
     state.path.clear();
+    state.holding = false;
+    state.held.clear();
     return;
   }
   mkdir(dir.c_str(), 0755);
   state.path = dir + "/" + (fileName != nullptr && fileName[0] != 0 ? fileName : kLogFileName);
   unlink(state.path.c_str());
   state.endOffset = 0;
+  // What was held while the log waited comes first.
+  state.holding = false;
+  for (const std::string& entry : state.held) WriteEntry(state, entry);
+  state.held.clear();
 }
 
 TString GetLogPath() {
@@ -92,30 +150,12 @@ int32_t GetLogMemoryLimit() {
 void WriteLogLine(const TString& message) {
   TLogState& state = State();
   std::lock_guard<std::mutex> guard(state.mutex);
+  if (state.holding) {
+    if (state.held.size() < kHeldLogLines) state.held.push_back(MakeEntry(message));
+    return;
+  }
   if (state.path.empty()) return;
-  FILE* file = std::fopen(state.path.c_str(), "r+b");
-  if (file == nullptr) file = std::fopen(state.path.c_str(), "wb");
-  if (file == nullptr) return;
-
-  std::string entry = TimeStamp();
-  entry += ": ";
-  AppendWithLineEnds(entry, message.CStr() != nullptr ? message.CStr() : "");
-  entry += kLineEnd;
-
-  bool ok;
-  if (state.endOffset > kLogWrapLimit) {
-    state.endOffset = kLogWrapOffset;
-    ok = std::fseek(file, long(kLogWrapOffset), SEEK_SET) == 0 &&
-         std::fwrite(kWrapBanner, 1, sizeof(kWrapBanner) - 1, file) == sizeof(kWrapBanner) - 1;
-  } else {
-    ok = std::fseek(file, long(state.endOffset), SEEK_SET) == 0;
-  }
-  if (ok && std::fwrite(entry.data(), 1, entry.size(), file) == entry.size()) {
-    const long position = std::ftell(file);
-    if (position >= 0) state.endOffset = uint32_t(position);
-  }
-  std::fflush(file);
-  std::fclose(file);
+  WriteEntry(state, MakeEntry(message));
 }
 
 const char* GetDxErrorText(uint32_t resultCode) {

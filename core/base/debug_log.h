@@ -8,7 +8,10 @@
 // Entries from several threads are written one at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/base/tstring.h"
 
@@ -29,14 +32,25 @@ void SetLogDirectory(const char* folder);
 // empty: "logfile.txt"), for a second copy of the program.
 void SetLogDirectory(const char* folder, const char* fileName);
 
+// From now until the next SetLogDirectory no log file is written: entries
+// are kept in memory instead (at most kHeldLogLines; later ones are
+// dropped), and SetLogDirectory writes them first. So a log is started,
+// and the last run's deleted, only once the program knows it will run.
+constexpr size_t kHeldLogLines = 1000;
+void HoldLogLines();
+// Ends the holding without starting a log (nothing is logged until the next
+// SetLogDirectory): the entries held, oldest first (time stamp, ": ", text,
+// without line ends).
+std::vector<std::string> TakeHeldLogLines();
+
 // The current log file path; empty while nothing is logged.
 TString GetLogPath();
 
 // The memory limit last given through SetLogDirectory (0 until then).
 int32_t GetLogMemoryLimit();
 
-// Appends one entry; does nothing while the log path is empty or the file
-// cannot be opened.
+// Appends one entry (or holds it, see HoldLogLines); does nothing while
+// the log path is empty or the file cannot be opened.
 void WriteLogLine(const TString& message);
 
 // The name, ": " and description of a device-layer result code. The text

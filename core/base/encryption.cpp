@@ -12,7 +12,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr int32_t kBlockSize = 8;
 
 bool IsAsciiText(const TString& text) {
   for (const char* at = text.CStr(); at != nullptr && *at != 0; ++at) {
@@ -72,7 +71,7 @@ int32_t TEncryption::Encrypt(const void* bytes, int32_t length, void* out, int32
     mLastLength = 0;
     return 0;
   }
-  const int32_t cipherLength = length + kBlockSize - length % kBlockSize;
+  const int32_t cipherLength = length + kBlowfishBlockSize - length % kBlowfishBlockSize;
   const int32_t needed = base64 ? Base64EncodedLength(cipherLength) + 1 : cipherLength;
   if (out == nullptr || capacity < needed) return needed;
 

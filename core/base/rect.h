@@ -84,6 +84,11 @@ struct TRect {
     return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
   }
 
+  // True when other lies wholly inside this rectangle (edges may coincide).
+  bool Contains(const TRect& other) const {
+    return left <= other.left && top <= other.top && other.right <= right && other.bottom <= bottom;
+  }
+
   // This rectangle becomes the bounding box of a and b (either may be this).
   TRect& Union(const TRect& a, const TRect& b) {
     Set(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 
 namespace TL50 {
 
@@ -40,6 +41,8 @@ struct TFindFlags {
 // Free helpers on UTF-8 text (the lead byte alone decides a character's size).
 
 int Utf8EncodeChar(uint32_t codePoint, char* out);  // bytes written, 0 when rejected
+// Appends the character's UTF-8 bytes to out; nothing when rejected.
+void AppendUtf8(std::string* out, uint32_t codePoint);
 uint32_t Utf8DecodeChar(const char* text);          // 0 for NUL or malformed
 int32_t Utf8CharCount(const char* text);
 int32_t Utf8ByteCount(const char* text, int32_t charCount);

@@ -34,6 +34,11 @@ int Utf8EncodeChar(uint32_t codePoint, char* out) {
   return 4;
 }
 
+void AppendUtf8(std::string* out, uint32_t codePoint) {
+  char encoded[4];
+  out->append(encoded, size_t(Utf8EncodeChar(codePoint, encoded)));
+}
+
 uint32_t Utf8DecodeChar(const char* text) {
   static const uint32_t kOffsets[5] = {0, 0, 0x3080, 0xE2080, 0x3C82080};
   const unsigned char lead = static_cast<unsigned char>(text[0]);

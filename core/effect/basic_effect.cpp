@@ -44,16 +44,16 @@ void TBasicEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   TEffect::WriteMessage(message);
 }
 
-void TBasicEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
+void TBasicEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
   const TlProtoBuf::BasicEffect& settings = message.basic_effect();
   SetTextureFilter(kFilterInMessage.FromMessage(settings.filter()));
   SetTextureAddress(kAddressInMessage.FromMessage(settings.address_u()),
                     kAddressInMessage.FromMessage(settings.address_v()));
   if (settings.has_texture()) {
     const std::string& name = settings.texture();
-    SetTexture(FindEffectTexture(contextPath, TString(name.data(), name.size())));
+    SetTexture(FindEffectTexture(baseName, TString(name.data(), name.size())));
   }
-  TEffect::ReadMessage(contextPath, message);
+  TEffect::ReadMessage(baseName, message);
 }
 
 }  // namespace TL50

@@ -41,7 +41,7 @@ class TBasicEffect : public TEffect {
   void WriteMessage(TlProtoBuf::Effect* message) const override;
   // The texture is looked up beside the model file first, then by its name
   // alone.
-  void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) override;
+  void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) override;
 
  protected:
   // No texture, linear filtering, clamped addressing.

@@ -73,7 +73,7 @@ void TEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   if (mNext) mNext->WriteMessage(message->mutable_chained());
 }
 
-void TEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
+void TEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
   const TlProtoBuf::AbstractEffect& settings = message.abstract_effect();
   SetDepthWrite(settings.depth_write());
   SetDepthTest(settings.depth_test());
@@ -82,7 +82,7 @@ void TEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& 
   // message and keeps its value.
   SetSetting(mBlendMode, kBlendModeInMessage.FromMessage(settings.blend_mode()));
   SetCullMode(kCullModeInMessage.FromMessage(settings.cull_mode()));
-  if (message.has_chained()) SetNext(CreateEffectFromMessage(contextPath, message.chained()));
+  if (message.has_chained()) SetNext(CreateEffectFromMessage(baseName, message.chained()));
 }
 
 }  // namespace TL50

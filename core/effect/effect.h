@@ -9,8 +9,12 @@
 //
 // Settings change only through setters that mark the effect changed when the
 // value really differs; the renderer consumes that mark through HasChanged and
-// flushes its batch. Effects are shared objects (Create, Clone) used on the
-// main thread only.
+// flushes its batch. Effects are shared objects (Create, Clone).
+//
+// Threads: a model file's effects are made and read from their messages on
+// the thread that loads the file (normally the loader), before anything
+// else sees them; from then on they are set, applied and drawn on the main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -80,9 +84,11 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
 
   // Writes the settings into a model-file effect message.
   virtual void WriteMessage(TlProtoBuf::Effect* message) const;
-  // Reads the settings from a model-file effect message; contextPath is the
-  // path of the model file, against which texture names are resolved.
-  virtual void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message);
+  // Reads the settings from a model-file effect message; baseName is the
+  // base name of the model file's container ("models/hero" for
+  // "models/hero.p3d"), whose folder part texture names are resolved
+  // against.
+  virtual void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message);
 
   // Blend modes are the device's 0..6; -1 when a file left it unset. Modes 1
   // and 5 also switch the alpha test off (reference 0), every other mode

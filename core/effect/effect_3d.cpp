@@ -1,6 +1,8 @@
 #include "core/effect/effect_3d.h"
 
+#include "core/asset/kind_cast.h"
 #include "core/effect/effect_message_values.h"
+#include "core/effect/toon_shading_effect.h"
 #include "core/model/message_convert.h"
 #include "core/model/proto/effect.pb.h"
 #include "core/render/renderer.h"
@@ -8,6 +10,13 @@
 #include "core/render/renderer_state.h"
 
 namespace TL50 {
+
+void SetEffectChainLight(const TEffectHandle& first, int32_t index, const TLight& light) {
+  for (TEffectHandle effect = first; effect; effect = effect->GetNext()) {
+    if (auto lit = KindCast<T3dEffect>(effect)) lit->SetLight(index, light);
+    if (auto toon = KindCast<TToonShadingEffect>(effect)) toon->SetLight(index, light);
+  }
+}
 
 void ApplyEffectLights(TRendererImpl& impl, const TLight* ownLights, int32_t ownCount, const TRenderState& scene,
                        int32_t slotCount) {
@@ -52,8 +61,8 @@ void T3dEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   ColorToMessage(mAmbientColor, settings->mutable_ambient());
 }
 
-void T3dEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
-  TBasicEffect::ReadMessage(contextPath, message);
+void T3dEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
+  TBasicEffect::ReadMessage(baseName, message);
   const TlProtoBuf::Effect3d& settings = message.effect3d();
   SetMaterial(MaterialFromMessage(settings.material()));
   SetUseOwnAmbient(settings.use_ambient());

@@ -29,6 +29,13 @@ enum : int32_t {
 void ApplyEffectLights(TRendererImpl& impl, const TLight* ownLights, int32_t ownCount, const TRenderState& scene,
                        int32_t slotCount);
 
+// Gives the light, in that slot, to every lit effect of the chain that
+// starts at the effect (3D and inking effects, and toon shading; others are
+// passed over). A model file's effects start with their lights off and the
+// scene's lights are fixed once the renderer runs: this is how a loaded
+// model gets a light of its own.
+void SetEffectChainLight(const TEffectHandle& first, int32_t index, const TLight& light);
+
 class T3dEffect : public TBasicEffect {
  public:
   static constexpr int32_t kLightCount = 4;
@@ -48,7 +55,7 @@ class T3dEffect : public TBasicEffect {
   bool Apply(TRendererImpl& impl, TRendererState& state) override;
 
   void WriteMessage(TlProtoBuf::Effect* message) const override;
-  void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) override;
+  void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) override;
 
   // Set by the model-file readers; does not mark the effect changed.
   void SetShadeMode(int32_t mode) { mShadingMode = mode; }

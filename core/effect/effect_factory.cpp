@@ -9,7 +9,7 @@
 
 namespace TL50 {
 
-TEffectHandle CreateEffectFromMessage(const TString& contextPath,
+TEffectHandle CreateEffectFromMessage(const TString& baseName,
                                       const TlProtoBuf::Effect& message) {
   TEffectHandle effect;
   if (message.has_inking_effect()) {
@@ -29,7 +29,7 @@ TEffectHandle CreateEffectFromMessage(const TString& contextPath,
   } else {
     return effect;
   }
-  effect->ReadMessage(contextPath, message);
+  effect->ReadMessage(baseName, message);
   return effect;
 }
 

@@ -6,14 +6,13 @@ namespace TL50 {
 
 TString GetEffectTextureName(TTexture& texture) { return texture.GetFileName(); }
 
-TTextureHandle FindEffectTexture(const TString& contextPath, const TString& name) {
-  int32_t slash = contextPath.FindChar('/', kFindReverse);
-  TString besideModel = slash >= 0 ? contextPath.Substring(0, slash) : TString("");
+TTextureHandle FindEffectTexture(const TString& baseName, const TString& name) {
+  int32_t slash = baseName.FindChar('/', kFindReverse);
+  TString besideModel = slash >= 0 ? baseName.Substring(0, slash) : TString("");
   besideModel.Append("/");
   besideModel.Append(name);
-  TTextureHandle texture = GetTexture(besideModel);
-  if (!texture) texture = GetTexture(name);
-  return texture;
+  // The picture beside the model wins when there is one.
+  return GetTexture(HasTexture(besideModel) ? besideModel : name);
 }
 
 }  // namespace TL50

@@ -12,9 +12,9 @@ TString GetEffectTextureName(TTexture& texture);
 
 // The texture of a name stored in an effect message, loaded by GetTexture
 // (the cached one, else a new one queued for loading): first the name
-// beside the model file (the folder part of contextPath, "/" and the name;
+// beside the model file (the folder part of baseName, "/" and the name;
 // with no folder just "/" and the name), then the name alone. Empty when
 // neither gives a texture.
-TTextureHandle FindEffectTexture(const TString& contextPath, const TString& name);
+TTextureHandle FindEffectTexture(const TString& baseName, const TString& name);
 
 }  // namespace TL50

@@ -78,8 +78,8 @@ void TInkingEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   ColorToMessage(mInkColor, settings->mutable_ink_color());
 }
 
-void TInkingEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
-  T3dEffect::ReadMessage(contextPath, message);
+void TInkingEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
+  T3dEffect::ReadMessage(baseName, message);
   SetInkWidth(message.inking_effect().ink_width());
   SetInkColor(ColorFromMessage(message.inking_effect().ink_color()));
 }

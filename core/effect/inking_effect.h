@@ -36,7 +36,7 @@ class TInkingEffect : public T3dEffect {
             int32_t indexCount) override;
 
   void WriteMessage(TlProtoBuf::Effect* message) const override;
-  void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) override;
+  void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) override;
 
   void SetInkColor(const TColor& color) { SetSetting(mInkColor, color); }
   const TColor& GetInkColor() const { return mInkColor; }

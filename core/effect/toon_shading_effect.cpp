@@ -9,12 +9,6 @@
 
 namespace TL50 {
 
-namespace {
-
-TString MessageText(const std::string& text) { return TString(text.data(), unsigned(text.size())); }
-
-}  // namespace
-
 TToonShadingEffectHandle TToonShadingEffect::Create() {
   return TToonShadingEffectHandle(new TToonShadingEffect());
 }
@@ -52,14 +46,14 @@ void TToonShadingEffect::WriteMessage(TlProtoBuf::Effect* message) const {
   TEffect::WriteMessage(message);
 }
 
-void TToonShadingEffect::ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) {
+void TToonShadingEffect::ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) {
   const TlProtoBuf::ToonShadingEffect& settings = message.toon_shading_effect();
   if (settings.has_texture()) mTexture = ::TL50::GetTexture(MessageText(settings.texture()));
   if (settings.has_shading_texture()) mRampTexture = ::TL50::GetTexture(MessageText(settings.shading_texture()));
   SetUseOwnAmbient(settings.use_ambient());
   SetAmbientColor(ColorFromMessage(settings.ambient()));
   SetMaterial(MaterialFromMessage(settings.material()));
-  TEffect::ReadMessage(contextPath, message);
+  TEffect::ReadMessage(baseName, message);
 }
 
 }  // namespace TL50

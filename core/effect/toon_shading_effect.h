@@ -38,7 +38,7 @@ class TToonShadingEffect : public TEffect {
 
   void WriteMessage(TlProtoBuf::Effect* message) const override;
   // Both textures are looked up by their names alone.
-  void ReadMessage(const TString& contextPath, const TlProtoBuf::Effect& message) override;
+  void ReadMessage(const TString& baseName, const TlProtoBuf::Effect& message) override;
 
   void SetTexture(const TTextureHandle& texture) { mTexture = texture; }
   void SetRampTexture(const TTextureHandle& texture) { mRampTexture = texture; }

@@ -12,6 +12,11 @@ namespace TL50 {
 // below 1 reads; any other value of 1 or more opens a disk file for reading
 // but still counts as writing for name resolution and folder creation.
 enum : int32_t {
+  // Reads for as long as the program runs (a streamed sound): an entry of a
+  // pack is read from the pack's file as it is asked for instead of from
+  // the pack's mapping, so a pack cut short on disk meanwhile ends the
+  // entry early instead of faulting the process.
+  kFileModeStream = -1,
   kFileModeRead = 0,
   kFileModeWrite = 1,      // truncating
   kFileModeAppend = 2,

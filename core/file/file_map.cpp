@@ -27,17 +27,22 @@ bool TFileMapData::Open(const TString& path) {
   }
   size_t size = static_cast<size_t>(info.st_size);
   void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);  // the mapping keeps the file
-  if (view == MAP_FAILED) return false;
+  if (view == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
   mView = static_cast<const uint8_t*>(view);
   mSize = size;
+  mFile = fd;
   return true;
 }
 
 void TFileMapData::Close() {
   if (mView != nullptr) munmap(const_cast<uint8_t*>(mView), mSize);
+  if (mFile >= 0) close(mFile);
   mView = nullptr;
   mSize = 0;
+  mFile = -1;
 }
 
 TFileMapHandler::TFileMapHandler() : mData(std::make_shared<TFileMapData>()) {}

@@ -9,7 +9,8 @@
 
 namespace TL50 {
 
-// Owns one mapping of a whole file.
+// Owns one mapping of a whole file, and the file's descriptor, kept open
+// for the entries that are read from the file instead of the mapping.
 class TFileMapData {
  public:
   TFileMapData() = default;
@@ -25,10 +26,13 @@ class TFileMapData {
 
   const uint8_t* GetView() const { return mView; }
   size_t GetSize() const { return mSize; }
+  // The file's descriptor while mapped, else -1.
+  int GetFile() const { return mFile; }
 
  private:
   const uint8_t* mView = nullptr;
   size_t mSize = 0;
+  int mFile = -1;
 };
 
 // A handle of a mapping; copies share one TFileMapData, which is closed
@@ -47,6 +51,7 @@ class TFileMapHandler {
 
   const uint8_t* GetData() const { return mData->GetView(); }
   size_t GetSize() const { return mData->GetSize(); }
+  int GetFile() const { return mData->GetFile(); }
   const TString& GetPath() const { return mPath; }
 
  private:

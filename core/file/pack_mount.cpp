@@ -1,5 +1,7 @@
 #include "core/file/pack_mount.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -110,12 +112,17 @@ void MountFlatFileFolder(const TString& folder, TAssetNameMap& map) {
   }
 }
 
-TPackLookup LookUpMountedPack(uint32_t packIndex, const uint8_t** view, size_t* size) {
+TPackLookup LookUpMountedPack(uint32_t packIndex, const uint8_t** view, size_t* size, int* file) {
   TMutexLock lock(PackMutex());
   const std::vector<TFileMapHandler>& packs = MountedPacks();
   if (packIndex >= packs.size()) return TPackLookup::kUnknown;
   *view = packs[packIndex].GetData();
   *size = packs[packIndex].GetSize();
+  if (file != nullptr) {
+    const int own = packs[packIndex].GetFile();
+    // A duplicate stays valid after a remount closes the pack's own.
+    *file = *view != nullptr && own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0) : -1;
+  }
   return *view != nullptr ? TPackLookup::kMapped : TPackLookup::kNotMapped;
 }
 

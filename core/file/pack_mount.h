@@ -24,8 +24,10 @@ void MountFlatFile(TAssetNameMap& map, const TString& packPath);
 // ascending name order, so a later pack's entries replace an earlier one's.
 void MountFlatFileFolder(const TString& folder, TAssetNameMap& map);
 
-// The mapping of a mounted pack, for pack-entry bodies.
+// The mapping of a mounted pack, for pack-entry bodies. With `file`, a
+// mapped pack also gives a descriptor of its file of the caller's own (a
+// duplicate, which the caller closes), or -1 when none can be made.
 enum class TPackLookup { kUnknown, kNotMapped, kMapped };
-TPackLookup LookUpMountedPack(uint32_t packIndex, const uint8_t** view, size_t* size);
+TPackLookup LookUpMountedPack(uint32_t packIndex, const uint8_t** view, size_t* size, int* file = nullptr);
 
 }  // namespace TL50

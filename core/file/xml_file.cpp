@@ -65,12 +65,7 @@ int32_t MaxElementDepth(const std::string& text, int32_t limit) {
 
 }  // namespace
 
-// Reads the rest of the file and parses it; the name is for the log.
-static bool ParseXmlFile(TiXmlDocument& document, TFile& file, const char* name) {
-  if (!file.IsOpen()) return false;
-  std::string text;
-  char chunk[65536];
-  for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name) {
   document.Clear();
   if (MaxElementDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
     WriteLogLine(TString::Format("XML document %s nests elements deeper than %d levels; not read", name,
@@ -84,6 +79,20 @@ static bool ParseXmlFile(TiXmlDocument& document, TFile& file, const char* name)
   text.append(4, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
+}
+
+// Reads the rest of the file and parses it; the name is for the log.
+static bool ParseXmlFile(TiXmlDocument& document, TFile& file, const char* name) {
+  if (!file.IsOpen()) return false;
+  std::string text;
+  char chunk[65536];
+  for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+  return ParseXmlText(document, std::move(text), name);
+}
+
+TString XmlAttributeText(const TiXmlElement& element, const char* name) {
+  const char* value = element.Attribute(name);
+  return TString(value != nullptr ? value : "");
 }
 
 bool LoadXmlDocument(TiXmlDocument& document, TFile& file) { return ParseXmlFile(document, file, "(open file)"); }

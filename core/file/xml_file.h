@@ -3,14 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/base/tstring.h"
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace TL50 {
 
 class TFile;
+
+// The declaration our own documents start with.
+constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
+
+// The attribute's text; empty when the element has no such attribute.
+TString XmlAttributeText(const TiXmlElement& element, const char* name);
 
 // The deepest nesting of elements a document may have. The parser recurses
 // once per level, so deeper documents are refused before parsing.
@@ -22,6 +30,10 @@ constexpr int32_t kMaxXmlDepth = 1000;
 bool LoadXmlDocument(TiXmlDocument& document, const TString& name);
 // The same from the current position of an open file to its end.
 bool LoadXmlDocument(TiXmlDocument& document, TFile& file);
+
+// Parses a text held in memory (up to its first NUL) under the same rules;
+// the name is for the log.
+bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name);
 
 // Writes the document in TinyXML's print form (mode 1: folders are made,
 // an old file is replaced). False when the file cannot be written.

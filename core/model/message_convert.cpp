@@ -2,6 +2,10 @@
 
 namespace TL50 {
 
+TString MessageText(const std::string& text) { return TString(text.data(), unsigned(text.size())); }
+
+std::string MessageString(const TString& text) { return std::string(text.CStr(), size_t(text.ByteLength())); }
+
 TVec2 Vec2FromMessage(const TlProtoBuf::Vec2& message) {
   return TVec2(message.x(), message.y());
 }

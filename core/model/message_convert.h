@@ -8,8 +8,11 @@
 // Writing sets every field it writes, creating sub-messages as needed.
 #pragma once
 
+#include <string>
+
 #include "core/base/color.h"
 #include "core/base/matrix.h"
+#include "core/base/tstring.h"
 #include "core/base/vec.h"
 #include "core/model/proto/color.pb.h"
 #include "core/model/proto/mat.pb.h"
@@ -22,6 +25,11 @@
 #include "core/render/vertex_array.h"
 
 namespace TL50 {
+
+// A text field of a message (names, file names) as an engine string, and
+// back; every byte is kept.
+TString MessageText(const std::string& text);
+std::string MessageString(const TString& text);
 
 TVec2 Vec2FromMessage(const TlProtoBuf::Vec2& message);
 void Vec2ToMessage(const TVec2& value, TlProtoBuf::Vec2* message);

@@ -22,6 +22,12 @@ constexpr const char kInstallFileName[] = "install.txt";
 constexpr const char kSetAsideSuffix[] = ".bad";
 // Another process committing holds the file briefly; wait that long, no more.
 constexpr int kBusyTimeoutMs = 500;
+// At the start the players must be read: wait longer.
+constexpr int kStartBusyWaitMs = 5000;
+constexpr int kBusyStepMs = 10;
+constexpr const char kHeldByAnother[] =
+    "TPrefsStorage: \"%s\" is held by another program; this run keeps its changes in memory and leaves the "
+    "stored players alone";
 
 constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
@@ -43,8 +49,13 @@ bool IsDamageCode(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// The database's own consistency check: kNotADatabase when the file is not
-// a database or is damaged.
+bool IsBusyCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The database's own consistency check: SQLITE_OK, a damage code when the
+// file is not a database or is damaged, or another error code.
 int CheckIntegrity(sqlite3* db) {
   sqlite3_stmt* statement = nullptr;
   int result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
@@ -67,10 +78,17 @@ TString TextBeforeNul(const std::vector<uint8_t>& bytes) {
   return bytes.empty() ? TString("") : TString(text, unsigned(strnlen(text, bytes.size())));
 }
 
+std::function<bool(int)>& BusyWaitForTests() {
+  static std::function<bool(int)> wait;
+  return wait;
+}
+
 }  // namespace
 
+void SetPrefsBusyWaitForTests(std::function<bool(int attempt)> wait) { BusyWaitForTests() = std::move(wait); }
+
 TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* cipher)
-    : mWritable(writable), mCipher(cipher) {
+    : mWritable(writable), mCipher(cipher), mBusyWaitMs(kStartBusyWaitMs) {
   if (mWritable && path.IsEmpty()) {
     WriteLogLine("TPrefsStorage: no file for the preferences; they live in memory for this run");
     mWritable = false;
@@ -83,8 +101,10 @@ TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* ci
     }
     if (result != TOpenResult::kOk) {
       CloseDatabase();
-      WriteLogLine(TString::Format(
-          "TPrefsStorage: cannot write \"%s\"; changes live in memory for this run", path.CStr()));
+      WriteLogLine(TString::Format(result == TOpenResult::kBusy
+                                       ? kHeldByAnother
+                                       : "TPrefsStorage: cannot write \"%s\"; changes live in memory for this run",
+                                   path.CStr()));
       mWritable = false;
       OpenPrivateCopy(path);
     }
@@ -96,8 +116,27 @@ TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* ci
   CheckLastKey();
   FindInstall();
   LoadUsers();
+  if (mReadFailed && mWritable) {
+    // What was read may be short of the stored players: nothing of this
+    // run may be written over them.
+    WriteLogLine(TString::Format(kHeldByAnother, path.CStr()));
+    mWritable = false;
+  }
+  mBusyWaitMs = kBusyTimeoutMs;
   // A new installation's row reaches the file at once.
   if (mInstallId < 0) Commit();
+}
+
+int TPrefsStorage::WaitWhileBusy(void* storage, int attempt) {
+  if (const std::function<bool(int)>& wait = BusyWaitForTests()) return wait(attempt) ? 1 : 0;
+  const int32_t limit = storage != nullptr ? static_cast<const TPrefsStorage*>(storage)->mBusyWaitMs : kBusyTimeoutMs;
+  if (int64_t(attempt) * kBusyStepMs >= limit) return 0;
+  usleep(kBusyStepMs * 1000);
+  return 1;
+}
+
+TPrefsStorage::TOpenResult TPrefsStorage::FailureOf(sqlite3* db) const {
+  return IsBusyCode(sqlite3_errcode(db)) ? TOpenResult::kBusy : TOpenResult::kNotADatabase;
 }
 
 TPrefsStorage::~TPrefsStorage() {
@@ -116,7 +155,7 @@ TPrefsStorage::TOpenResult TPrefsStorage::OpenFile(const TString& path) {
     CloseDatabase();
     return TOpenResult::kFailed;
   }
-  sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+  sqlite3_busy_handler(mDb, &WaitWhileBusy, this);
   if (sqlite3_db_readonly(mDb, "main") != 0) {
     CloseDatabase();
     return TOpenResult::kFailed;
@@ -124,13 +163,16 @@ TPrefsStorage::TOpenResult TPrefsStorage::OpenFile(const TString& path) {
   const int check = CheckIntegrity(mDb);
   if (check != SQLITE_OK) {
     CloseDatabase();
-    return IsDamageCode(check) ? TOpenResult::kNotADatabase : TOpenResult::kFailed;
+    // A file held by another program past the wait is not damaged.
+    return IsDamageCode(check) ? TOpenResult::kNotADatabase
+                               : IsBusyCode(check) ? TOpenResult::kBusy : TOpenResult::kFailed;
   }
   // A crash may lose the last commits' pages only when the disk lies; every
   // commit is flushed through the rollback journal.
   if (!RunSql(mDb, "PRAGMA journal_mode=DELETE") || !RunSql(mDb, "PRAGMA synchronous=FULL")) {
+    const TOpenResult result = IsBusyCode(sqlite3_errcode(mDb)) ? TOpenResult::kBusy : TOpenResult::kFailed;
     CloseDatabase();
-    return TOpenResult::kFailed;
+    return result;
   }
   const TOpenResult result = PrepareSchema();
   if (result != TOpenResult::kOk) CloseDatabase();
@@ -146,7 +188,7 @@ bool TPrefsStorage::OpenPrivateCopy(const TString& path) {
   sqlite3* source = nullptr;
   if (path.IsNotEmpty() && access(path.CStr(), R_OK) == 0 &&
       sqlite3_open_v2(path.CStr(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(source, kBusyTimeoutMs);
+    sqlite3_busy_handler(source, &WaitWhileBusy, this);
     sqlite3_backup* backup = sqlite3_backup_init(mDb, "main", source, "main");
     copied = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
     sqlite3_backup_finish(backup);
@@ -169,14 +211,17 @@ bool TPrefsStorage::OpenPrivateCopy(const TString& path) {
 
 TPrefsStorage::TOpenResult TPrefsStorage::PrepareSchema() {
   TSqlStatement count;
-  if (!count.Prepare(mDb, kCountSchemaTables)) return TOpenResult::kNotADatabase;
+  if (!count.Prepare(mDb, kCountSchemaTables)) return FailureOf(mDb);
   const int64_t tables = count.Step() ? count.ColumnInt(0) : 0;
+  const bool counted = !count.Failed();
   count.Finalize();
+  if (!counted && IsBusyCode(sqlite3_errcode(mDb))) return TOpenResult::kBusy;
   if (tables < kSchemaTableCount) {
     const bool created = RunSql(mDb, "BEGIN IMMEDIATE") && RunSql(mDb, kSchema) && RunSql(mDb, "COMMIT");
     if (!created) {
+      const TOpenResult result = IsBusyCode(sqlite3_errcode(mDb)) ? TOpenResult::kBusy : TOpenResult::kFailed;
       if (!sqlite3_get_autocommit(mDb)) RunSql(mDb, "ROLLBACK");
-      return TOpenResult::kFailed;
+      return result;
     }
   }
 
@@ -196,7 +241,7 @@ TPrefsStorage::TOpenResult TPrefsStorage::PrepareSchema() {
       mSelectUserValue.Prepare(mDb, "SELECT value FROM user_value WHERE user_id = ?1 AND key = ?2") &&
       mUpsertUserValue.Prepare(
           mDb, "INSERT OR REPLACE INTO user_value(user_id, key, value) VALUES(?1, ?2, ?3)");
-  return prepared ? TOpenResult::kOk : TOpenResult::kNotADatabase;
+  return prepared ? TOpenResult::kOk : FailureOf(mDb);
 }
 
 void TPrefsStorage::SetFileAside(const TString& path) {
@@ -239,6 +284,7 @@ TString TPrefsStorage::ReadInstallKey() {
       // An empty file asks for the identity of the last run.
       mSelectMeta.BindText(1, kLastKeyName);
       if (mSelectMeta.Step()) key = TextBeforeNul(mSelectMeta.ColumnBytes(0));
+      mReadFailed = mReadFailed || mSelectMeta.Failed();
       mSelectMeta.Reset();
     } else {
       std::vector<char> text(size_t(size) + 1, '\0');
@@ -266,6 +312,7 @@ void TPrefsStorage::CheckLastKey() {
     const std::vector<uint8_t> stored = mSelectMeta.ColumnBytes(0);
     same = stored.size() == size_t(length) && std::memcmp(stored.data(), text, stored.size()) == 0;
   }
+  mReadFailed = mReadFailed || mSelectMeta.Failed();
   mSelectMeta.Reset();
   mLastKeyPending = !same;
 }
@@ -274,6 +321,7 @@ void TPrefsStorage::FindInstall() {
   mInstallId = -1;
   mSelectInstall.BindText(1, mInstallKey);
   if (mSelectInstall.Step()) mInstallId = mSelectInstall.ColumnInt(0);
+  mReadFailed = mReadFailed || mSelectInstall.Failed();
   mSelectInstall.Reset();
 }
 
@@ -282,6 +330,7 @@ void TPrefsStorage::LoadUsers() {
   if (mInstallId < 0) return;
   mSelectUsers.BindInt(1, mInstallId);
   while (mSelectUsers.Step()) mUserIds.push_back(mSelectUsers.ColumnInt(0));
+  mReadFailed = mReadFailed || mSelectUsers.Failed();
 }
 
 // ---------------------------------------------------------------------------

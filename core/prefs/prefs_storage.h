@@ -16,9 +16,15 @@
 // lock, or the write fails, they stay in memory for the next commit
 // (logged); nothing is lost while the program runs. A storage that is not
 // writable works on a private copy in memory and never touches the file.
+//
+// At the start another program's hold on the file (another copy
+// committing) is waited out for a while. A file still held after that is
+// never taken for an empty one: the run keeps to memory (logged) and leaves
+// the stored players alone.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +38,11 @@ struct sqlite3;
 namespace TL50 {
 
 class TEncryption;
+
+// Tests: called in place of waiting while another program holds the file,
+// with the number of the attempt; answers whether to try again. Null puts
+// the real wait back.
+void SetPrefsBusyWaitForTests(std::function<bool(int attempt)> wait);
 
 class TPrefsStorage {
  public:
@@ -69,7 +80,12 @@ class TPrefsStorage {
   TString ReadInstallKey();
 
  private:
-  enum class TOpenResult { kOk, kNotADatabase, kFailed };
+  // kBusy: another program held the file past the wait.
+  enum class TOpenResult { kOk, kNotADatabase, kBusy, kFailed };
+
+  // The busy handler of the connections: waits up to mBusyWaitMs.
+  static int WaitWhileBusy(void* storage, int attempt);
+  TOpenResult FailureOf(sqlite3* db) const;
 
   TOpenResult OpenFile(const TString& path);
   bool OpenPrivateCopy(const TString& path);
@@ -100,6 +116,11 @@ class TPrefsStorage {
 
   bool mWritable;
   TEncryption* mCipher;
+  // How long another program's hold on the file is waited out: long while
+  // the storage starts, so a run that starts while another copy commits
+  // reads the stored players; briefly afterwards, so a frame never waits long.
+  int32_t mBusyWaitMs;
+  bool mReadFailed = false;  // a start-up read failed (the file held past the wait)
   sqlite3* mDb = nullptr;
   TString mInstallKey;
   int64_t mInstallId = -1;        // -1 while this installation has no row in the file

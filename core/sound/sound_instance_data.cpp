@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char kFile[] = "sound_instance_data";
 
+// A decoded half goes into the device buffer in pieces of this size.
+constexpr uint32_t kHandOverPiece = 4096;
+
 // Every refill decodes here first. Only the sound thread refills, so in the
 // running program there is one; a thread that refills by hand gets its own.
 uint8_t* Scratch() {
@@ -28,7 +31,7 @@ uint8_t* Scratch() {
 
 TSoundInstanceData::TSoundInstanceData(const TClockHandle& clock, const TSoundDataSourceHandle& source,
                                        const std::shared_ptr<TSound>& sound, bool loop, bool weakSounds)
-    : TSoundSpooler(sound, source, weakSounds), mLoop(loop), mClock(clock) {
+    : TSoundSpooler(sound, source, weakSounds), mLoop(loop), mQueuedLength(GetTotalLength()), mClock(clock) {
   TSoundBufferDesc desc;
   desc.format.channels = GetChannels();
   desc.format.sampleRate = GetSampleRate();
@@ -170,8 +173,18 @@ void TSoundInstanceData::SetInstanceVolume(float volume) {
 
 void TSoundInstanceData::SetPosition(float seconds) {
   TMutexLock lock(mMutex);
-  Seek(seconds);
-  mEndOfData = GetTotalLength() <= seconds;
+  // The read position is the sound thread's: its next refill seeks.
+  mSeekPending = true;
+  mSeekSeconds = seconds;
+  ++mSeekCount;
+  mEndOfData = mQueuedLength <= seconds;
+}
+
+void TSoundInstanceData::TakeRequests() {
+  for (TEntry& entry : mQueuedEntries) mQueue.push_back(std::move(entry));
+  mQueuedEntries.clear();
+  if (mSeekPending) Seek(mSeekSeconds);
+  mSeekPending = false;
 }
 
 void TSoundInstanceData::AddNextSound(const std::shared_ptr<TSound>& sound) {
@@ -184,7 +197,8 @@ void TSoundInstanceData::AddNextSound(const std::shared_ptr<TSound>& sound) {
   TSoundDataSourceHandle source = sound->GetDataSource();
   if (!source) return;
   TMutexLock lock(mMutex);
-  PushSource(sound, source);
+  mQueuedEntries.push_back(MakeEntry(sound, source));
+  mQueuedLength += source->GetLength();
 }
 
 void TSoundInstanceData::SetPlaying(bool playing) {
@@ -193,66 +207,92 @@ void TSoundInstanceData::SetPlaying(bool playing) {
 }
 
 bool TSoundInstanceData::Update() {
-  TMutexLock lock(mMutex);
-  if (!mBuffer) {
-    // No device: the clock stands in for playback.
-    const double length = double(GetTotalLength()) * 1000.0;
-    const bool within = double(mClock->Now()) <= length;
-    if (!within) mDone = true;
-    return within;
-  }
-  if (!mPlaying) return false;
-
-  uint32_t play = 0xFFFFFFFF;
-  uint32_t write = 0xFFFFFFFF;
-  TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
   const uint32_t half = mBufferSize / 2;
   int32_t target;
-  if (mRestartPending) {
-    target = 1;
-  } else if (write < half) {
-    target = 2;
-  } else if (play > half) {
-    target = 1;
-  } else {
-    return true;
-  }
-
-  if (target == mLastHalf) {
-    if (mRestartPending) {
-      mRestartPending = false;
-      StartBuffer();
+  uint32_t seekCount;
+  {
+    TMutexLock lock(mMutex);
+    if (!mBuffer) {
+      // No device: the clock stands in for playback; a loop plays on until
+      // it is stopped.
+      if (mLoop) return !mDone;
+      const bool within = double(mClock->Now()) <= double(mQueuedLength) * 1000.0;
+      if (!within) mDone = true;
+      return within;
     }
-    return true;
-  }
-  if (mEndOfData && mEndHalf != 0 && target != mEndHalf) {
-    // The silent half has started: the last data has been heard.
-    mDone = true;
-    StopBuffer();
-    mPlaying = false;
-    return false;
+    if (!mPlaying) return false;
+
+    uint32_t play = 0xFFFFFFFF;
+    uint32_t write = 0xFFFFFFFF;
+    TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    if (mRestartPending) {
+      target = 1;
+    } else if (write < half) {
+      target = 2;
+    } else if (play > half) {
+      target = 1;
+    } else {
+      return true;
+    }
+
+    if (target == mLastHalf) {
+      if (mRestartPending) {
+        mRestartPending = false;
+        StartBuffer();
+      }
+      return true;
+    }
+    if (mEndOfData && mEndHalf != 0 && target != mEndHalf) {
+      // The silent half has started: the last data has been heard.
+      mDone = true;
+      StopBuffer();
+      mPlaying = false;
+      return false;
+    }
+    TakeRequests();
+    seekCount = mSeekCount;
   }
 
-  mLastHalf = target;
+  // Decoding, the long part of a refill, holds no lock: the main thread's
+  // volume changes, pauses and seeks meanwhile do not wait for it.
   uint8_t* scratch = Scratch();
   uint32_t written = 0;
-  mEndOfData = !Fill(half, scratch, &written, mLoop);
-  if (written == 0) mEndHalf = target;
+  const bool more = Fill(half, scratch, &written, mLoop);
 
-  void* first = nullptr;
-  void* second = nullptr;
-  uint32_t firstBytes = 0;
-  uint32_t secondBytes = 0;
-  const uint32_t offset = target == 1 ? 0 : half;
-  if (!TRELLIS_SOUND_CALL(mBuffer->Lock(offset, half, &first, &firstBytes, &second, &secondBytes), kFile)) {
-    return false;
+  {
+    TMutexLock lock(mMutex);
+    mQueuedLength = GetTotalLength();
+    for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
+    // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
+    // the next refill decodes it again from the new place.
+    if (mDone || seekCount != mSeekCount) return !mDone;
+    mLastHalf = target;
+    mEndOfData = !more;
+    if (written == 0) mEndHalf = target;
   }
-  // The rest of the half after the data is silence.
-  std::memcpy(first, scratch, firstBytes);
-  if (second != nullptr && secondBytes > 0) std::memcpy(second, scratch + firstBytes, secondBytes);
-  TRELLIS_SOUND_CALL(mBuffer->Unlock(first, firstBytes, second, secondBytes), kFile);
+  // Only this thread writes the buffer, so the copy needs no lock of ours; it
+  // goes in pieces, each under the device's own lock, which its output and
+  // the main thread's volume changes take too.
+  const uint32_t offset = target == 1 ? 0 : half;
+  for (uint32_t done = 0; done < half; done += kHandOverPiece) {
+    void* first = nullptr;
+    void* second = nullptr;
+    uint32_t firstBytes = 0;
+    uint32_t secondBytes = 0;
+    if (!TRELLIS_SOUND_CALL(mBuffer->Lock(offset + done, kHandOverPiece, &first, &firstBytes, &second, &secondBytes),
+                            kFile)) {
+      return false;
+    }
+    // The rest of the half after the data is silence.
+    std::memcpy(first, scratch + done, firstBytes);
+    if (second != nullptr && secondBytes > 0) std::memcpy(second, scratch + done + firstBytes, secondBytes);
+    TRELLIS_SOUND_CALL(mBuffer->Unlock(first, firstBytes, second, secondBytes), kFile);
+  }
 
-  if (mRestartPending) {
+  TMutexLock lock(mMutex);
+  // A restart that came during the copy starts the buffer at its own
+  // refill; a pause keeps it stopped until the resume.
+  if (mRestartPending && mPlaying && seekCount == mSeekCount && !mDone) {
     mRestartPending = false;
     StartBuffer();
   }

@@ -6,13 +6,17 @@
 //
 // Threads: Play, Stop, Pause, SetPosition, SetInstanceVolume and
 // AddNextSound come from the main thread; Update and SetVolume from the
-// sound thread (during a service pass, under the manager's lock) as well.
-// Every operation takes the object's own recursive lock for its whole
-// duration; the lock order is manager, then this object, then the device's
-// own. Only the sound thread reads the sources.
+// sound thread as well. Every operation takes the object's own recursive
+// lock, but a refill decodes outside it: the queue and its read position
+// (the spooler) belong to the sound thread, which alone reads the sources.
+// The main thread's seeks and queued sounds wait under the lock until the
+// next refill takes them, and a half decoded while a seek or restart came
+// is dropped and decoded again. The lock order is manager, then this
+// object, then the device's own.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "core/base/mutex.h"
@@ -67,6 +71,9 @@ class TSoundInstanceData : public TSoundSpooler {
   void ApplyAttenuation(int32_t attenuation);
   void StartBuffer();
   void StopBuffer();
+  // Under the lock, on the sound thread: the queued sounds and the seek the
+  // main thread left go to the spooler.
+  void TakeRequests();
 
   float mVolume = 1.0f;
   float mInstanceVolume = 1.0f;
@@ -82,6 +89,17 @@ class TSoundInstanceData : public TSoundSpooler {
   bool mLoop;
   bool mEndOfData = false;
   bool mGainWarned = false;
+  // Left by the main thread for the next refill.
+  std::deque<TEntry> mQueuedEntries;
+  bool mSeekPending = false;
+  float mSeekSeconds = 0.0f;
+  // Counts seeks (restarts included): a refill that sees it change while it
+  // decodes drops what it decoded.
+  uint32_t mSeekCount = 0;
+  // The lengths of the queue and of the sounds waiting for it, in seconds,
+  // for seeks and for the clock without a device (the queue itself is the
+  // sound thread's).
+  float mQueuedLength = 0.0f;
   int32_t mRefusedAttenuation = 1;  // no refused value yet (valid ones are <= 0)
   TMutex mMutex;
   TClockHandle mClock;

@@ -108,18 +108,24 @@ void TSoundManager::ServiceInstances() {
   // Instances dropped here may take their sounds and buffers with them:
   // they go after the lock is given back.
   std::vector<std::shared_ptr<TSoundInstance>> finished;
-  TMutexLock lock(mMutex);
-  for (auto it = mInstances.begin(); it != mInstances.end();) {
-    const std::shared_ptr<TSoundInstance>& instance = *it;
-    if (instance->IsDonePlaying()) {
-      finished.push_back(instance);
-      it = mInstances.erase(it);
-      continue;
+  std::vector<std::shared_ptr<TSoundInstance>> live;
+  {
+    TMutexLock lock(mMutex);
+    for (auto it = mInstances.begin(); it != mInstances.end();) {
+      const std::shared_ptr<TSoundInstance>& instance = *it;
+      if (instance->IsDonePlaying()) {
+        finished.push_back(instance);
+        it = mInstances.erase(it);
+        continue;
+      }
+      instance->SetVolume(GetEffectiveVolume(instance->GetGroup()));
+      live.push_back(instance);
+      ++it;
     }
-    instance->SetVolume(GetEffectiveVolume(instance->GetGroup()));
-    instance->Update();
-    ++it;
   }
+  // The refills decode: not under the lock, which the main thread takes for
+  // volume changes, suspension and new sounds. Only this thread refills.
+  for (const std::shared_ptr<TSoundInstance>& instance : live) instance->Update();
 }
 
 void TSoundManager::OnNextSound(const std::shared_ptr<TSoundInstance>& instance,

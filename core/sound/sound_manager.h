@@ -10,8 +10,10 @@
 //
 // Threads: the main thread changes volumes, suspends, adds instances and
 // delivers notifications; the sound thread runs a service pass about every
-// 30 ms, holding the manager's lock for the whole pass. Lock order: the
-// manager's lock, then an instance's, then the device's own.
+// 30 ms. A pass holds the manager's lock only to drop the finished
+// instances and give the others their volumes; it refills (decodes) after
+// letting go of it. Lock order: the manager's lock, then an instance's,
+// then the device's own.
 #pragma once
 
 #include <atomic>

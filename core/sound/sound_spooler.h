@@ -2,8 +2,9 @@
 // from a byte offset into its source; a looping queue plays its front
 // entry over and over.
 //
-// Threads: the sound thread fills; the main thread queues and seeks. The
-// owning TSoundInstanceData's lock guards both.
+// Threads: one at a time. In an instance the queue and its read position
+// are the sound thread's: TSoundInstanceData keeps the main thread's queued
+// sounds and seeks until a refill hands them over.
 #pragma once
 
 #include <cstdint>

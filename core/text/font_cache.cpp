@@ -11,7 +11,7 @@ namespace TL50 {
 
 namespace {
 
-std::unique_ptr<TFontCache> gInstance;
+std::unique_ptr<TFontCache> gFontCache;
 
 std::shared_ptr<TVectorFont> MakeBuiltInFont() {
   size_t size = 0;
@@ -40,11 +40,11 @@ bool HasTextExtent(const TVectorFont& font) {
 }
 
 TFontCache& TFontCache::GetInstance() {
-  if (gInstance == nullptr) gInstance = std::make_unique<TFontCache>();
-  return *gInstance;
+  if (gFontCache == nullptr) gFontCache = std::make_unique<TFontCache>();
+  return *gFontCache;
 }
 
-void TFontCache::ReleaseAll() { gInstance.reset(); }
+void TFontCache::ReleaseAll() { gFontCache.reset(); }
 
 TVectorFont* TFontCache::GetFont(const TString& name) { return Lookup(name).get(); }
 

@@ -15,7 +15,7 @@ namespace TL50 {
 
 namespace {
 
-THvMiniVecDraw* gInstance = nullptr;
+THvMiniVecDraw* gMiniVecDraw = nullptr;
 TTextWindowHooks gHooks;
 std::atomic<uint64_t> gOutlineGeneration{0};
 
@@ -33,20 +33,20 @@ float SafePosition(float v) {
 const TTextWindowHooks& GetTextWindowHooks() { return gHooks; }
 
 THvMiniVecDraw* THvMiniVecDraw::GetInstance() {
-  if (gInstance == nullptr) gInstance = new THvMiniVecDraw(true);
-  return gInstance;
+  if (gMiniVecDraw == nullptr) gMiniVecDraw = new THvMiniVecDraw(true);
+  return gMiniVecDraw;
 }
 
-THvMiniVecDraw* THvMiniVecDraw::FindInstance() { return gInstance; }
+THvMiniVecDraw* THvMiniVecDraw::FindInstance() { return gMiniVecDraw; }
 
 THvMiniVecDraw* THvMiniVecDraw::GetUncalibratedInstance() {
-  if (gInstance == nullptr) gInstance = new THvMiniVecDraw(false);
-  return gInstance;
+  if (gMiniVecDraw == nullptr) gMiniVecDraw = new THvMiniVecDraw(false);
+  return gMiniVecDraw;
 }
 
 void THvMiniVecDraw::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
+  delete gMiniVecDraw;
+  gMiniVecDraw = nullptr;
 }
 
 void THvMiniVecDraw::NoteOutlinesFreed() { ++gOutlineGeneration; }

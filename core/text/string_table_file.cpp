@@ -72,10 +72,6 @@ bool FindCell(const std::string& text, size_t from, size_t end, size_t* cellStar
   return true;
 }
 
-void AppendUtf8(std::string* out, uint32_t code) {
-  char encoded[4];
-  out->append(encoded, size_t(Utf8EncodeChar(code, encoded)));
-}
 
 // A character reference's code ("#65" or "#x41" between "&" and ";"); false
 // when it is none or names no character UTF-8 can hold.

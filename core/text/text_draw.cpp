@@ -14,7 +14,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kSoftHyphen = 173;
 
 TTextDisplayHooks gDisplayHooks;
 

@@ -27,6 +27,9 @@
 
 namespace TL50 {
 
+// The soft hyphen: drawn only where a line breaks after it.
+constexpr uint32_t kSoftHyphen = 173;
+
 class TVectorFont;
 
 enum TTextFlags : int32_t {

@@ -12,7 +12,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kSoftHyphen = 173;
 
 // Quarter pixels to the nearest integer, halves away from zero.
 int32_t RoundQuarters(float v) {
@@ -105,6 +104,7 @@ void TTextGraphic::Layout() {
   mCodes = DecodeCodePoints(mText);
   const std::vector<uint32_t>& codes = mCodes;
   const int32_t count = int32_t(codes.size());
+  const TTagEnds tagEnds(codes);
   TMarkupState& markup = *mMarkup;
   int32_t position = 0;
   int32_t pendingTab = 0;
@@ -148,7 +148,7 @@ void TTextGraphic::Layout() {
       for (bool open = true; open;) {
         // A tag closes the run before it.
         TMarkupTag tag;
-        if (codes[size_t(position)] == '<' && ParseMarkupTag(codes, position, &tag)) {
+        if (codes[size_t(position)] == '<' && ParseMarkupTag(codes, position, tagEnds, &tag)) {
           if (ApplyMarkupTag(tag, &markup)) {
             alignmentChanged = true;
             lineDone = true;

@@ -1,5 +1,6 @@
 #include "core/text/text_markup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,10 +26,6 @@ const struct {
     {"tab", TTagKind::kTab},
 };
 
-void AppendUtf8(std::string* out, uint32_t code) {
-  char encoded[4];
-  out->append(encoded, size_t(Utf8EncodeChar(code, encoded)));
-}
 
 void PushAlignment(TMarkupState* state, int32_t alignment) {
   if (state->alignIndex + 1 >= TMarkupState::kDepth) return;
@@ -60,10 +57,20 @@ bool TMarkupTag::FindAttribute(const char* name, std::string* value) const {
   return true;
 }
 
-bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, TMarkupTag* tag) {
+TTagEnds::TTagEnds(const std::vector<uint32_t>& codes) : mLength(int32_t(codes.size())) {
+  for (int32_t i = 0; i < mLength; ++i) {
+    if (codes[size_t(i)] == '>') mEnds.push_back(i);
+  }
+}
+
+int32_t TTagEnds::After(int32_t position) const {
+  const auto next = std::upper_bound(mEnds.begin(), mEnds.end(), position);
+  return next != mEnds.end() ? *next : mLength;
+}
+
+bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, const TTagEnds& ends, TMarkupTag* tag) {
   const int32_t count = int32_t(codes.size());
-  int32_t close = position + 1;
-  while (close < count && codes[size_t(close)] != '>') ++close;
+  const int32_t close = ends.After(position);
   if (close >= count) return false;
 
   tag->text.clear();

@@ -62,9 +62,24 @@ struct TMarkupTag {
   bool FindAttribute(const char* name, std::string* value) const;
 };
 
-// The tag starting at codes[position] (a "<"); false when no ">" follows,
-// and the "<" is then an ordinary character.
-bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, TMarkupTag* tag);
+// The places of ">" in a text, found once per layout, so that a text of
+// many "<" that no ">" closes still lays out in linear time.
+class TTagEnds {
+ public:
+  explicit TTagEnds(const std::vector<uint32_t>& codes);
+  // The index of the first ">" after the position; the text's length when
+  // there is none.
+  int32_t After(int32_t position) const;
+
+ private:
+  std::vector<int32_t> mEnds;
+  int32_t mLength;
+};
+
+// The tag starting at codes[position] (a "<"), ends being the text's ">"
+// places; false when no ">" follows, and the "<" is then an ordinary
+// character.
+bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, const TTagEnds& ends, TMarkupTag* tag);
 
 // Applies a tag's effect on the markup state (pushes and pops, flags,
 // links, outlines); line ends, tabs and the caret are the layout's. Returns

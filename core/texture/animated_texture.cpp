@@ -68,6 +68,7 @@ void TAnimatedTexture::Restore() {
 bool TAnimatedTexture::Load() {
   if (!ReadFile()) return false;
   if (!LoadImage()) return false;
+  mData->ClipFramesToSheet();
   if (HasOption(mData->fileName, "proxyload")) return true;  // the atlas builder hands the frames over
   if (mData->surface) {
     mData->BuildFrameTextures();

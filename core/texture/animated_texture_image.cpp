@@ -2,6 +2,7 @@
 #include "core/asset/asset_manager.h"
 #include "core/asset/asset_options.h"
 #include "core/base/debug_log.h"
+#include "core/base/log_once.h"
 #include "core/texture/animated_texture.h"
 #include "core/texture/proxy_texture.h"
 #include "core/texture/surface_texture.h"
@@ -44,6 +45,31 @@ bool TAnimatedTexture::LoadImage() {
   data.surface = surface;
   data.hasAlpha = surface->HasAlpha();
   return true;
+}
+
+void TAnimatedTextureData::ClipFramesToSheet() {
+  if (!surface) return;
+  const int64_t width = surface->GetWidth();
+  const int64_t height = surface->GetHeight();
+  auto clamp = [](int64_t v, int64_t low, int64_t high) { return v < low ? low : v > high ? high : v; };
+  bool clipped = false;
+  for (TAnimationFrame& frame : frames) {
+    const int64_t left = clamp(frame.x, 0, width);
+    const int64_t top = clamp(frame.y, 0, height);
+    const int64_t right = clamp(int64_t{frame.x} + frame.w, left, width);
+    const int64_t bottom = clamp(int64_t{frame.y} + frame.h, top, height);
+    if (left == frame.x && top == frame.y && right - left == frame.w && bottom - top == frame.h) continue;
+    frame.x = int32_t(left);
+    frame.y = int32_t(top);
+    frame.w = int32_t(right - left);
+    frame.h = int32_t(bottom - top);
+    clipped = true;
+  }
+  if (clipped) {
+    WriteLogLineOnce(TString("animation frames outside: ").Concat(fileName),
+                     TString::Format("Animation %s: frames reach outside its %dx%d image; they are cut to it",
+                                     fileName.CStr(), int(width), int(height)));
+  }
 }
 
 void TAnimatedTextureData::BuildFrameTextures() {

@@ -104,8 +104,13 @@ class TSurfaceTexture : public TTexture {
 // The texture cached under the name, of whatever texture kind (an animated
 // texture too); else a new texture of the name, queued for loading. Empty
 // for an empty name, a name cached as another kind of asset, or when no
-// image file is found.
+// image file is found; a missing picture is logged once per name (options
+// aside), so a picture that is only wanted when it exists is looked for
+// with HasTexture first.
 TTextureHandle GetTexture(const TString& name);
+// Whether GetTexture would find a picture of the name (cached, or an image
+// file); nothing is logged.
+bool HasTexture(const TString& name);
 // The asset manager's cached asset under the name.
 TAssetHandle FindCachedAsset(const TString& name);
 // The cached asset under the name when it is a texture.
@@ -113,7 +118,8 @@ TTextureHandle FindTexture(const TString& name);
 // A new surface texture of the name (see texture_lookup.cpp); with wait,
 // loaded before the call returns and empty when that failed.
 TSurfaceTextureHandle CreateTexture(const TString& name, bool wait = false);
-// The texture cached under image "." mask, else CreateMaskedTexture.
+// The texture cached under image "." mask, else CreateMaskedTexture; a
+// missing image or mask is logged once per name.
 TTextureHandle GetMaskedTexture(const TString& imageName, const TString& maskName);
 // A texture whose alpha comes from the mask image's red channel, cached
 // under image "?mask=" mask.

@@ -2,7 +2,9 @@
 // name.
 #include "core/asset/asset_kinds.h"
 #include "core/asset/asset_manager.h"
+#include "core/asset/asset_options.h"
 #include "core/asset/kind_cast.h"
+#include "core/base/log_once.h"
 #include "core/texture/surface_texture.h"
 #include "core/texture/texture_file.h"
 
@@ -27,6 +29,13 @@ TSurfaceTextureHandle CachedSurface(const TString& key, bool& found) {
   return KindCast<TSurfaceTexture>(cached);
 }
 
+// A picture asked for that no image file holds: one log line per name.
+void ReportMissingPicture(const TString& name) {
+  const TString plain = StripAssetOptions(name);
+  WriteLogLineOnce(TString("missing picture: ").Concat(plain),
+                   TString::Format("Missing picture \"%s\": no image file of that name (png, jpg or jp2)", plain.CStr()));
+}
+
 }  // namespace
 
 TAssetHandle FindCachedAsset(const TString& name) {
@@ -39,7 +48,15 @@ TTextureHandle FindTexture(const TString& name) { return KindCast<TTexture>(Find
 TTextureHandle GetTexture(const TString& name) {
   if (name.IsEmpty()) return TTextureHandle();
   if (TAssetHandle cached = FindCachedAsset(name)) return KindCast<TTexture>(cached);
-  return CreateTexture(name, false);
+  // Without waiting, nothing but a missing file leaves it empty.
+  TSurfaceTextureHandle texture = CreateTexture(name, false);
+  if (!texture) ReportMissingPicture(name);
+  return texture;
+}
+
+bool HasTexture(const TString& name) {
+  if (name.IsEmpty()) return false;
+  return KindCast<TTexture>(FindCachedAsset(name)) != nullptr || FindTextureFile(name).IsNotEmpty();
 }
 
 TSurfaceTextureHandle CreateTexture(const TString& name, bool wait) {
@@ -63,6 +80,9 @@ TSurfaceTextureHandle CreateTexture(const TString& name, bool wait) {
 TTextureHandle GetMaskedTexture(const TString& imageName, const TString& maskName) {
   if (TAssetHandle cached = FindCachedAsset(imageName.Concat(".").Concat(maskName))) {
     return KindCast<TTexture>(cached);
+  }
+  for (const TString* name : {&imageName, &maskName}) {
+    if (FindTextureFile(*name).IsEmpty()) ReportMissingPicture(*name);
   }
   return CreateMaskedTexture(imageName, maskName, false);
 }

@@ -23,6 +23,12 @@ constexpr int32_t kInputChar = 9;           // code: Unicode code point
 constexpr int32_t kInputActivate = 12;      // code: 1 active, 0 inactive
 constexpr int32_t kInputFullscreen = 13;    // code: 1 full screen, 0 windowed
 
+// The kinds that carry a pointer position: buttons, moves and hovers.
+inline bool IsPointerKind(int32_t kind) {
+  return kind == kInputLeftDown || kind == kInputOtherButton || kind == kInputLeftUp || kind == kInputMove ||
+         kind == kInputHover;
+}
+
 // Codes of kInputOtherButton.
 constexpr int32_t kButtonRightUp = 0;
 constexpr int32_t kButtonRightDown = 1;

@@ -158,6 +158,54 @@ function PopStyle()
 end
 
 -- ---------------------------------------------------------------------------
+-- Protected calls that may wait. The function runs as a coroutine of its
+-- own whose yields (waiting for a message, a deferred command) are passed
+-- through to whoever resumes the script and whose resumptions are passed
+-- back, so it can wait even on plain Lua coroutines, which cannot yield
+-- across pcall. Answers true and the function's results, or false and the
+-- error.
+
+local function Pack(...)
+  return select("#", ...), { ... }
+end
+
+local function CallThrough(f, ...)
+  -- Wrapped: a coroutine's body must be a Lua function, a command may be
+  -- an engine function.
+  local co = coroutine.create(function(...) return f(...) end)
+  local count, values = Pack(coroutine.resume(co, ...))
+  while values[1] and coroutine.status(co) ~= "dead" do
+    count, values = Pack(coroutine.resume(co, coroutine.yield(unpack(values, 2, count))))
+  end
+  return unpack(values, 1, count)
+end
+
+-- A button's or a queued command: its error is reported and the loop goes
+-- on. Answers the command's result.
+local function RunCommand(command)
+  local ran, result = CallThrough(command)
+  if not ran then
+    _ALERT(tostring(result))
+    return nil
+  end
+  return result
+end
+
+-- Runs a dialog or screen file for the modal window it was pushed in; when
+-- the file fails, the window is popped and the error goes on up with the
+-- file's name.
+local function ReadModalFile(file, serial)
+  local read, problem = CallThrough(ReadFile, file)
+  if not read then
+    DoPopModal(serial)
+    if type(problem) == "string" then
+      problem = tostring(file) .. " failed: " .. problem
+    end
+    error(problem, 0)
+  end
+end
+
+-- ---------------------------------------------------------------------------
 -- Building windows from descriptions. A description holds the window's
 -- style keys in its hash part and the functions that build its children (or
 -- change the default style) in its array part.
@@ -168,24 +216,42 @@ end
 function CustomCreator()
 end
 
+-- Descriptions are built in protected calls: pcall where coroutines run on
+-- machine stacks of their own (a description may still wait inside it), a
+-- coroutine of its own on plain Lua coroutines ("nojit").
+local BuildProtected = IsEnabled("nojit") and CallThrough or pcall
+
+-- An error inside a description still pops its window and puts the default
+-- style back before it goes on up, so nothing is built into a half-made
+-- window afterwards.
 function DoWindow(t)
   t.beginGroup = gBeginGroup
   gBeginGroup = 0
   GenericCreate(t)
-  MakeDialog(t)
+  local built, problem = BuildProtected(MakeDialog, t)
   PopWindow()
+  if not built then
+    error(problem, 0)
+  end
 end
 
-function MakeDialog(t)
-  local style = gCurrentDefaultStyle
+local function BuildChildren(t)
   if t.name ~= nil and t.name ~= "" then
     SetWindowName(t.name)
   end
   for _, build in ipairs(t) do
     build()
   end
-  typename = t.typename
+end
+
+function MakeDialog(t)
+  local style = gCurrentDefaultStyle
+  local built, problem = BuildProtected(BuildChildren, t)
   gCurrentDefaultStyle = style
+  if not built then
+    error(problem, 0)
+  end
+  typename = t.typename
   if typename then
     PostCreate(t, typename)
   end
@@ -255,10 +321,10 @@ function WaitForMessage(timeout, skipQueue)
     end
     if cmd ~= nil then
       -- A button's command; its kCommandOnly message is dropped.
-      gYieldResult = cmd()
+      gYieldResult = RunCommand(cmd)
     elseif #gCommandQueue > 0 then
       local queued = table.remove(gCommandQueue)
-      gYieldResult = queued()
+      gYieldResult = RunCommand(queued)
       if msg ~= nil then
         table.insert(gMessageQueue, msg)
       end
@@ -321,7 +387,7 @@ end
 
 function DoModal(file)
   local serial = PushModal(file)
-  ReadFile(file)
+  ReadModalFile(file, serial)
   DoFitToChildren()
   WaitForCloseMessage(serial)
   local result = gReturnValue
@@ -330,9 +396,9 @@ function DoModal(file)
 end
 
 function DoMainWindow(file)
-  PushModal(file)
+  local serial = PushModal(file)
   local depth = GetWindowDepth()
-  ReadFile(file)
+  ReadModalFile(file, serial)
   DoFitToChildren()
   repeat
     gLastMessage = WaitForMessage()
@@ -347,7 +413,7 @@ function DisplayDialog(t)
   end
   local serial = PushModal(file)
   gDialogTable = t
-  ReadFile(file)
+  ReadModalFile(file, serial)
   WaitForCloseMessage(serial)
   local result = gReturnValue
   gReturnValue = nil

@@ -28,10 +28,12 @@ TSlider::~TSlider() {
 }
 
 void TSlider::AddThumb() {
-  if (mThumbAdded) return;
+  if (mThumbAdded || mThumb == nullptr) return;
   mThumbAdded = true;
   AddChild(mThumb, true);
 }
+
+void TSlider::OnWindowDeleted(TWindow* window) { TWindowDeletionWatch::Forget(mThumb, window); }
 
 void TSlider::Send(int32_t kind) {
   if (TWindow* parent = GetParent()) parent->BubbleMessage(new TMessage(kind, GetName(), this));
@@ -56,12 +58,13 @@ void TSlider::SetRailImages(const TTextureHandle& top, const TTextureHandle& mid
 void TSlider::SetThumbImages(const TTextureHandle& picture, const TTextureHandle& rollover) {
   mThumbPicture = picture;
   mThumbRollover = rollover;
-  mThumb->SetImage(picture, mScale);
+  if (mThumb != nullptr) mThumb->SetImage(picture, mScale);
   AddThumb();
   UpdateThickness();
 }
 
 void TSlider::PlaceThumb() {
+  if (mThumb == nullptr) return;
   if (mHorizontal) {
     mThumb->SetPosition(int32_t(mValue * float(GetWidth() - mThumb->GetWidth())), mThumbOffset);
   } else {
@@ -74,7 +77,7 @@ void TSlider::UpdateThickness() {
   for (const TTextureHandle& rail : mRail) {
     if (rail) thickness = std::max(thickness, int32_t(mScale * float(rail->GetWidth())));
   }
-  const int32_t thumbAcross = mHorizontal ? mThumb->GetHeight() : mThumb->GetWidth();
+  const int32_t thumbAcross = mThumb == nullptr ? 0 : mHorizontal ? mThumb->GetHeight() : mThumb->GetWidth();
   mThickness = std::max(thickness, std::abs(mThumbOffset) + thumbAcross);
   if (mHorizontal) {
     SetSize(GetWidth(), mThickness);
@@ -112,10 +115,11 @@ void TSlider::Init(TWindowStyle& style) {
 
 void TSlider::ShowThumbPicture(bool rollover) {
   const TTextureHandle& picture = rollover && mThumbRollover ? mThumbRollover : mThumbPicture;
-  if (mThumb->GetTexture() != picture) mThumb->SetImage(picture, mScale);
+  if (mThumb != nullptr && mThumb->GetTexture() != picture) mThumb->SetImage(picture, mScale);
 }
 
 bool TSlider::OnMouseDown(const TPoint& point) {
+  if (mThumb == nullptr) return false;
   const TRect thumb = mThumb->GetRect();
   if (thumb.Contains(point)) {
     mGrab = TPoint(point.x - thumb.left, point.y - thumb.top);
@@ -129,6 +133,7 @@ bool TSlider::OnMouseDown(const TPoint& point) {
 }
 
 bool TSlider::OnMouseMove(const TPoint& point) {
+  if (mThumb == nullptr) return false;
   const bool onThumb = mThumb->GetRect().Contains(point);
   ShowThumbPicture(onThumb || mDragging != 0);
   if (GetClientRect().Contains(point) || mDragging != 0) {
@@ -150,7 +155,7 @@ bool TSlider::OnMouseMove(const TPoint& point) {
 bool TSlider::OnMouseUp(const TPoint& point) {
   if (mDragging == 0) return false;
   mDragging = 0;
-  ShowThumbPicture(mThumb->GetRect().Contains(point));
+  ShowThumbPicture(mThumb != nullptr && mThumb->GetRect().Contains(point));
   if (!GetClientRect().Contains(point)) {
     TrackMouseLeave(false);
     ShowThumbPicture(false);

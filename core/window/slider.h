@@ -19,6 +19,7 @@
 
 #include "core/texture/texture.h"
 #include "core/window/window.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -85,11 +86,14 @@ class TSlider : public TWindow {
   // The rail picture i (0 top, 1 middle, 2 bottom) as two triangles over
   // the stretch [start, start + length) of the rail.
   void DrawRailPiece(const TTextureHandle& texture, int32_t start, int32_t length);
+  // A thumb a script destroys is forgotten: the slider then has none.
+  void OnWindowDeleted(TWindow* window);
 
   int32_t mDragging = 0;
   bool mInitialised = false;
   TImage* mThumb;  // owned here until it is added, then by the children list
   bool mThumbAdded = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
   TTextureHandle mThumbPicture;
   TTextureHandle mThumbRollover;
   TTextureHandle mRail[3];

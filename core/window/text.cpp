@@ -159,7 +159,8 @@ bool TText::OnMouseMove(const TPoint& point) {
   if (mGraphic == nullptr) return false;
   const bool changed = mGraphic->UpdateHoverLink(point);
   InvalidateWindows();
-  TrackMouseLeave(changed);
+  // Watched for as long as a link is lit, so leaving always unlights it.
+  TrackMouseLeave(mGraphic->GetHoveredLink().IsNotEmpty());
   return changed;
 }
 

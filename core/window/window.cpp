@@ -19,11 +19,6 @@ namespace {
 uint32_t gNextSerial = 0;
 bool gSwallowNextCharacter = false;
 
-// A contains b.
-bool Contains(const TRect& a, const TRect& b) {
-  return a.left <= b.left && b.right <= a.right && a.top <= b.top && b.bottom <= a.bottom;
-}
-
 }  // namespace
 
 void SetSwallowNextCharacter(bool on) { gSwallowNextCharacter = on; }
@@ -107,14 +102,22 @@ void TWindow::UpdateOpaqueCover() {
   TModalWindow* modal = GetModalParent();
   if (modal == nullptr) return;
   const bool covers = (mFlags & kWindowOpaque) != 0 && modal->IsShownWithin(this) &&
-                      Contains(GetVisibleRect(), modal->GetScreenRect());
+                      GetVisibleRect().Contains(modal->GetScreenRect());
   modal->SetCoveredBy(this, covers);
 }
 
 // ---- Tree ----------------------------------------------------------------------
 
 bool TWindow::AddChild(TWindow* child, bool open) {
-  if (child == nullptr || child == this) return false;
+  if (child == nullptr) return false;
+  // The tree stays a tree: the window itself and its ancestors are refused.
+  for (const TWindow* ancestor = this; ancestor != nullptr; ancestor = ancestor->mParent) {
+    if (ancestor == child) {
+      WriteLogLine(TString::Format("TWindow::AddChild: [%p:%s] cannot be added below itself; refused",
+                                   static_cast<void*>(child), child->GetName().CStr()));
+      return false;
+    }
+  }
   if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) {
     // A window lives in one children list at a time.
     if (TWindow* previous = child->GetParent()) previous->RemoveChild(child);

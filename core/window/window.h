@@ -37,6 +37,9 @@ class TWindowAnim;
 class TWindowSpider;
 class TWindowStyle;
 
+// The period, in ms, at which the game's windows run their animation.
+constexpr uint32_t kWindowAnimPeriodMs = 16;
+
 class TWindow {
  public:
   // The creator of a window class: allocates a default-constructed window.
@@ -72,7 +75,8 @@ class TWindow {
   virtual void PostDraw() {}
   // Puts the child at the front (when it is not a child yet), re-applies its
   // size and, with open, calls its OnOpen; a refusal unparents the child,
-  // queues it for deletion and answers false.
+  // queues it for deletion and answers false. The window itself and its
+  // ancestors are refused (logged), so the tree never closes a cycle.
   virtual bool AddChild(TWindow* child, bool open);
   // Takes a child out (not deleted); a window that is no child is ignored.
   virtual void RemoveChild(TWindow* child);
@@ -250,5 +254,10 @@ T* WindowCast(TWindow* window) {
 // is dropped (DispatchInput). A key-down clears a flag left pending.
 void SetSwallowNextCharacter(bool on);
 bool IsSwallowingNextCharacter();
+
+// Shows or hides the window; nothing for null.
+inline void ShowIfPresent(TWindow* window, bool shown) {
+  if (window != nullptr) window->SetVisible(shown);
+}
 
 }  // namespace TL50

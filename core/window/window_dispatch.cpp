@@ -19,11 +19,6 @@ namespace {
 
 constexpr uint32_t kShownAndEnabled = kWindowEnabled | kWindowVisible;
 
-bool IsPointerKind(int32_t kind) {
-  return kind == kInputLeftDown || kind == kInputOtherButton || kind == kInputLeftUp || kind == kInputMove ||
-         kind == kInputHover;
-}
-
 bool IsEmpty(const TRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
 // The window and every ancestor up to the first modal window (that one

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/debug_log.h"
+#include "core/online/xsell_window.h"
 #include "core/render/renderer.h"
 #include "core/script/script_message.h"
 #include "core/task/task_list.h"
@@ -28,10 +29,6 @@ class TModalPoppedSpider : public TWindowSpider {
     return true;
   }
 };
-
-bool Contains(const TRect& a, const TRect& b) {
-  return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
-}
 
 // The window is the ancestor or the window itself.
 bool IsAtOrBelow(const TWindow* window, const TWindow* ancestor) {
@@ -91,6 +88,7 @@ void TWindowManager::OpenUrl(const TString& address) {
 void TWindowManager::SetWindowScript(TWindowScript* script) {
   mScript = script;
   if (script == nullptr) return;
+  RegisterWindowType("XSellWindow", &TXSellWindow::Create);
   if (TModalWindow* top = GetTopModal()) script->PushCurrentWindow(top);
   RegisterScriptFunction(script->GetOwnState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
   if (mHost != nullptr && mHost->GetTaskList() != nullptr) mHost->GetTaskList()->AddTask(script);
@@ -274,6 +272,7 @@ void TWindowManager::PostMessage(TMessage* message) {
 
 void TWindowManager::PostMessage(TMessage* message, TWindow* target) {
   if (message == nullptr) return;
+  if (message->GetKind() == kQuitNow) mQuitRequested = true;
   // A window already queued for deletion is not a target any more.
   for (const TWindow* pending : mPendingDeletions) {
     if (pending != nullptr && IsAtOrBelow(target, pending)) {
@@ -296,6 +295,7 @@ void TWindowManager::DeliverMessage(TMessage* message, TWindow* target) {
   if (message == nullptr) return;
   if (message->GetKind() == kQuitNow) {
     delete message;
+    mQuitRequested = true;
     if (mHost != nullptr) mHost->Quit(0);
     return;
   }
@@ -376,7 +376,7 @@ void TWindowManager::DrawModalStack(int32_t pass) {
     const TRect screen = mRootScreen->GetScreenRect();
     for (size_t i = topIndex + 1; i-- > 0;) {
       TModalWindow* modal = mModalStack[i];
-      if (modal->IsOpaqueNow() && Contains(modal->GetScreenRect(), screen)) {
+      if (modal->IsOpaqueNow() && modal->GetScreenRect().Contains(screen)) {
         lowest = i;
         break;
       }

@@ -85,9 +85,10 @@ class TWindowManager {
   void OpenUrl(const TString& address);
 
   // ---- Script and window types ----
-  // Keeps the script (not owned), registers "XSellWindow" when its class is
-  // known, makes the top modal window the script's current window, defines
-  // "SetTopModalOnly", and adds the script to the platform task list.
+  // Keeps the script (not owned), registers the window type "XSellWindow"
+  // (TXSellWindow) in it, makes the top modal window the script's current
+  // window, defines "SetTopModalOnly", and adds the script to the platform
+  // task list.
   void SetWindowScript(TWindowScript* script);
   void RegisterWindowType(const TString& name, TWindow* (*creator)());
   // Runs the line in the window script with the window as current window.
@@ -136,6 +137,9 @@ class TWindowManager {
   // the window script; without one the message is logged and deleted.
   bool OnScriptMessage(TMessage* message, TLuaFunction* command);
   size_t GetQueuedMessageCount() const { return mMessages.size(); }
+  // Whether a quit was asked for: a kQuitNow message posted (or delivered),
+  // or the last modal window gone.
+  bool IsQuitRequested() const { return mQuitRequested; }
 
   // ---- Overlays ----
   // Pushes the window at the front of the overlays (owned) and answers its
@@ -172,6 +176,7 @@ class TWindowManager {
   TWindowHost* mHost;
   TScreen* mRootScreen = nullptr;
   bool mPopped = false;
+  bool mQuitRequested = false;
   std::vector<TModalWindow*> mModalStack;  // the top modal window last
   std::vector<TWindow*> mPendingDeletions;
   std::vector<TWindow*> mOverlays;         // front (drawn first, hit first) at 0

@@ -20,10 +20,6 @@ namespace TL50 {
 
 namespace {
 
-bool IsPointerKind(int32_t kind) {
-  return kind == kInputLeftDown || kind == kInputOtherButton || kind == kInputLeftUp || kind == kInputMove ||
-         kind == kInputHover;
-}
 
 // Marks the manager as routing one event, with no window reached yet; a
 // handler that routes an event of its own gets a fresh record, and the
@@ -67,6 +63,7 @@ void TWindowManager::HandleInput(const TInputEvent& event) {
   if (mModalStack.empty()) return;
   TModalWindow* top = GetTopModal();
   if (top == nullptr) {
+    mQuitRequested = true;
     if (mHost != nullptr) mHost->Quit(0);
     return;
   }

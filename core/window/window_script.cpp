@@ -68,6 +68,19 @@ void TWindowScript::RunScreenLibrary() {
 // ---- Resuming -------------------------------------------------------------------------
 
 int32_t TWindowScript::Resume(int32_t argCount) {
+  const bool hadCoroutine = GetChild() != nullptr;
+  const int32_t status = ResumeWithDeferredCommands(argCount);
+  if (hadCoroutine) {
+    if (GetChild() != nullptr) {
+      mCoroutineState = TCoroutineState::kRunning;
+    } else if (status != LUA_YIELD) {
+      mCoroutineState = status == 0 ? TCoroutineState::kReturned : TCoroutineState::kFailed;
+    }
+  }
+  return status;
+}
+
+int32_t TWindowScript::ResumeWithDeferredCommands(int32_t argCount) {
   if (mWaitState != kWaitFinished) mWaitState = kWaitRunning;
   int32_t status = TScript::Resume(argCount);
   mParkedDepth = LuaNativeCallDepth(GetLuaState());

@@ -89,11 +89,19 @@ class TWindowScript : public TScript {
 
   int32_t GetMessageWaitState() const { return mWaitState; }
 
+  // The script's coroutine (the one "scripts/mainloop.lua" hands back):
+  // none has run yet, one runs (busy or parked), or the last one ended, by
+  // returning or in an error.
+  enum class TCoroutineState { kNone, kRunning, kReturned, kFailed };
+  TCoroutineState GetCoroutineState() const { return mCoroutineState; }
+
  private:
   friend class TWindowScriptFunctions;
 
   // The main thread of the script's state: where engine code runs Lua.
   lua_State* MainState() const;
+  // Resume without noting how the coroutine stands.
+  int32_t ResumeWithDeferredCommands(int32_t argCount);
   // Appends the value on L's top (popped) to the global table.
   void AppendToQueue(lua_State* L, const char* queue);
   void RunScreenLibrary();
@@ -110,6 +118,7 @@ class TWindowScript : public TScript {
   std::map<TString, TWindow* (*)()> mWindowTypes;
   int32_t mWaitState = 1;
   int32_t mParkedDepth = -1;
+  TCoroutineState mCoroutineState = TCoroutineState::kNone;
   bool mScriptInitMode = false;
   std::unique_ptr<TMovieHost> mMovie;
 };

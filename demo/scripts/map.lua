@@ -5,6 +5,11 @@
 -- chapter's first or one the player has visited or can reach; Back (or
 -- Escape) closes it with "back". Open it with DoModal; the player's progress
 -- says which rooms were visited and which objectives are done.
+--
+-- The selected room always stands in the second slot: its frame is the gold
+-- one (shown, like every frame, only while its slot holds a room). The node
+-- buttons show no face of their own, so neither the button under a resting
+-- pointer nor an empty slot looks selected when the list scrolls.
 ReadFile("scripts/game_widgets.lua")
 ReadFile("scripts/chapter1.lua")
 
@@ -16,8 +21,8 @@ local function Face(prefix)
   return { static .. prefix .. "normal", static .. prefix .. "pressed", static .. prefix .. "rollover",
            static .. prefix .. "disabled" }
 end
-local nodeFace = { static .. "node_button_normal", static .. "node_button_pressed", static .. "node_button_rollover",
-                   static .. "node_button_normal" }
+local clear = static .. "node_button_normal"
+local nodeFace = { clear, clear, clear, clear }
 local labelFont = { "fonts/century", 22, Color(60, 35, 20) }
 local shadowFont = { "fonts/century", 22, Color(250, 235, 200, 160) }
 
@@ -29,7 +34,8 @@ Add(Text{ name = "title", x = 312, y = 24, w = 660, h = 56, font = { "fonts/lith
           flags = kHAlignCenter + kVAlignCenter, label = "MAP_TITLE" })
 for k = 1, max_nodes do
   local y = 110 + (k - 1) * 128
-  Add(Bitmap{ name = "nodeFrame_" .. k, x = 112, y = y - 8, image = static .. "node_frame" })
+  Add(Bitmap{ name = "nodeFrame_" .. k, x = 112, y = y - 8,
+              image = static .. (k == 2 and "node_frame_selected" or "node_frame") })
   Add(Bitmap{ name = "chapterNodeGraphic_" .. k, x = 120, y = y })
   Add(Bitmap{ name = "chapterNodeLocked_" .. k, x = 166, y = y + 28, image = static .. "node_lock" })
   Add(QuillButton{ name = "chapterNodeButton_" .. k, x = 120, y = y, graphics = nodeFace, sound = "audio/sfx/click" })

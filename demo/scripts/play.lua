@@ -5,6 +5,7 @@
 ReadFile("scripts/chapter1.lua")
 ReadFile("scripts/rooms.lua")
 
+ReportPlayStart("story")
 if GetPrefInt("kCurChapter") < 1 then SetPrefInt("kCurChapter", 1) end
 -- The hint charges in about seven seconds (two units per 16 ms step).
 InitHintTimer(9, 900)
@@ -12,3 +13,4 @@ DoModal("scripts/loading.lua")
 DoModal("scripts/intro.lua")
 local room = DoModal("scripts/map.lua")
 if kRooms[room] ~= nil then PlayRooms(room) end
+ReportPlayEnd(0, GetPrefStr("LastNonHogRoom"))

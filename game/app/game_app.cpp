@@ -1,10 +1,11 @@
 #include "game/app/game_app.h"
 
 #include "core/prefs/prefs_db.h"
+#include "core/settings/global_settings.h"
 #include "core/text/string_table.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
-#include "game/app/hiscores.h"
+#include "core/online/hiscores.h"
 #include "game/app/pref_values.h"
 #include "game/windows/flash_loader.h"
 #include "game/world/game_window.h"
@@ -17,7 +18,7 @@ namespace TL50 {
 
 namespace {
 
-TGameApp* gInstance = nullptr;
+TGameApp* gGameApp = nullptr;
 
 constexpr int32_t kGlobal = TPrefsDB::kGlobalUser;
 constexpr int32_t kCurrent = TPrefsDB::kCurrentUser;
@@ -51,21 +52,25 @@ const char* const TGameApp::kMedalNames[2] = {"trellis-sapling_medal1", "trellis
 
 TGameApp* TGameApp::CreateInstance() {
   DestroyInstance();
-  gInstance = new TGameApp();
-  return gInstance;
+  gGameApp = new TGameApp();
+  return gGameApp;
 }
 
 void TGameApp::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
+  delete gGameApp;
+  gGameApp = nullptr;
 }
 
-TGameApp* TGameApp::GetInstance() { return gInstance; }
+TGameApp* TGameApp::GetInstance() { return gGameApp; }
+
+TPrefsDB* GameAppPrefsDB() { return gGameApp != nullptr ? gGameApp->GetPrefsDB() : nullptr; }
 
 TGameApp::TGameApp() {
   RegisterScriptFunctions();
   mPrefs = std::make_unique<TPrefsDB>(true);
-  mHiscores = std::make_unique<THvHiscores>();
+  // Without the key the store could not be read back: such a run keeps its
+  // scores in memory and never overwrites the store.
+  mHiscores = std::make_unique<THvHiscores>(GetGlobalSetting("encryptionkey", "").IsNotEmpty());
   SetCurrentGameMode(0);
   SetCurrentUser(GetCurrentUser());
   SetMiniGameLink(&gMiniGameLink);

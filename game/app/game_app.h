@@ -128,4 +128,8 @@ class TGameApp {
   TScriptLiveness mLiveness;
 };
 
+// The application's preferences database; null before the application is
+// made or after it is gone.
+TPrefsDB* GameAppPrefsDB();
+
 }  // namespace TL50

@@ -1,5 +1,6 @@
 #include "game/app/game_entry.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "core/base/debug_log.h"
@@ -49,6 +50,7 @@
 #include "game/world/inventory_model.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
+#include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
 #include "platform/main/engine_main.h"
 
@@ -59,6 +61,43 @@ namespace {
 TLuaConsole gConsole;
 
 constexpr const char kMainScript[] = "scripts/mainloop.lua";
+// The exit code of a game whose main script stopped running it.
+constexpr int32_t kMainScriptEndedExitCode = 1;
+
+// The main script runs the game: what went wrong with it (null while it
+// runs), and whether that has been reported and the game asked to end.
+struct TMainScriptWatch {
+  const char* problem = nullptr;
+  bool reported = false;
+};
+TMainScriptWatch gMainScript;
+
+// A main script that is missing, cannot run, ends in an error or ends
+// without having asked to quit leaves no game: the program ends with an
+// exit code that is not 0 and says why on stderr and in the log.
+void CheckMainScript(TWindowManager* manager) {
+  if (gMainScript.reported || manager == nullptr || manager->GetScript() == nullptr) return;
+  const char* problem = gMainScript.problem;
+  if (problem == nullptr) {
+    switch (manager->GetScript()->GetCoroutineState()) {
+      case TWindowScript::TCoroutineState::kRunning:
+        return;
+      case TWindowScript::TCoroutineState::kFailed:
+        problem = "ended in an error";
+        break;
+      case TWindowScript::TCoroutineState::kNone:
+      case TWindowScript::TCoroutineState::kReturned:
+        if (manager->IsQuitRequested()) return;
+        problem = "ended without asking to quit";
+        break;
+    }
+  }
+  gMainScript.reported = true;
+  const TString line = TString::Format("The main script %s %s; the game ends", kMainScript, problem);
+  WriteLogLine(line);
+  std::fprintf(stderr, "%s.\n", line.CStr());
+  if (TPlatform* platform = TPlatform::GetInstance()) platform->Quit(kMainScriptEndedExitCode);
+}
 
 // Screens over which losing the focus opens no second pause screen.
 const char* const kPauseFreeScreens[] = {"pausemenu", "optionsmenu", "help", "creditswindow"};
@@ -238,12 +277,15 @@ bool GameInit(const char* /*commandLine*/) {
   RegisterGameWindowTypes(manager);
   RegisterMessageDialogFunctions(GameScriptState("the message dialog"));
   CheckFlash(manager);
+  gMainScript = TMainScriptWatch();
   if (manager != nullptr && manager->GetScript() != nullptr) {
-    // Load and run errors are the script's to log; a missing file is not.
+    // Load and run errors are the script's to log; what it means for the
+    // game is told at the first update.
     if (!FileExists(kMainScript)) {
-      WriteLogLine(TString::Format("The main script \"%s\" is missing: the game has no screens", kMainScript));
+      gMainScript.problem = "is missing";
+    } else if (!manager->GetScript()->RunScript(kMainScript)) {
+      gMainScript.problem = "cannot be run";
     }
-    manager->GetScript()->RunScript(kMainScript);
   }
   gConsole.Init(768, 576);
   if (manager != nullptr && manager->GetScript() != nullptr) {
@@ -278,7 +320,10 @@ void GameDraw() {
 }
 
 void GameUpdate(float elapsedSeconds) {
-  if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
+  TWindowManager* manager = GetWindowManager();
+  if (manager == nullptr) return;
+  manager->Update(elapsedSeconds);
+  CheckMainScript(manager);
 }
 
 void GameShutdown() {

@@ -26,6 +26,10 @@ bool GameInit(const char* commandLine);
 // then the console and the window manager. Always true.
 bool GameHandleEvent(TInputEvent* event);
 void GameDraw();
+// The window manager's step. The main script runs the game: once it is
+// missing, cannot run, ends in an error or ends without having asked to
+// quit, the program ends with exit code 1 and a line on stderr and in the
+// log.
 void GameUpdate(float elapsedSeconds);
 // Deletes what GameInit made.
 void GameShutdown();

@@ -1,4 +1,7 @@
 // The start-up settings and the play-metrics definitions.
+//
+// TRELLIS_HISCORE_HOST: the game server's web host, a build setting.
+#include "core/online/game_server_host.h"
 #include "core/settings/global_settings.h"
 #include "game/app/game_app.h"
 #include "game/app/game_entry.h"
@@ -16,6 +19,7 @@ void SetupGameSettings() {
   // The key that enciphers the players' preferences and the high scores is
   // the settings file's "encryptionkey"; it is never written or logged here.
   SetGlobalSetting("hvgamehandle", "ambervale");
+  SetGameServerHost(TRELLIS_HISCORE_HOST);
   SetGlobalSetting(TString::Format("%s%d", "hvgamemodename", 1), TGameApp::kGameModeNames[0]);
   SetGlobalSetting(TString::Format("%s%d", "hvgamemedalname", 1), TGameApp::kMedalNames[0]);
   SetGlobalSetting(TString::Format("%s%d", "hvgamemedalname", 2), TGameApp::kMedalNames[1]);

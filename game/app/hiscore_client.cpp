@@ -1,7 +1,7 @@
 #include "game/app/hiscore_client.h"
 
 #include "game/app/game_app.h"
-#include "game/app/hiscores.h"
+#include "core/online/hiscores.h"
 
 namespace TL50 {
 

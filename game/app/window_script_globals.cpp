@@ -6,22 +6,22 @@ namespace TL50 {
 
 namespace {
 
-TWindowScriptGlobals* gInstance = nullptr;
+TWindowScriptGlobals* gScriptGlobals = nullptr;
 
 }  // namespace
 
 TWindowScriptGlobals* TWindowScriptGlobals::CreateInstance() {
   DestroyInstance();
-  gInstance = new TWindowScriptGlobals(GetWindowManager());
-  return gInstance;
+  gScriptGlobals = new TWindowScriptGlobals(GetWindowManager());
+  return gScriptGlobals;
 }
 
 void TWindowScriptGlobals::DestroyInstance() {
-  delete gInstance;
-  gInstance = nullptr;
+  delete gScriptGlobals;
+  gScriptGlobals = nullptr;
 }
 
-TWindowScriptGlobals* TWindowScriptGlobals::GetInstance() { return gInstance; }
+TWindowScriptGlobals* TWindowScriptGlobals::GetInstance() { return gScriptGlobals; }
 
 TWindowScriptGlobals::TWindowScriptGlobals(TWindowManager* manager) : mManager(manager) {
   if (mManager != nullptr) mManager->AddDeletionListener(this);

@@ -50,20 +50,26 @@ void TCloseupWindow::PostChildrenInit(TWindowStyle& style) {
 
   const TString imageName = ScriptGlobal("gCloseupWindow_image");
   const TTextureHandle texture = TL50::GetTexture(imageName);
-  if (texture) {
+  if (!texture) {
+    WriteLogLine(TString::Format("TCloseupWindow[%s]: no picture \"%s\"", GetName().CStr(), imageName.CStr()));
+  } else if (mPicture != nullptr) {
     const float scale = ScaleFor(texture->GetWidth(), texture->GetHeight(), width, height);
     mPicture->SetImage(texture, scale);
     mPicture->SetPosition(int32_t((uint32_t(width) - uint32_t(mPicture->GetWidth())) / 2), kMargin);
-  } else {
-    WriteLogLine(TString::Format("TCloseupWindow[%s]: no picture \"%s\"", GetName().CStr(), imageName.CStr()));
   }
 
+  if (mCaption == nullptr) return;
   const TString text = HudTableText(ScriptGlobal("gCloseupWindow_text"));
-  const TRect picture = mPicture->GetRect();
+  const TRect picture = mPicture != nullptr ? mPicture->GetRect() : TRect();
   const int32_t captionTop = picture.top + picture.GetHeight() + kMargin / 2;
   mCaption->SetPosition(kMargin, captionTop);
   mCaption->CreateGraphic("fonts/lithos.mvec", 20, TColor(1, 1, 1, 1), width - 2 * kMargin, height - captionTop, 1,
                           text);
+}
+
+void TCloseupWindow::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mPicture, window);
+  TWindowDeletionWatch::Forget(mCaption, window);
 }
 
 }  // namespace TL50

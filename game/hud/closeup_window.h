@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/window/image.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -47,8 +48,12 @@ class TCloseupWindow : public TImage {
   static float ScaleFor(int32_t pictureWidth, int32_t pictureHeight, int32_t windowWidth, int32_t windowHeight);
 
  private:
+  // Children a script destroys are forgotten here.
+  void OnWindowDeleted(TWindow* window);
+
   TImage* mPicture;  // children: the window tree owns them
   TText* mCaption;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

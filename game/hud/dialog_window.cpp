@@ -101,6 +101,13 @@ void TDialogWindow::StartTimeout(int32_t seconds) {
   StartAnim(16, 1);
 }
 
+void TDialogWindow::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mNextButton, window);
+  TWindowDeletionWatch::Forget(mPreviousButton, window);
+  TWindowDeletionWatch::Forget(mText, window);
+  TWindowDeletionWatch::Forget(mShadowText, window);
+}
+
 void TDialogWindow::RaiseScriptFunction(TLuaFunction* function) {
   PostHudCommand("DialogWindow:", GetName(), function);
 }

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "core/window/image.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/windows/timer.h"
 
 namespace TL50 {
@@ -80,6 +81,8 @@ class TDialogWindow : public TImage {
   // Hands the function to the window script with "DialogWindow:<name>";
   // nothing without one.
   void RaiseScriptFunction(TLuaFunction* function);
+  // Children a script destroys are forgotten here.
+  void OnWindowDeleted(TWindow* window);
 
   TWindow* mNextButton = nullptr;      // descendants, not owned
   TWindow* mPreviousButton = nullptr;
@@ -89,6 +92,7 @@ class TDialogWindow : public TImage {
   TText* mShadowText = nullptr;
   TTimer mTimer;
   bool mTimingOut = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

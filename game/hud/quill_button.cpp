@@ -16,7 +16,6 @@
 namespace TL50 {
 
 namespace {
-constexpr uint32_t kAnimPeriodMs = 16;
 }  // namespace
 
 TQuillButton::TQuillButton() {
@@ -94,7 +93,7 @@ bool TQuillButton::OnMouseHover(const TPoint& point) {
     at.x = std::min(at.x, screen->GetWidth() - 100);
   }
   mToolTip->Show(this, mToolTipText, at.x, at.y);
-  StartAnim(kAnimPeriodMs, 1);
+  StartAnim(kWindowAnimPeriodMs, 1);
   return true;
 }
 

@@ -11,7 +11,6 @@
 namespace TL50 {
 
 namespace {
-constexpr uint32_t kAnimPeriodMs = 16;
 }  // namespace
 
 TScalingButton::TScalingButton() = default;
@@ -54,7 +53,14 @@ void TScalingButton::PostChildrenInit(TWindowStyle& style) {
   }
   mStartTime = int32_t(HudNow());
   mRunning = true;
-  if (!mStopped) StartAnim(kAnimPeriodMs, 1);
+  if (!mStopped) StartAnim(kWindowAnimPeriodMs, 1);
+}
+
+void TScalingButton::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mBar, window);
+  TWindowDeletionWatch::Forget(mBloom, window);
+  TWindowDeletionWatch::Forget(mFlash, window);
+  TWindowDeletionWatch::Forget(mSkip, window);
 }
 
 void TScalingButton::SetStopped(bool stopped) {

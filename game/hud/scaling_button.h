@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/window/window.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -57,6 +58,9 @@ class TScalingButton : public TWindow {
   TQuillButton* GetSkipButton() const { return mSkip; }
 
  private:
+  // A child a script destroys is forgotten here.
+  void OnWindowDeleted(TWindow* window);
+
   std::unique_ptr<TLuaFunction> mFilledCommand;
   TWindow* mBar = nullptr;
   TWindow* mBloom = nullptr;
@@ -73,6 +77,7 @@ class TScalingButton : public TWindow {
   bool mFilled = false;
   bool mStopped = false;
   bool mFillNow = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -13,7 +13,6 @@
 namespace TL50 {
 
 namespace {
-constexpr uint32_t kAnimPeriodMs = 16;
 }  // namespace
 
 TStaticParticle::TStaticParticle() : mRoot(TSprite::Create(0)) {}
@@ -69,7 +68,7 @@ void TStaticParticle::Init(TWindowStyle& style) {
   if (hidden) {
     Show(false);
   } else if (mSpeed > 0.0f) {
-    StartAnim(kAnimPeriodMs, 1);
+    StartAnim(kWindowAnimPeriodMs, 1);
   }
 }
 
@@ -78,7 +77,7 @@ void TStaticParticle::Show(bool show) {
   // Without an effect there is nothing to show or move.
   if (!mEffect) return;
   mEffect->SetVisible(show);
-  if (show && mSpeed > 0.0f) StartAnim(kAnimPeriodMs, 1);
+  if (show && mSpeed > 0.0f) StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 bool TStaticParticle::OnAnimate() {

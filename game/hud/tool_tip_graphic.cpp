@@ -1,5 +1,7 @@
 #include "game/hud/tool_tip_graphic.h"
 
+#include <algorithm>
+
 #include "core/texture/draw_spec.h"
 #include "core/window/display_size.h"
 
@@ -16,7 +18,9 @@ TToolTipGraphic::~TToolTipGraphic() = default;
 
 void TToolTipGraphic::SetStyle(float fadeInSeconds, const TString& font, int32_t fontSize, const TColor& colour,
                                int32_t shadowX, int32_t shadowY) {
-  mFadeDuration = int32_t(fadeInSeconds * 1000.0f);
+  // A style's time may be anything: held to 0 .. kMaxFadeInMs (NaN: 0).
+  const double milliseconds = double(fadeInSeconds) * 1000.0;
+  mFadeDuration = milliseconds > 0.0 ? int32_t(std::min(milliseconds, double(kMaxFadeInMs))) : 0;
   mFadeRemaining = mFadeDuration;
   mAlpha = 0.0f;
   mTextGraphic.reset();

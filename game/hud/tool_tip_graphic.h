@@ -23,13 +23,17 @@ namespace TL50 {
 
 class TToolTipGraphic {
  public:
+  // The longest fade-in a style can ask for.
+  static constexpr int32_t kMaxFadeInMs = 60000;
+
   TToolTipGraphic();
   ~TToolTipGraphic();
   TToolTipGraphic(const TToolTipGraphic&) = delete;
   TToolTipGraphic& operator=(const TToolTipGraphic&) = delete;
 
   // A new text graphic in a box of the display's size, centred both ways;
-  // the fade starts again (alpha 0).
+  // the fade starts again (alpha 0). The fade-in is kept in whole
+  // milliseconds from 0 to kMaxFadeInMs (a negative or undefined time is 0).
   void SetStyle(float fadeInSeconds, const TString& font, int32_t fontSize, const TColor& colour, int32_t shadowX,
                 int32_t shadowY);
   // With all three textures the frame is made of them and the text box fits

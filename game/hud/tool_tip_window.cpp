@@ -9,7 +9,6 @@
 namespace TL50 {
 
 namespace {
-constexpr uint32_t kAnimPeriodMs = 16;
 
 TTextureHandle TextureNamed(const TString& name) { return name.IsEmpty() ? TTextureHandle() : GetTexture(name); }
 }  // namespace
@@ -36,7 +35,7 @@ void TToolTipWindow::PostChildrenInit(TWindowStyle& style) {
                      int32_t(style.GetNumber("border", 0.0)));
   mText = style.GetString("text", "");
   mPosition = TVec2(float(style.GetNumber("posx", 0.0)), float(style.GetNumber("posy", 0.0)));
-  StartAnim(kAnimPeriodMs, 1);
+  StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 bool TToolTipWindow::OnMouseMove(const TPoint& point) {

@@ -1,6 +1,5 @@
 #include "game/hud/tutorial_window.h"
 
-#include "core/base/debug_log.h"
 #include "core/render/renderer.h"
 #include "core/texture/surface_texture.h"
 #include "core/script/lua_wrappers.h"
@@ -14,15 +13,8 @@ namespace TL50 {
 
 namespace {
 
-// The texture of the name; a name that finds none is logged.
-TTextureHandle FramePiece(const TString& name, const TWindow& window) {
-  if (name.IsEmpty()) return TTextureHandle();
-  TTextureHandle texture = GetTexture(name);
-  if (!texture) {
-    WriteLogLine(TString::Format("TTutorialWindow[%s]: no frame piece \"%s\"", window.GetName().CStr(), name.CStr()));
-  }
-  return texture;
-}
+// The texture of the name; a missing one is logged once by the lookup.
+TTextureHandle FramePiece(const TString& name) { return name.IsEmpty() ? TTextureHandle() : GetTexture(name); }
 
 }  // namespace
 
@@ -36,12 +28,13 @@ TTutorialWindow::~TTutorialWindow() = default;
 
 void TTutorialWindow::Init(TWindowStyle& style) {
   TWindow::Init(style);
-  const TTextureHandle left = FramePiece(style.GetString("lefttex", ""), *this);
-  const TTextureHandle middle = FramePiece(style.GetString("middletex", ""), *this);
+  const TTextureHandle left = FramePiece(style.GetString("lefttex", ""));
+  const TTextureHandle middle = FramePiece(style.GetString("middletex", ""));
   const TString rightName = style.GetString("righttex", "");
-  mRightPiece = FramePiece(rightName, *this);
-  // The highlighted twin is optional: not logged.
-  if (!rightName.IsEmpty()) mRightPieceOver = GetTexture(rightName.Concat("_over"));
+  mRightPiece = FramePiece(rightName);
+  // The highlighted twin is optional: only asked for when it exists.
+  const TString overName = rightName.Concat("_over");
+  if (!rightName.IsEmpty() && HasTexture(overName)) mRightPieceOver = GetTexture(overName);
 
   const bool vertical = style.GetBool("vertical", false);
   const TVec2 position(float(style.GetNumber("posx", 0.0)), float(style.GetNumber("posy", 0.0)));

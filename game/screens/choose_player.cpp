@@ -14,9 +14,9 @@ namespace TL50 {
 
 TChoosePlayer::TChoosePlayer() {
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
-    globals->Bind(this, "SetPlayerChoices", this, &TChoosePlayer::SetPlayerChoices, true);
-    globals->Bind(this, "GetCurrentSelectedUser", this, &TChoosePlayer::GetCurrentSelectedUser, true);
-    globals->Bind(this, "GetSelectedPlayerName", this, &TChoosePlayer::GetSelectedPlayerName, true);
+    globals->Bind(this, "SetPlayerChoices", this, &TChoosePlayer::SetPlayerChoices);
+    globals->Bind(this, "GetCurrentSelectedUser", this, &TChoosePlayer::GetCurrentSelectedUser);
+    globals->Bind(this, "GetSelectedPlayerName", this, &TChoosePlayer::GetSelectedPlayerName);
   }
 }
 

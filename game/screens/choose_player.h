@@ -3,9 +3,10 @@
 // buttons "button0" .. "button9" (found at any depth), and tells it which
 // one is selected (toggled on).
 //
-// Script functions, nil once the screen is gone: "SetPlayerChoices" (calls
-// the script's UpdatePlayerChoices (current player, player count, array of
-// at most ten names)), "GetCurrentSelectedUser" and "GetSelectedPlayerName".
+// Script functions, which do nothing once the screen is gone:
+// "SetPlayerChoices" (calls the script's UpdatePlayerChoices (current
+// player, player count, array of at most ten names)),
+// "GetCurrentSelectedUser" and "GetSelectedPlayerName".
 // The names reach the script as string values exactly as stored; a script
 // that shows them in a text escapes them for the markup.
 //

@@ -1,5 +1,6 @@
 #include "game/screens/cinematic.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/base/debug_log.h"
@@ -28,7 +29,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kAnimPeriodMs = 16;
 constexpr int32_t kVoiceFadeMs = 100;
 
 void SetStoryScreenTime(int32_t value) {
@@ -47,10 +47,6 @@ TWindow* CurrentRoomWindow() {
 TFullScreenEffect* RoomFullScreenEffect(TWindow* room) {
   TGameWindow* game = WindowCast<TGameWindow>(room);
   return game != nullptr ? game->GetFullScreenEffect() : nullptr;
-}
-
-void Show(TWindow* window, bool shown) {
-  if (window != nullptr) window->SetVisible(shown);
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ void TCinematic::PostChildrenInit(TWindowStyle& style) {
 void TCinematic::SetRoomWindow(TWindow* room) {
   mRoomWindow = room;
   // Only a room has a fade to step.
-  if (mRoomWindow != nullptr) StartAnim(kAnimPeriodMs, 1);
+  if (mRoomWindow != nullptr) StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 TWindow* TCinematic::FindCell(int32_t page, int32_t cell) {
@@ -157,6 +153,22 @@ void TCinematic::BuildPages() {
   mCurrentCell = 1;
 }
 
+void TCinematic::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mRoomWindow, window);
+  TWindowDeletionWatch::Forget(mTextWindow, window);
+  TWindowDeletionWatch::Forget(mVoiceOver, window);
+  TWindowDeletionWatch::Forget(mPlayingMusic, window);
+  for (TCinematicPage& page : mPages) {
+    for (const std::unique_ptr<TCinematicCell>& cell : page.cells) {
+      TWindowDeletionWatch::Forget(cell->image, window);
+      TWindowDeletionWatch::Forget(cell->outImage, window);
+      TWindowDeletionWatch::Forget(cell->music, window);
+      std::vector<TQuillSound*>& sounds = cell->sounds;
+      sounds.erase(std::remove(sounds.begin(), sounds.end(), window), sounds.end());
+    }
+  }
+}
+
 int32_t TCinematic::GetCellCount(int32_t page) const {
   const TCinematicPage* record = GetPage(page);
   return record != nullptr ? int32_t(record->cells.size()) : 0;
@@ -182,18 +194,18 @@ void TCinematic::ShowCell(int32_t page, int32_t cell) {
   HideCellImages();
   const bool first = page == 1 && cell == 1;
   TWindow* previous = FindWindow("prev_frame");
-  Show(previous, !first);
-  Show(FindWindow("prev_text"), !first);
+  ShowIfPresent(previous, !first);
+  ShowIfPresent(FindWindow("prev_text"), !first);
   if (previous != nullptr) previous->SetZOrder(1);
 
   if (const TCinematicPage* record = GetPage(page)) {
     for (int32_t k = 1; k <= int32_t(record->cells.size()); ++k) {
       TCinematicCell& shown = *record->cells[size_t(k - 1)];
       if (k < cell) {
-        Show(shown.outImage, true);
+        ShowIfPresent(shown.outImage, true);
         continue;
       }
-      Show(shown.image, true);
+      ShowIfPresent(shown.image, true);
       TString suffix;
       ShowCaption(shown, &suffix);
       PlayVoiceOver(shown.name, suffix);
@@ -242,13 +254,13 @@ void TCinematic::PlayVoiceOver(const TString& cellName, const TString& suffix) {
   for (const char* extension : {".ogg", ".spx"}) {
     const TString file((base + extension).c_str());
     if (!FileExists(file)) continue;
-    mVoiceOver->PlayFile(file, 1.0f, kVoiceFadeMs, kVoiceFadeMs, 0, TString("voiceover"));
+    if (mVoiceOver != nullptr) mVoiceOver->PlayFile(file, 1.0f, kVoiceFadeMs, kVoiceFadeMs, 0, TString("voiceover"));
     return;
   }
 }
 
 void TCinematic::PlayCellSounds(int32_t page, int32_t cell, bool stop) {
-  if (stop) mVoiceOver->Stop();
+  if (stop && mVoiceOver != nullptr) mVoiceOver->Stop();
   TCinematicCell* record = CellAt(page, cell);
   if (record == nullptr) return;
   for (TQuillSound* sound : record->sounds) {

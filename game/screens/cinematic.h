@@ -27,6 +27,7 @@
 #include "core/base/tstring.h"
 #include "core/script/script_binding.h"
 #include "core/window/window.h"
+#include "core/window/window_deletion_watch.h"
 #include "core/window/window_spider.h"
 
 namespace TL50 {
@@ -128,6 +129,9 @@ class TCinematic : public TWindow {
   // is none.
   TWindow* FindCell(int32_t page, int32_t cell);
   TCinematicCell* CellAt(int32_t page, int32_t cell) const;
+  // Windows a script destroys (cells, sounds, the caption, the voice-over)
+  // are forgotten here.
+  void OnWindowDeleted(TWindow* window);
 
   TString mCinematicName;
   std::vector<TCinematicPage> mPages;
@@ -139,6 +143,7 @@ class TCinematic : public TWindow {
   TQuillSound* mPlayingMusic = nullptr;
   TString mVariant;  // "m2", "f1": the letter and relationship index
   TScriptLiveness mLiveness;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

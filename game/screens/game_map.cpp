@@ -28,10 +28,6 @@ TWindowScript* Script() {
   return manager != nullptr ? manager->GetScript() : nullptr;
 }
 
-void Show(TWindow* window, bool shown) {
-  if (window != nullptr) window->SetVisible(shown);
-}
-
 void SetLabel(TWindow* window, const TString& text) {
   if (TText* label = WindowCast<TText>(window)) label->SetLabel(text);
 }
@@ -109,7 +105,7 @@ void TGameMap::EnableButton(const char* name, bool enabled) {
 }
 
 void TGameMap::InitControls() {
-  for (int32_t row = 1; row <= mMaxObjectives; ++row) Show(Child("nodeObjective_%i", row), false);
+  for (int32_t row = 1; row <= mMaxObjectives; ++row) ShowIfPresent(Child("nodeObjective_%i", row), false);
   for (int32_t slot = 1; slot <= mMaxNodes; ++slot) {
     if (TQuillButton* button = WindowCast<TQuillButton>(Child("chapterNodeButton_%i", slot))) {
       button->SetAction(new TQuillButton::TCallbackAction<TGameMap>(this, &TGameMap::OnNodeButton));
@@ -186,8 +182,8 @@ void TGameMap::RefreshNodes() {
     if (graphic == nullptr) continue;
     graphic->SetImage(GetTexture(filled ? node->imageName : TString("")), 1.0f);
     graphic->SetVisible(filled);
-    Show(Child("nodeFrame_%i", slot), filled);
-    Show(Child("chapterNodeLocked_%i", slot), filled && !node->visited);
+    ShowIfPresent(Child("nodeFrame_%i", slot), filled);
+    ShowIfPresent(Child("chapterNodeLocked_%i", slot), filled && !node->visited);
   }
   EnableButton("btn_map_node_down", mNodeScroll + mMaxNodes < nodeCount + 2);
   EnableButton("btn_map_node_up", mNodeScroll >= 1 && nodeCount > mMaxNodes);
@@ -202,7 +198,7 @@ void TGameMap::RefreshObjectives() {
       panel->SetImage(mIncompletePanel, 1.0f);
     }
   }
-  Show(FindWindow("lock"), mCurrentNode != nullptr && !mCurrentNode->visited);
+  ShowIfPresent(FindWindow("lock"), mCurrentNode != nullptr && !mCurrentNode->visited);
   int32_t row = 1;
   for (int32_t i = mObjectiveScroll; i < count && row <= mMaxObjectives; ++i, ++row) {
     const TChapterObjective& objective = mCurrentNode->objectives[size_t(i)];

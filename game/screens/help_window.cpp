@@ -15,15 +15,15 @@ namespace {
 constexpr const char kScreenTime[] = "HelpScreenTime";
 constexpr const char kTitleLabel[] = "help_title";
 
-void SetScreenTime(int32_t value) {
+void SetHelpScreenTime(int32_t value) {
   if (TGameState* state = TGameState::GetInstance()) state->SetStateInt(kScreenTime, value);
 }
 
 }  // namespace
 
-THelpWindow::THelpWindow() { SetScreenTime(1); }
+THelpWindow::THelpWindow() { SetHelpScreenTime(1); }
 
-THelpWindow::~THelpWindow() { SetScreenTime(0); }
+THelpWindow::~THelpWindow() { SetHelpScreenTime(0); }
 
 TWindow* THelpWindow::Create() { return new THelpWindow(); }
 
@@ -40,6 +40,8 @@ void THelpWindow::PostChildrenInit(TWindowStyle& style) {
   }
   mHelpText = WindowCast<TText>(FindWindow("helpText", -1));
 }
+
+void THelpWindow::OnWindowDeleted(TWindow* window) { TWindowDeletionWatch::Forget(mHelpText, window); }
 
 bool THelpWindow::OnMouseMove(const TPoint& point) {
   TImage::OnMouseMove(point);

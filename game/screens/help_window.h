@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/window/image.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -50,7 +51,11 @@ class THelpWindow : public TImage {
  private:
   void ShowLabel(const TString& label);
 
+  // A help text a script destroys is forgotten here.
+  void OnWindowDeleted(TWindow* window);
+
   TText* mHelpText = nullptr;  // a descendant: not owned
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -85,6 +85,16 @@ void THiscore::CollectRows() {
   }
 }
 
+void THiscore::OnWindowDeleted(TWindow* window) {
+  for (int32_t r = 0; r < kRows; ++r) {
+    TWindowDeletionWatch::Forget(mNameTexts[r], window);
+    TWindowDeletionWatch::Forget(mScoreTexts[r], window);
+    TWindowDeletionWatch::Forget(mRankTexts[r], window);
+    TWindowDeletionWatch::Forget(mMarkers[r], window);
+  }
+  TWindowDeletionWatch::Forget(mModeText, window);
+}
+
 void THiscore::Show(const char* name, bool on) {
   if (TWindow* window = FindWindow(name)) window->SetVisible(on);
 }
@@ -180,9 +190,9 @@ void THiscore::FillTable() {
   const bool marks = !LocalOnly() && !Anonymous();
   for (int32_t r = 0; r < kRows && r + mScrollOffset < size; ++r) {
     int32_t rank = 0, score = 0;
-    bool submitted = true;
+    bool anonymous = true;
     TString name, data;
-    if (!mHiscores->GetTableEntry(local, r + mScrollOffset, rank, name, submitted, score, data)) continue;
+    if (!mHiscores->GetTableEntry(local, r + mScrollOffset, rank, name, anonymous, score, data)) continue;
     if (mNameTexts[r] != nullptr) FitName(mNameTexts[r], r, name);
     if (mScoreTexts[r] != nullptr) {
       mScoreTexts[r]->SetLabel(TString::Format("%d", score));
@@ -192,7 +202,7 @@ void THiscore::FillTable() {
       mRankTexts[r]->SetVisible(true);
       mRankTexts[r]->SetLabel(TString::Format("%d.", rank));
     }
-    if (mMarkers[r] != nullptr && !submitted && marks) mMarkers[r]->SetVisible(true);
+    if (mMarkers[r] != nullptr && !anonymous && marks) mMarkers[r]->SetVisible(true);
   }
 }
 

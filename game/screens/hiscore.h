@@ -13,8 +13,8 @@
 //
 // Rows (children found at any depth; missing ones are skipped): "name1" ..
 // "name10", "score1" .., "1" .. "10" (ranks) and "p1_1" .. (images marking
-// scores not yet submitted). Information children: "eligible",
-// "eligibleasterisk", "info", "server", "error", "category", "local",
+// rows sent under an account, that is not anonymous). Information children:
+// "eligible", "eligibleasterisk", "info", "server", "error", "category", "local",
 // "global", "topplayers", "congratulations", "dnq", "yourrank",
 // "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown" and the
 // panels "leftpanel", "rightpanel", "rightpanelsmall". Names and texts from
@@ -35,6 +35,7 @@
 
 #include "core/base/tstring.h"
 #include "core/window/window.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -104,6 +105,8 @@ class THiscore : public TWindow {
   void RequestScores();
   void ChangeGameMode(int32_t step);
   void ChangeCategory(int32_t step);
+  // Children a script destroys are forgotten here.
+  void OnWindowDeleted(TWindow* window);
   // The name in the row's text, in smaller sizes until it fits.
   void FitName(TText* text, int32_t row, const TString& name);
 
@@ -121,6 +124,7 @@ class THiscore : public TWindow {
   int32_t mNameSizes[kRows] = {};
   TText* mModeText = nullptr;
   bool mUpdateButtonsMissingLogged = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -26,7 +26,7 @@ constexpr int32_t kLeftShiftByte = 0xA0;
 int32_t LowByte(int32_t key) { return key & 0xFF; }
 bool IsShift(int32_t key) { return LowByte(key) == kShiftByte || LowByte(key) == kLeftShiftByte; }
 
-void SetScreenTime(int32_t on) {
+void SetMainMenuScreenTime(int32_t on) {
   if (TGameState* state = TGameState::GetInstance()) state->SetStateInt("MainMenuScreenTime", on);
 }
 
@@ -38,9 +38,9 @@ TString WelcomeNameArgument(const TString& name) {
 }
 
 TMainMenu::TMainMenu() {
-  SetScreenTime(1);
+  SetMainMenuScreenTime(1);
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
-    globals->Bind(this, "SetWelcomeName", this, &TMainMenu::SetWelcomeName, true);
+    globals->Bind(this, "SetWelcomeName", this, &TMainMenu::SetWelcomeName);
   }
 }
 
@@ -48,7 +48,7 @@ TWindow* TMainMenu::Create() { return new TMainMenu(); }
 
 const void* TMainMenu::GetClassId() { return reinterpret_cast<const void*>(&TMainMenu::Create); }
 
-TMainMenu::~TMainMenu() { SetScreenTime(0); }
+TMainMenu::~TMainMenu() { SetMainMenuScreenTime(0); }
 
 TText* TMainMenu::MakeTag(const char* name, const TColor& colour, int32_t x, int32_t y) {
   TText* tag = new TText();

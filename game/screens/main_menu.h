@@ -10,8 +10,8 @@
 // The menu makes "tagDropShadow" and "tag" itself.
 //
 // While it exists the game state "MainMenuScreenTime" is 1 (menu time for
-// the metrics). Script function: "SetWelcomeName" (nil once the menu is
-// gone). The menu consumes every key that reaches it.
+// the metrics). Script function: "SetWelcomeName" (does nothing once the
+// menu is gone). The menu consumes every key that reaches it.
 //
 // Main thread only.
 #pragma once

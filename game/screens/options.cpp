@@ -9,6 +9,7 @@
 #include "core/window/slider.h"
 #include "core/window/window_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/pref_values.h"
 #include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/script_state.h"
@@ -33,11 +34,6 @@ const TVolumeControl kVolumes[] = {
     {"musiclevelslider", 1, "musiclevel"},
     {"voicelevelslider", 2, "voicelevel"},
 };
-
-TPrefsDB* Prefs() {
-  TGameApp* app = TGameApp::GetInstance();
-  return app != nullptr ? app->GetPrefsDB() : nullptr;
-}
 
 void ShowGameCursor(const TString& name) {
   if (TGameApp* app = TGameApp::GetInstance()) app->SetGameCursorByName(name);
@@ -91,19 +87,20 @@ TSlider* TOptions::FindSlider(const char* name) { return WindowCast<TSlider>(Fin
 
 void TOptions::PostChildrenInit(TWindowStyle& style) {
   TGameApp* app = TGameApp::GetInstance();
-  TPrefsDB* prefs = Prefs();
+  TPrefsDB* prefs = GameAppPrefsDB();
   if (app != nullptr) {
     SetToggle(FindWindow("fullscreen"), app->IsFullscreen());
     SetToggle(FindWindow("setcursor"), !app->IsHardwareCursorEnabled());
   }
   if (prefs != nullptr) {
-    SetToggle(FindWindow("mutebox"), prefs->GetInt("soundoff", 0, TPrefsDB::kCurrentUser) == 1);
+    SetToggle(FindWindow("mutebox"), ReadPrefInt(*prefs, "soundoff", 0, TPrefsDB::kCurrentUser) == 1);
   }
   for (const TVolumeControl& volume : kVolumes) {
     TSlider* slider = FindSlider(volume.slider);
     if (slider == nullptr) continue;
-    const int32_t level = prefs != nullptr ? prefs->GetInt(volume.preference, kDefaultLevel, TPrefsDB::kCurrentUser)
-                                           : kDefaultLevel;
+    // A level that is no number reads as the default, as at start-up.
+    const int32_t level =
+        prefs != nullptr ? ReadPrefInt(*prefs, volume.preference, kDefaultLevel, TPrefsDB::kCurrentUser) : kDefaultLevel;
     slider->SetValue(static_cast<float>(level) / 1000.0f, false);
   }
   TImage::PostChildrenInit(style);
@@ -133,7 +130,7 @@ bool TOptions::OnMessage(TMessage* message) {
 }
 
 void TOptions::SaveVolumes() {
-  TPrefsDB* prefs = Prefs();
+  TPrefsDB* prefs = GameAppPrefsDB();
   if (prefs == nullptr) {
     WriteLogLine("SaveVolumes: no player preferences; the volumes are not stored");
     return;

@@ -17,7 +17,7 @@ namespace TL50 {
 
 TPlayerScreen::TPlayerScreen() {
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
-    globals->Bind(this, "SavePlayerSettings", this, &TPlayerScreen::SavePlayerSettings, true);
+    globals->Bind(this, "SavePlayerSettings", this, &TPlayerScreen::SavePlayerSettings);
     globals->Bind(this, "IsNameInUse", this, &TPlayerScreen::IsNameInUse);
   }
 }

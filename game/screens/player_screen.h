@@ -8,8 +8,8 @@
 // is usable when, without its trailing white space, it is neither empty
 // nor the prompt.
 //
-// Script functions: "SavePlayerSettings" (nil once the screen is gone)
-// makes the player from the field and closes the dialog, with the screen's
+// Script functions: "SavePlayerSettings" (does nothing once the screen is
+// gone) makes the player from the field and closes the dialog, with the screen's
 // name as its result; "IsNameInUse" () answers whether a player has the
 // field's name (the application's own "IsNameInUse" (name) comes back when
 // the screen is gone).

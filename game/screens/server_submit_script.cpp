@@ -23,11 +23,6 @@ constexpr const char kRefusedName[] =
     "This name cannot be sent: use only letters without accents, digits and punctuation.";
 constexpr const char kRefusedNothing[] = "There is no score or medal to submit yet.";
 
-TPrefsDB* Prefs() {
-  TGameApp* app = TGameApp::GetInstance();
-  return app != nullptr ? app->GetPrefsDB() : nullptr;
-}
-
 }  // namespace
 
 void TServerSubmit::Register(TWindowManager* manager) {
@@ -39,7 +34,7 @@ void TServerSubmit::Register(TWindowManager* manager) {
 }
 
 TString TServerSubmit::GetLuaServerSubmitSetupVars(bool medalsMode) {
-  TPrefsDB* prefs = Prefs();
+  TPrefsDB* prefs = GameAppPrefsDB();
   const TString name = prefs != nullptr ? prefs->GetValue(kAnonymousName, "", TPrefsDB::kCurrentUser) : TString("");
   TString account(""), password("");
   THiscoreClient* hiscores = GetHiscoreClient();
@@ -74,7 +69,7 @@ void TServerSubmit::SubmitToServer(const TString& name, const TString& account, 
   const bool anonymous = account.IsEmpty();
   const TString sender = anonymous ? name : account;
   if (anonymous) {
-    if (TPrefsDB* prefs = Prefs()) prefs->SetValue(kAnonymousName, name, TPrefsDB::kCurrentUser, true);
+    if (TPrefsDB* prefs = GameAppPrefsDB()) prefs->SetValue(kAnonymousName, name, TPrefsDB::kCurrentUser, true);
   }
   bool sent = false;
   if (mHiscores == nullptr) {

@@ -15,7 +15,6 @@ namespace TL50 {
 
 namespace {
 
-constexpr uint32_t kAnimationPeriod = 16;
 constexpr int32_t kDefaultVoiceLevel = 850;
 
 TMiniGameLink* gMiniGameLink = nullptr;
@@ -67,7 +66,7 @@ TFlashLoader::~TFlashLoader() = default;
 void TFlashLoader::Load(const TString& movieName) {
   mMovieName = movieName;
   mHost = std::make_unique<TFlashHost>(kLoaderMovie);
-  StartAnim(kAnimationPeriod, 1);
+  StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 TString TFlashLoader::BuildSettingsRows(const TString& movieName, bool muted, int32_t voiceLevel,

@@ -11,7 +11,6 @@ namespace {
 
 // A start value outside 0..1: the fader starts from its direction's far end.
 constexpr float kFromTheFarEnd = 100.0f;
-constexpr uint32_t kAnimationPeriod = 16;
 
 }  // namespace
 
@@ -32,14 +31,14 @@ void TFullScreenEffect::FadeIn(bool fast) {
   SetVisible(true);
   mAlpha = 1.0f;
   mFader.Start(TFader::kTowardsZero, fast ? kFastSpeed : kSlowSpeed, kFromTheFarEnd);
-  StartAnim(kAnimationPeriod, 1);
+  StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 void TFullScreenEffect::FadeOut(bool fast) {
   SetVisible(true);
   mAlpha = 0.0f;
   mFader.Start(TFader::kTowardsOne, fast ? kFastSpeed : kSlowSpeed, kFromTheFarEnd);
-  StartAnim(kAnimationPeriod, 1);
+  StartAnim(kWindowAnimPeriodMs, 1);
 }
 
 bool TFullScreenEffect::OnAnimate() {

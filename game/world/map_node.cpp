@@ -1,5 +1,6 @@
 #include "game/world/map_node.h"
 
+#include "core/base/log_once.h"
 #include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
 #include "game/world/nav_zone.h"
@@ -39,7 +40,16 @@ void TMapNode::DecrementProgressBlockers() {
   if (count > 0) SetProgressInt(key, count - 1);
 }
 
-int32_t TMapNode::GetNumObjectives() const { return ProgressInt(mName.Concat("_numObjectives")); }
+int32_t TMapNode::GetNumObjectives() const {
+  const TString key = mName.Concat("_numObjectives");
+  const int32_t count = ProgressInt(key);
+  if (count >= 0 && count <= kMaxObjectives) return count;
+  // A damaged value: every reader walks the objectives up to the count.
+  const int32_t bounded = count < 0 ? 0 : kMaxObjectives;
+  WriteLogLineOnce(TString("TMapNode count: ").Concat(key),
+                   TString::Format("TMapNode: %s is %d; read as %d", key.CStr(), count, bounded));
+  return bounded;
+}
 
 bool TMapNode::IsObjectiveComplete(int32_t index) const {
   return ProgressBool(TString::Format("%s%s%i", mName.CStr(), "_objectiveComplete_", index));

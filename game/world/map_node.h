@@ -35,6 +35,10 @@ TRect LoadedSpriteBounds(TSprite& sprite);
 
 class TMapNode {
  public:
+  // The most objectives a room can have: a stored count past it (a damaged
+  // value) reads as this many.
+  static constexpr int32_t kMaxObjectives = 1000;
+
   explicit TMapNode(const TString& name);
   // Clears the node first (ClearAll).
   ~TMapNode();
@@ -63,6 +67,9 @@ class TMapNode {
   void SetImagePrefix(const TString& prefix) { mImagePrefix = prefix; }
 
   // ---- The room's progress values ----
+  // name + "_Visited", name + "_IsHog", name + "_numObjectives" (0 to
+  // kMaxObjectives; a value outside that is logged once) and the completion
+  // flags name + "_objectiveComplete_" + index, among others.
   bool IsVisited() const;
   void SetVisited(bool visited);
   // name + "_HasGameplay"; false also zeroes the progress blockers.

@@ -116,6 +116,10 @@ TPlatformClock gInjectedClock = nullptr;
 
 void TPlatformData::SetClock(TPlatformClock clock) { gInjectedClock = clock; }
 
+uint32_t TPlatformData::GetTickCount() {
+  return gInjectedClock != nullptr ? gInjectedClock() : MonotonicMilliseconds();
+}
+
 uint32_t TPlatformData::GetTimer() const {
   const uint32_t paused = GetEngineNeighbours().GetHostPausedTime();
   if (gInjectedClock != nullptr) return gInjectedClock() - paused;

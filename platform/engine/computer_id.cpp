@@ -1,8 +1,12 @@
 #include "platform/engine/computer_id.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <string>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netpacket/packet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "core/base/debug_log.h"
 #include "core/base/guid.h"
@@ -11,71 +15,72 @@ namespace TL50 {
 
 namespace {
 
-constexpr char kMachineIdPath[] = "/etc/machine-id";
-constexpr char kKeptIdFile[] = "computerid.txt";
-constexpr int kIdLetters = 16;
+constexpr int32_t kAdapterAddressBytes = 6;
 
-// The first line of a small text file, without white space around it.
-std::string ReadFirstLine(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::string();
-  char buffer[256] = {0};
-  const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, file);
-  std::fclose(file);
-  std::string line(buffer, read);
-  line = line.substr(0, line.find_first_of("\r\n"));
-  const size_t first = line.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return line.substr(first, line.find_last_not_of(" \t") - first + 1);
-}
-
-bool WriteLine(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
-
-// Sixteen letters from the source text: two FNV-1a hashes with different
-// starting values give sixteen bytes, each taken modulo 26.
-TString LettersFrom(const std::string& source) {
-  uint64_t hashes[2] = {14695981039346656037ull, 0x84222325cbf29ce4ull};
-  for (uint64_t& hash : hashes) {
-    for (const char c : "trellis computer id:" + source) {
-      hash = (hash ^ uint8_t(c)) * 1099511628211ull;
-    }
-  }
-  std::string letters;
-  for (int i = 0; i < kIdLetters; ++i) {
-    const uint8_t byte = uint8_t(hashes[i / 8] >> (8 * (i % 8)));
-    letters.push_back(char('A' + byte % 26));
-  }
-  return TString(letters.c_str());
+bool IsAllZero(const uint8_t* bytes, int32_t count) {
+  return std::all_of(bytes, bytes + count, [](uint8_t byte) { return byte == 0; });
 }
 
 }  // namespace
 
-TString MakeComputerIdFrom(const TString& machineIdPath, const TString& userFolder) {
-  const std::string machineId = ReadFirstLine(machineIdPath.CStr());
-  if (!machineId.empty()) return LettersFrom(machineId);
-
-  if (userFolder.IsNotEmpty()) {
-    const std::string kept = std::string(userFolder.CStr()) + "/" + kKeptIdFile;
-    std::string id = ReadFirstLine(kept);
-    if (id.empty()) {
-      id = CreateGuidString().CStr();
-      if (!WriteLine(kept, id)) {
-        WriteLogLine(TString::Format("MakeComputerId: cannot keep the identifier in %s", kept.c_str()));
-      }
-    }
-    return LettersFrom(id);
+std::vector<TNetworkAdapter> ListNetworkAdapters() {
+  std::vector<TNetworkAdapter> adapters;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return adapters;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET) continue;
+    const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+    TNetworkAdapter adapter;
+    adapter.index = uint32_t(link->sll_ifindex);
+    adapter.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
+    adapter.addressLength = std::min<int32_t>(link->sll_halen, int32_t(sizeof(adapter.address)));
+    std::memcpy(adapter.address, link->sll_addr, size_t(adapter.addressLength));
+    adapters.push_back(adapter);
   }
-  WriteLogLine("MakeComputerId: no machine identifier and no user folder; the identifier changes every run");
-  return LettersFrom(CreateGuidString().CStr());
+  freeifaddrs(list);
+  return adapters;
 }
 
-TString MakeComputerId(const TString& userFolder) {
-  return MakeComputerIdFrom(kMachineIdPath, userFolder);
+bool FirstAdapterAddress(const std::vector<TNetworkAdapter>& adapters, uint8_t address[8]) {
+  const TNetworkAdapter* first = nullptr;
+  for (const TNetworkAdapter& adapter : adapters) {
+    if (adapter.loopback || adapter.addressLength != kAdapterAddressBytes) continue;
+    if (IsAllZero(adapter.address, kAdapterAddressBytes)) continue;
+    if (first == nullptr || adapter.index < first->index) first = &adapter;
+  }
+  if (first == nullptr) return false;
+  std::memset(address, 0, 8);
+  std::memcpy(address, first->address, kAdapterAddressBytes);
+  return true;
 }
+
+TString ComputerIdFromBytes(const uint8_t bytes[8]) {
+  uint8_t b[8];
+  std::memcpy(b, bytes, sizeof(b));
+  b[6] = b[3];
+  b[7] = b[4];
+  char id[17];
+  for (int i = 0; i < 8; ++i) {
+    const uint8_t x = uint8_t(b[(i + 1) % 8] ^ b[i]);
+    id[2 * i] = char((x & 0x1F) + 0x40);
+    id[2 * i + 1] = char((x >> 5) + i + 0x42);
+  }
+  id[16] = '\0';
+  return TString(id);
+}
+
+TString MakeComputerIdFrom(const std::vector<TNetworkAdapter>& adapters) {
+  uint8_t bytes[8];
+  if (!FirstAdapterAddress(adapters, bytes)) {
+    WriteLogLine("MakeComputerId: no network adapter with a hardware address; the identifier changes every run");
+    TGuid guid;
+    CreateGuid(guid);
+    // The GUID's first eight bytes in their memory order.
+    for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(guid.words[i / 4] >> (8 * (i % 4)));
+  }
+  return ComputerIdFromBytes(bytes);
+}
+
+TString MakeComputerId() { return MakeComputerIdFrom(ListNetworkAdapters()); }
 
 }  // namespace TL50

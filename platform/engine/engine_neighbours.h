@@ -2,11 +2,11 @@
 // engine object sees them: it builds them at start-up, calls them while the
 // engine runs and tears them down at shut-down, always in the same order.
 //
-// Those layers plug in by installing their own TEngineNeighbours before the
-// engine's main entry runs. Until they do, the stand-ins of
-// standin_neighbours.h are used: the window system of platform/window and
-// no online services. The string table and the text hooks are the real
-// ones for every set.
+// The engine's own set is TDefaultNeighbours (default_neighbours.h): the
+// window system, the games-portal bridge and the metrics and exit
+// requests. Tests install a set of their own before the engine's main entry
+// runs. The string table and the text hooks are the real ones for every
+// set.
 //
 // Everything here is called on the main thread.
 #pragma once
@@ -100,9 +100,9 @@ class TEngineNeighbours {
   virtual void PostMetrics() = 0;
 };
 
-// The neighbours the engine uses; the stand-ins until others are installed.
-// An installed set must outlive the engine's main entry; null goes back to
-// the stand-ins.
+// The neighbours the engine uses; the engine's own set until another is
+// installed. An installed set must outlive the engine's main entry; null
+// goes back to the engine's own.
 void SetEngineNeighbours(TEngineNeighbours* neighbours);
 TEngineNeighbours& GetEngineNeighbours();
 

@@ -10,6 +10,7 @@
 #include "core/base/guid.h"
 #include "core/file/asset_map.h"
 #include "core/file/folders.h"
+#include "core/model/container_factory.h"
 #include "core/render/renderer.h"
 #include "core/script/script_state_info.h"
 #include "core/settings/global_settings.h"
@@ -75,7 +76,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
 
   TEngineNeighbours& neighbours = GetEngineNeighbours();
   if (mData->windowManager != nullptr) mData->windowManager->CreateWindowScript();
-  SetGlobalSetting("computerid", MakeComputerId(mData->userFolder));
+  SetGlobalSetting("computerid", MakeComputerId());
   SetDataFolders(mData->userFolder, mData->commonFolder, mData->desktopFolder);
 
   const bool preRelease = IsEnabled("vanguard");
@@ -95,6 +96,7 @@ TPlatform::TPlatform(std::unique_ptr<TPlatformData> data) : mData(std::move(data
   SetGlobalSetting("version", mData->gameVersion);
   RegisterOggBuilder();
   RegisterSoundAssetKinds();
+  RegisterModelAssetKinds();
   // Starts the loader thread.
   mData->assetManager->ReleaseHeldAssets();
   if (IsEnabled("noflipcenter")) SetNoFlipCenter();

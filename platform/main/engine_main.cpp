@@ -1,11 +1,14 @@
 #include "platform/main/engine_main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <google/protobuf/message_lite.h>
 
 #include "core/base/debug_log.h"
+#include "core/online/http_runtime.h"
 #include "core/render/renderer.h"
 #include "core/sound/sound.h"
 #include "core/sound/speex/speex_data_source.h"
@@ -63,6 +66,7 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
                TGameDrawCallback draw, TGameUpdateCallback update, TGameShutdownCallback shutdown,
                bool allowSeveralInstances) {
   TCloseSignalScope closeSignals;
+  InitHttp();
   const char* line = commandLine != nullptr ? commandLine : "";
   RunTestHook(GetGlobalSetting("programdir", ""), &line);
   if (line == nullptr) line = "";
@@ -101,9 +105,12 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   }
 
   SetupFolders(*data, data->GetGameName());
-  if (!data->embedded || IsHostMode()) {
-    SetLogDirectory(data->userFolder.CStr(), data->logFileName.CStr());
-  }
+  // The log starts (and the last run's goes) once the display has opened:
+  // until then its lines wait in memory.
+  const bool logging = !data->embedded || IsHostMode();
+  const TString logFolder = data->userFolder;
+  const TString logFileName = data->logFileName;
+  if (logging) HoldLogLines();
 
   TPlatformData* platformData = data.get();
   TPlatform* platform = new TPlatform(std::move(data));
@@ -117,6 +124,13 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   TShell& shell = *platformData->shell;
   TRenderer::GetInstance();
   const bool shellReady = InitShell(shell);
+  if (logging && shellReady) {
+    SetLogDirectory(logFolder.CStr(), logFileName.CStr());
+  } else if (logging) {
+    // No game runs: the last run's log stays; what this one would have
+    // logged goes to stderr.
+    for (const std::string& line : TakeHeldLogLines()) std::fprintf(stderr, "%s\n", line.c_str());
+  }
   platform->CreateSoundManager();
 
   SetGlobalSetting("installkey", platformData->programFolder);
@@ -154,6 +168,9 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
   if (IEngineWindowManager* manager = platform->GetWindowManager()) manager->CloseAll();
   DestroyGameState();
   delete platform;
+  // Requests still running get a short while to end; libcurl's globals go
+  // only when none remains.
+  ShutdownHttp();
   google::protobuf::ShutdownProtobufLibrary();
   return shell.GetExitCode();
 }

@@ -75,6 +75,8 @@ bool TShell::Init() {
     mPostedEventType = SDL_RegisterEvents(1);
     mSdlStarted = true;
   }
+  SDL_EventState(SDL_SYSWMEVENT, mHostMessages ? SDL_ENABLE : SDL_IGNORE);
+  mMainThread = std::this_thread::get_id();
   mInitialised = true;
   mExitCode = 0;
   return true;

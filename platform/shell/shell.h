@@ -17,13 +17,20 @@
 // While the window is minimized or hidden the loop draws nothing: it waits
 // for the next message, at most until the next timer is due.
 //
+// Host messages: while they are on (SetHostMessages), an X ClientMessage of
+// the type kWindowMessageAtom sent to the game's window by another program
+// (a portal host) becomes a posted WM_USER message with its wParam and
+// lParam; other message numbers are not taken.
+//
 // Everything here runs on the main thread, except PostMessage and
-// PostQuitMessage, which any thread may call between Init and Shutdown.
+// PostQuitMessage, which any thread may call between Init and Shutdown (a
+// message SDL cannot take from another thread is dropped, logged).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/base/rect.h"
@@ -203,6 +210,10 @@ class TShell {
   bool PeekMessage(TShellMessage* message, bool remove);
   void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void PostQuitMessage(int32_t code);
+  // Takes a portal host's messages to the game's window from now on (on
+  // also across Init).
+  void SetHostMessages(bool on);
+  bool GetHostMessages() const { return mHostMessages; }
   // The window-message callback, then the shell's own handling unless the
   // callback asked for none.
   intptr_t DispatchMessage(const TShellMessage& message);
@@ -210,7 +221,8 @@ class TShell {
   // The main loop: runs until WM_QUIT. Input is handled as it comes, a frame
   // is rendered whenever no message waits, and after two timer messages in
   // a row; while the window is minimized or hidden it waits for messages
-  // instead. Returns 0 after WM_QUIT, an exit code when it cannot run.
+  // instead. Returns 0 after WM_QUIT (whose code, when not 0, becomes the
+  // exit code of GetExitCode), an exit code when it cannot run.
   int RunMessageLoop();
   // One frame: reset a lost device, frame move, frame render, present.
   void Render3DEnvironment();
@@ -357,8 +369,12 @@ class TShell {
   int32_t mWindowedX = 0;
   int32_t mWindowedY = 0;
 
+  // Read and written on the main thread only.
   std::deque<TShellMessage> mQueue;
   std::vector<TTimer> mTimers;
+  // The thread the shell was made (and last started) on.
+  std::thread::id mMainThread = std::this_thread::get_id();
+  bool mHostMessages = false;
 
   // Input state as of the last translated event.
   int32_t mPointerX = 0;  // window coordinates

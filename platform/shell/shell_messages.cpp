@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/base/debug_log.h"
+
 #include "platform/shell/sdl_keys.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/virtual_keys.h"
@@ -82,18 +84,28 @@ void TShell::Queue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void TShell::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!mInitialised) {
-    Queue(message, wParam, lParam);
+  if (mInitialised) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = mPostedEventType;
+    event.user.windowID = mWindowId;
+    event.user.code = int32_t(message);
+    event.user.data1 = reinterpret_cast<void*>(wParam);
+    event.user.data2 = reinterpret_cast<void*>(lParam);
+    if (SDL_PushEvent(&event) >= 0) return;
+  }
+  // The shell's own queue belongs to the main thread.
+  if (std::this_thread::get_id() != mMainThread) {
+    WriteLogLine(TString::Format("TShell::PostMessage: message 0x%x from another thread dropped (%s)", message,
+                                 mInitialised ? SDL_GetError() : "the shell is not started"));
     return;
   }
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = mPostedEventType;
-  event.user.windowID = mWindowId;
-  event.user.code = int32_t(message);
-  event.user.data1 = reinterpret_cast<void*>(wParam);
-  event.user.data2 = reinterpret_cast<void*>(lParam);
-  if (SDL_PushEvent(&event) < 0) Queue(message, wParam, lParam);
+  Queue(message, wParam, lParam);
+}
+
+void TShell::SetHostMessages(bool on) {
+  mHostMessages = on;
+  if (mSdlStarted) SDL_EventState(SDL_SYSWMEVENT, on ? SDL_ENABLE : SDL_IGNORE);
 }
 
 void TShell::PostQuitMessage(int32_t code) { PostMessage(WM_QUIT, uintptr_t(intptr_t(code)), 0); }
@@ -163,7 +175,12 @@ int TShell::RunMessageLoop() {
         RenderOrWait();
         break;
       }
-      if (message.message == WM_QUIT) break;
+      if (message.message == WM_QUIT) {
+        // The quit's code becomes the program's exit code (the first one
+        // that is not 0 stays).
+        if (mExitCode == 0) mExitCode = int(intptr_t(message.wParam));
+        break;
+      }
       DispatchMessage(message);
       ++read;
       if (message.message != WM_TIMER) break;
@@ -328,6 +345,12 @@ void TShell::TranslateEvent(const SDL_Event& event) {
       if (notches == 0) return;
       Queue(WM_MOUSEWHEEL, MakeWParam(uint32_t(MouseKeyState()), uint32_t(notches * WHEEL_DELTA)),
             MakeLParam(mPointerX, mPointerY));
+      return;
+    }
+    case SDL_SYSWMEVENT: {
+      uintptr_t wParam = 0;
+      intptr_t lParam = 0;
+      if (ReadHostWindowMessage(event, mWindow, &wParam, &lParam)) PostMessage(WM_USER, wParam, lParam);
       return;
     }
     default:

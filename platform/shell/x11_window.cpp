@@ -20,7 +20,33 @@ Display* X11Display(SDL_Window* window, Window* id) {
   return info.info.x11.display;
 }
 
+// The message type's atom on the display (one display per process).
+Atom WindowMessageAtom(Display* display) {
+  static Display* known = nullptr;
+  static Atom atom = None;
+  if (display != known) {
+    atom = XInternAtom(display, kWindowMessageAtom, False);
+    known = display;
+  }
+  return atom;
+}
+
 }  // namespace
+
+bool ReadHostWindowMessage(const SDL_Event& event, SDL_Window* window, uintptr_t* wParam, intptr_t* lParam) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return false;
+  const SDL_SysWMmsg& message = *event.syswm.msg;
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = message.msg.x11.event;
+  if (x.type != ClientMessage || x.xclient.format != 32) return false;
+  Window own = 0;
+  if (X11Display(window, &own) == nullptr || x.xclient.window != own) return false;
+  if (x.xclient.message_type != WindowMessageAtom(x.xclient.display)) return false;
+  if (uint32_t(x.xclient.data.l[0]) != 0x400u) return false;
+  *wParam = uintptr_t(uint32_t(x.xclient.data.l[1]));
+  *lParam = intptr_t(uint32_t(x.xclient.data.l[2]));
+  return true;
+}
 
 uint64_t X11WindowId(SDL_Window* window) {
   Window id = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace TL50 {
 
@@ -14,5 +15,14 @@ uint64_t X11WindowId(SDL_Window* window);
 // Whether the current X keyboard layout makes the right Alt key a level-3
 // shift (AltGr) rather than Alt. False when the window is not on X.
 bool RightAltIsLevel3Shift(SDL_Window* window);
+
+// The type of the X ClientMessages that carry window messages between the
+// game's window and a portal host's: format 32, the longs being the message
+// number, wParam and lParam.
+constexpr char kWindowMessageAtom[] = "_TRELLIS_WINDOW_MESSAGE";
+
+// A window-manager event that is such a ClientMessage to the window, with
+// the number WM_USER: true with its wParam and lParam.
+bool ReadHostWindowMessage(const SDL_Event& event, SDL_Window* window, uintptr_t* wParam, intptr_t* lParam);
 
 }  // namespace TL50

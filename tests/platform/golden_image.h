@@ -21,6 +21,9 @@ struct TGoldenPicture {
   uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// One 8-bit channel of a packed colour, from the bit it starts at.
+inline uint8_t Channel(uint32_t color, int shift) { return uint8_t((color >> shift) & 0xFF); }
+
 bool WritePng(const std::string& path, const TGoldenPicture& picture);
 bool ReadPng(const std::string& path, TGoldenPicture* picture);
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/engine/engine_neighbours.h"
-#include "platform/engine/standin_neighbours.h"
 #include "platform/game_state/game_state_handler.h"
 
 namespace TL50 {

@@ -1,8 +1,7 @@
-// cheat_code KEY [USER_FOLDER]: prints the cheat code that switches cheat
-// mode on for this computer under the encryption key KEY (the game's
-// "encryptionkey" setting), to pass as "--cheat CODE". The computer's
-// identifier comes from the machine identifier file, or without one from the
-// identifier kept in the game's user data folder.
+// cheat_code KEY: prints the cheat code that switches cheat mode on for this
+// computer under the encryption key KEY (the game's "encryptionkey"
+// setting), to pass as "--cheat CODE". The computer's identifier comes from
+// the hardware address of its first network adapter.
 #include <cstdio>
 
 #include "core/base/encryption.h"
@@ -11,11 +10,11 @@
 using namespace TL50;
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: cheat_code KEY [USER_FOLDER]\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: cheat_code KEY\n");
     return 2;
   }
-  const TString id = MakeComputerId(argc == 3 ? TString(argv[2]) : TString());
+  const TString id = MakeComputerId();
   const TString code = TEncryption(TString(argv[1])).EncryptString(id);
   if (code.IsEmpty()) {
     std::fprintf(stderr, "cheat_code: no code came out for this key\n");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "pcm.h"
 #include "sound_sets.h"
 #include "speex_writer.h"
 #include "vorbis_writer.h"
@@ -68,13 +69,25 @@ bool WriteFixtureSounds(const std::string& folder) {
   TSpeexOptions zeroSize;
   zeroSize.extraHeader = "WAVESIZE:0";
 
-  bool ok = WriteVorbis(Sine(44100, 1, 1.5, 440.0), at + "sine_mono.ogg") &&
-            WriteVorbis(Chord(44100, 10.0), at + "chord_stereo.ogg") &&
-            WriteSpeex(Sine(16000, 1, 1.5, 1000.0), at + "tone16_mono.spx") &&
-            WriteSpeex(Chord(8000, 3.0), at + "chord8_stereo.spx", withoutSize) &&
-            WriteSpeex(Sine(16000, 1, 0.5, 1000.0), at + "overstated.spx", overstated) &&
-            WriteSpeex(Sine(16000, 1, 0.5, 1000.0), at + "zero_size.spx", zeroSize) &&
-            WriteEmpty(at + "empty.ogg") && WriteEmpty(at + "empty.spx");
+  // The sources of the fixtures Debian's own encoders make (oggenc,
+  // speexenc; see CMakeLists.txt): long enough for several Ogg pages, except
+  // the short stereo Speex one, which fits on one.
+  TPcm speech8 = Sine(8000, 1, 4.0, 400.0);
+  AddNoise(speech8, 0.1, 0.0, 4.0, 0.0, 11);
+  bool ok = WriteWav(Chord(44100, 2.5), at + "deb_stereo44.wav") &&
+            WriteWav(Sine(44100, 1, 1.0, 440.0), at + "deb_mono44.wav") &&
+            WriteWav(Chord(22050, 1.0), at + "deb_stereo22.wav") && WriteWav(speech8, at + "deb_voice8.wav") &&
+            WriteWav(Sine(16000, 1, 1.5, 1000.0), at + "deb_voice16.wav") &&
+            WriteWav(Chord(8000, 1.0), at + "deb_stereo8.wav");
+  if (!ok) return false;
+
+  ok = WriteVorbis(Sine(44100, 1, 1.5, 440.0), at + "sine_mono.ogg") &&
+       WriteVorbis(Chord(44100, 10.0), at + "chord_stereo.ogg") &&
+       WriteSpeex(Sine(16000, 1, 1.5, 1000.0), at + "tone16_mono.spx") &&
+       WriteSpeex(Chord(8000, 3.0), at + "chord8_stereo.spx", withoutSize) &&
+       WriteSpeex(Sine(16000, 1, 0.5, 1000.0), at + "overstated.spx", overstated) &&
+       WriteSpeex(Sine(16000, 1, 0.5, 1000.0), at + "zero_size.spx", zeroSize) && WriteEmpty(at + "empty.ogg") &&
+       WriteEmpty(at + "empty.spx");
   if (!ok) return false;
   // Streams cut short after their headers.
   const long chord = FileSize(at + "chord_stereo.ogg");

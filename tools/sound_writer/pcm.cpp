@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace sound_writer {
 
@@ -31,6 +32,40 @@ std::vector<int16_t> TPcm::ToInt16() const {
     out[i] = int16_t(std::lround(value));
   }
   return out;
+}
+
+bool WriteWav(const TPcm& pcm, const std::string& path) {
+  const std::vector<int16_t> samples = pcm.ToInt16();
+  const uint32_t dataBytes = uint32_t(samples.size() * 2);
+  const uint32_t blockAlign = pcm.channels * 2;
+  std::vector<uint8_t> header;
+  auto put32 = [&header](uint32_t value) {
+    for (int i = 0; i < 4; ++i) header.push_back(uint8_t(value >> (8 * i)));
+  };
+  auto put16 = [&header](uint32_t value) {
+    header.push_back(uint8_t(value));
+    header.push_back(uint8_t(value >> 8));
+  };
+  auto text = [&header](const char* four) { header.insert(header.end(), four, four + 4); };
+  text("RIFF");
+  put32(36 + dataBytes);
+  text("WAVE");
+  text("fmt ");
+  put32(16);
+  put16(1);  // PCM
+  put16(pcm.channels);
+  put32(pcm.rate);
+  put32(pcm.rate * blockAlign);
+  put16(blockAlign);
+  put16(16);
+  text("data");
+  put32(dataBytes);
+  FILE* file = fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  // Samples are written as the machine holds them: little-endian here.
+  const bool written = fwrite(header.data(), 1, header.size(), file) == header.size() &&
+                       fwrite(samples.data(), 2, samples.size(), file) == samples.size();
+  return fclose(file) == 0 && written;
 }
 
 void AddTone(TPcm& pcm, const TTone& tone) {

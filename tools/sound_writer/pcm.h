@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sound_writer {
@@ -33,6 +34,9 @@ struct TTone {
   double decay = 0.0;  // seconds for the level to fall to 1/e
 };
 void AddTone(TPcm& pcm, const TTone& tone);
+
+// Writes the PCM as a 16-bit WAV file (the outside encoders' input).
+bool WriteWav(const TPcm& pcm, const std::string& path);
 
 // Adds white noise from a fixed seed, shaped as a tone is.
 void AddNoise(TPcm& pcm, double amplitude, double start, double seconds, double decay, uint32_t seed);

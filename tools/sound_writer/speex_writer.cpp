@@ -1,5 +1,7 @@
 #include "speex_writer.h"
 
+#include "ogg_pages.h"
+
 #include <ogg/ogg.h>
 #include <speex/speex.h>
 #include <speex/speex_header.h>
@@ -14,11 +16,6 @@ namespace sound_writer {
 namespace {
 
 constexpr int kSerial = 0x53505831;
-
-void WritePage(FILE* file, const ogg_page& page) {
-  fwrite(page.header, 1, size_t(page.header_len), file);
-  fwrite(page.body, 1, size_t(page.body_len), file);
-}
 
 void PutPacket(ogg_stream_state& stream, const void* bytes, long size, ogg_int64_t number, ogg_int64_t granule,
                bool first, bool last) {
@@ -89,9 +86,20 @@ bool WriteSpeex(const TPcm& pcm, const std::string& path, const TSpeexOptions& o
   if (!extra.empty()) PutPacket(stream, extra.data(), long(extra.size()), number++, 0, false, false);
   Flush(stream, file);
 
+  // Granule positions as Debian's speexenc writes them: the samples of the
+  // input a decoder has given out after each packet, once it has dropped the
+  // encoder's look-ahead; the last one is the input's length. The packets go
+  // on until a decoder that also drops its own look-ahead reaches that end.
+  int encoderLookahead = 0;
+  speex_encoder_ctl(encoder, SPEEX_GET_LOOKAHEAD, &encoderLookahead);
+  void* decoder = speex_decoder_init(mode);
+  int decoderLookahead = 0;
+  speex_decoder_ctl(decoder, SPEEX_GET_LOOKAHEAD, &decoderLookahead);
+  speex_decoder_destroy(decoder);
   const std::vector<int16_t> samples = pcm.ToInt16();
+  const ogg_int64_t total = ogg_int64_t(pcm.Frames());
   const size_t frameSamples = size_t(frameSize) * pcm.channels;
-  const size_t frames = (samples.size() + frameSamples - 1) / frameSamples;
+  const size_t frames = size_t(total + encoderLookahead + decoderLookahead + frameSize - 1) / size_t(frameSize);
   const size_t packets = (frames + options.framesPerPacket - 1) / options.framesPerPacket;
   SpeexBits bits;
   speex_bits_init(&bits);
@@ -106,7 +114,8 @@ bool WriteSpeex(const TPcm& pcm, const std::string& path, const TSpeexOptions& o
       speex_encode_int(encoder, frame.data(), &bits);
     }
     const int bytes = speex_bits_write(&bits, coded.data(), int(coded.size()));
-    const ogg_int64_t granule = ogg_int64_t((packet + 1) * options.framesPerPacket * frameSize);
+    const ogg_int64_t decoded = ogg_int64_t((packet + 1) * options.framesPerPacket * frameSize) - encoderLookahead;
+    const ogg_int64_t granule = decoded < 0 ? 0 : decoded > total ? total : decoded;
     PutPacket(stream, coded.data(), bytes, number++, granule, false, packet + 1 == packets);
     // A page every ten packets, as speech encoders write them.
     if ((packet + 1) % 10 == 0) Flush(stream, file);

@@ -1,5 +1,7 @@
 #include "vorbis_writer.h"
 
+#include "ogg_pages.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <cstdio>
@@ -7,11 +9,6 @@
 namespace sound_writer {
 
 namespace {
-
-void WritePage(FILE* file, const ogg_page& page) {
-  fwrite(page.header, 1, size_t(page.header_len), file);
-  fwrite(page.body, 1, size_t(page.body_len), file);
-}
 
 // Takes every packet the encoder has ready into the stream and writes the
 // pages that fill up.

@@ -13,6 +13,7 @@
 #include "tools/test_game/demo_quads.h"
 #include "tools/test_game/demo_sounds.h"
 #include "tools/test_game/demo_sprites.h"
+#include "tools/test_game/model_demo.h"
 #include "tools/test_game/particle_demo.h"
 #include "tools/test_game/text_demo.h"
 
@@ -65,6 +66,7 @@ bool DemoInit(const char* /*commandLine*/) {
   StartDemoSounds();
   TextDemoStart();
   ParticleDemoStart();
+  ModelDemoStart();
   return true;
 }
 
@@ -114,6 +116,13 @@ void DemoDraw() {
   }
   TextDemoDraw();
   ParticleDemoDraw();
+  {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fullscreen = false;
+    TPlatform::GetInstance()->GetDisplayMode(&width, &height, &fullscreen);
+    ModelDemoDraw(width, height);
+  }
   ++gFramesDrawn;
   // The quit is read after this frame has been presented.
   if (gOptions.frames > 0 && gFramesDrawn == gOptions.frames) TPlatform::GetInstance()->Quit(0);
@@ -124,6 +133,7 @@ void DemoUpdate(float elapsedSeconds) {
   if (TWindowManager* manager = GetWindowManager()) manager->Update(elapsedSeconds);
   TextDemoUpdate(elapsedSeconds);
   ParticleDemoUpdate(elapsedSeconds);
+  ModelDemoUpdate(elapsedSeconds);
   // A frame step after a draw: that frame has been presented.
   if (gFramesDrawn > 0 && gOptions.reportFirstFrame && !gFirstFrameReported) {
     gFirstFrameReported = true;
@@ -136,6 +146,7 @@ void DemoShutdown() {
   DemoConsoleShutdown();
   StopDemoSounds();
   ParticleDemoStop();
+  ModelDemoStop();
   ReleaseDemoSprites();
   TextDemoStop();
   ReleaseDemoQuads();

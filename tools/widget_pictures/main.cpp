@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/widget_pictures/colour.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -30,17 +31,6 @@ namespace {
 uint32_t Argb(double a, int r, int g, int b) {
   const uint32_t alpha = uint32_t(std::lround(std::min(std::max(a, 0.0), 1.0) * 255.0));
   return (alpha << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-}
-
-// Coverage (0 to 1) of the pixel by a rectangle with rounded corners of the
-// radius, from the distance of the pixel centre to the rounded edge.
-double RoundedCoverage(int x, int y, int width, int height, double radius) {
-  const double px = x + 0.5;
-  const double py = y + 0.5;
-  const double cx = std::min(std::max(px, radius), width - radius);
-  const double cy = std::min(std::max(py, radius), height - radius);
-  const double distance = std::hypot(px - cx, py - cy);
-  return std::min(std::max(radius - distance + 0.5, 0.0), 1.0);
 }
 
 // A button face: a vertical gradient from the top colour to the bottom one,

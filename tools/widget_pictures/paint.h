@@ -1,6 +1,5 @@
-// Painting helpers of the demo's picture tools: colours as three doubles,
-// the coverage of a pixel by simple shapes, and pictures painted pixel by
-// pixel.
+// Painting helpers of the demo's picture tools, beside colour.h: the
+// coverage of a pixel by simple shapes, and pictures painted pixel by pixel.
 #pragma once
 
 #include <algorithm>
@@ -8,21 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "tools/widget_pictures/colour.h"
 #include "tools/widget_pictures/picture.h"
-
-struct TRgb {
-  double r, g, b;
-};
-
-inline TRgb Mix(TRgb a, TRgb b, double t) {
-  t = std::min(std::max(t, 0.0), 1.0);
-  return TRgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-inline uint32_t Argb(double alpha, TRgb c) {
-  auto byte = [](double v) { return uint32_t(std::lround(std::min(std::max(v, 0.0), 255.0))); };
-  return (byte(alpha * 255.0) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
 
 inline TRgb ColourOf(uint32_t argb) {
   return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)};

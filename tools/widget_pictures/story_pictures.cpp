@@ -6,7 +6,8 @@
 //     road to a tower, a map, an opening door), with "_out" twins, faded
 //     to sepia, for the cells a page has moved past;
 //   map/static/map_background (1024 x 768), map_text_panel_incomplete and
-//     map_text_panel_complete (28 x 28 check boxes), node_frame (136 x 106),
+//     map_text_panel_complete (28 x 28 check boxes), node_frame and
+//     node_frame_selected (136 x 106, the second in gold),
 //     node_lock (28 x 34), lock (80 x 96), node_button_normal, _pressed,
 //     _rollover (120 x 90: clear, and two glows), arrow_up_ and
 //     arrow_down_normal, _pressed, _rollover, _disabled (48 x 32);
@@ -163,6 +164,20 @@ TPicture Frame(int width, int height) {
   });
 }
 
+// The frame of the selected room: the same band in bright gold, with a
+// light line along its inside.
+TPicture SelectedFrame(int width, int height) {
+  const double w = width, h = height;
+  return Paint(width, height, [w, h](double x, double y) {
+    const double outer = Box(x, y, 0.5, 0.5, w - 0.5, h - 0.5);
+    const double inner = Box(x, y, 8, 8, w - 8, h - 8);
+    const double line = Box(x, y, 6, 6, w - 6, h - 6) * (1.0 - inner);
+    const double bevel = std::min({x, y, w - x, h - y}) / 8.0;
+    const TRgb gold = Mix(TRgb{190, 120, 20}, TRgb{255, 225, 110}, std::sin(bevel * 3.14159));
+    return Argb(outer * (1.0 - inner), Mix(gold, TRgb{255, 250, 220}, line));
+  });
+}
+
 TPicture Glow(int width, int height, double strength) {
   const double w = width, h = height;
   return Paint(width, height, [=](double x, double y) {
@@ -245,6 +260,7 @@ int main(int argc, char**) {
   ok = Write(map + "map_text_panel_incomplete", CheckBox(false)) && ok;
   ok = Write(map + "map_text_panel_complete", CheckBox(true)) && ok;
   ok = Write(map + "node_frame", Frame(136, 106)) && ok;
+  ok = Write(map + "node_frame_selected", SelectedFrame(136, 106)) && ok;
   ok = Write(map + "node_lock", Padlock(28, 34)) && ok;
   ok = Write(map + "lock", Padlock(80, 96)) && ok;
   ok = Write(map + "node_button_normal", Glow(120, 90, 0.0)) && ok;

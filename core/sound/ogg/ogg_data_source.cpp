@@ -18,9 +18,11 @@ namespace {
 
 constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
-TFile* OpenSoundFile(const TString& name) {
-  TFile* file = FileOpen(name, kFileModeRead);
-  if (file == nullptr) file = FileOpen(name.Concat(".ogg"), kFileModeRead);
+// Streamed, the file is read for as long as the sound plays.
+TFile* OpenSoundFile(const TString& name, bool streaming) {
+  const int32_t mode = streaming ? kFileModeStream : kFileModeRead;
+  TFile* file = FileOpen(name, mode);
+  if (file == nullptr) file = FileOpen(name.Concat(".ogg"), mode);
   return file;
 }
 
@@ -59,7 +61,7 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
     ov_clear(&mVorbis);
     mOpen = false;
   }
-  TFile* file = OpenSoundFile(name);
+  TFile* file = OpenSoundFile(name, streaming);
   if (file == nullptr) return false;
 
   int result;
@@ -78,9 +80,8 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
   }
   mOpen = true;
 
-  const vorbis_info* info = ov_info(&mVorbis, -1);
-  const ogg_int64_t frames = ov_pcm_total(&mVorbis, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1 || frames < 0) {
+  const vorbis_info* info = ov_info(&mVorbis, 0);
+  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1) {
     WriteLogLine(TypedFormat("TOggDataSource::Open: %s has no playable stream", name));
     ov_clear(&mVorbis);
     mOpen = false;
@@ -88,8 +89,27 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
   }
   mSampleRate = uint32_t(info->rate);
   mChannels = uint32_t(info->channels);
-  const double seconds = ov_time_total(&mVorbis, -1);
-  mLength = seconds > 0.0 ? float(seconds) : 0.0f;
+  // A chained file plays its links while they keep the first one's format;
+  // a link of another rate or channel count ends the sound.
+  const long links = ov_streams(&mVorbis);
+  ogg_int64_t frames = 0;
+  double seconds = 0.0;
+  for (mLinks = 0; mLinks < links; ++mLinks) {
+    const vorbis_info* link = ov_info(&mVorbis, mLinks);
+    if (link == nullptr || link->rate != info->rate || link->channels != info->channels) {
+      WriteLogLine(TypedFormat("TOggDataSource::Open: link %d of %s changes the format (%d Hz, %d channels); the "
+                               "sound ends before it",
+                               int32_t(mLinks), name, int32_t(link != nullptr ? link->rate : 0),
+                               int32_t(link != nullptr ? link->channels : 0)));
+      break;
+    }
+    const ogg_int64_t linkFrames = ov_pcm_total(&mVorbis, mLinks);
+    if (linkFrames < 0) break;
+    frames += linkFrames;
+    const double linkSeconds = ov_time_total(&mVorbis, mLinks);
+    if (linkSeconds > 0.0) seconds += linkSeconds;
+  }
+  mLength = float(seconds);
   mSize = uint64_t(frames) * mChannels * 2;
   ov_pcm_seek(&mVorbis, 0);
   mPosition = 0;
@@ -114,13 +134,14 @@ bool TOggDataSource::SeekTo(uint32_t offset) {
 
 uint32_t TOggDataSource::Decode(char* destination, uint32_t count) {
   uint32_t got = 0;
-  int bitstream = 0;
+  int link = 0;
   while (got < count) {
     const uint32_t want = count - got;
     const long result =
-        ov_read(&mVorbis, destination + got, int(want > 0x40000000 ? 0x40000000 : want), 0, 2, 1, &bitstream);
+        ov_read(&mVorbis, destination + got, int(want > 0x40000000 ? 0x40000000 : want), 0, 2, 1, &link);
     if (result == OV_HOLE) continue;  // a gap in the data: go on after it
     if (result <= 0) break;            // the end, or an error the stream cannot recover from
+    if (link >= mLinks) break;         // a link of another format: the sound ended before it
     got += uint32_t(result);
   }
   return got;
@@ -128,8 +149,10 @@ uint32_t TOggDataSource::Decode(char* destination, uint32_t count) {
 
 uint32_t TOggDataSource::Read(void* destination, uint32_t offset, uint32_t count) {
   if (!mOpen) return 0;
-  // At or past the end there is nothing to decode.
+  // At or past the end there is nothing to decode, and nothing past it is
+  // given out.
   if (offset >= mSize) return 0;
+  if (count > mSize - offset) count = uint32_t(mSize - offset);
   if (offset != mPosition && !SeekTo(offset)) return 0;
   char* out = static_cast<char*>(destination);
   uint32_t got = 0;

@@ -1,5 +1,7 @@
 // Ogg Vorbis sounds through the Vorbis file reader, streamed from the
-// engine file or decoded from a copy of the whole file in memory.
+// engine file or decoded from a copy of the whole file in memory. A chained
+// file plays its links in turn while they keep the first link's rate and
+// channels; its size and length count those links only.
 //
 // Threads: opened on a loading thread, read by the sound thread only.
 #pragma once
@@ -35,6 +37,8 @@ class TOggDataSource : public TSoundDataSource {
   uint32_t mChannels = 0;
   float mLength = 0.0f;
   uint64_t mSize = 0;
+  // The links played: those of the first link's format, from the first on.
+  long mLinks = 0;
   OggVorbis_File mVorbis;
   bool mOpen = false;
   uint32_t mPosition = 0;

@@ -45,7 +45,8 @@ float TSpeexDataSource::GetLength() {
 
 bool TSpeexDataSource::Open(const TString& name) {
   mName = name;
-  mFile = FileOpen(name, kFileModeRead);
+  // Decoded as it plays, the file is read for as long as the sound plays.
+  mFile = FileOpen(name, kFileModeStream);
   if (mFile == nullptr) return false;
   if (!ReadPacket()) {
     if (mPacketsRead == 0) WriteLogLine(TypedFormat("TSpeexDataSource::Open: %s holds no Speex stream", name));
@@ -57,10 +58,48 @@ bool TSpeexDataSource::Open(const TString& name) {
       return false;
     }
   }
+  // The decoder's look-ahead and the stream's end count from here on.
+  mEndSamples = ReadLastGranule();
   if (!mSizeStated) {
-    WriteLogLine(TypedFormat("TSpeexDataSource::Open: %s states no size (WAVESIZE:); it is streamed", name));
+    if (mEndSamples >= 0) {
+      mSize = uint64_t(mEndSamples) * mChannels * 2;
+    } else {
+      WriteLogLine(TypedFormat("TSpeexDataSource::Open: %s states no size and no length; it is streamed", name));
+    }
   }
   return true;
+}
+
+int64_t TSpeexDataSource::ReadLastGranule() {
+  const int32_t resume = mFile->Tell();
+  const uint32_t fileSize = mFile->GetSize();
+  int64_t last = -1;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  // The last 64 KB hold the last page of any ordinary file; a wider window
+  // is tried only when they hold none of this stream's.
+  for (uint64_t window = 65536;; window *= 2) {
+    const uint32_t start = window >= fileSize ? 0 : uint32_t(fileSize - window);
+    ogg_sync_reset(&sync);
+    mFile->Seek(int32_t(start), kSeekFromStart);
+    for (;;) {
+      char* buffer = ogg_sync_buffer(&sync, 65536);
+      const uint32_t got = buffer != nullptr ? mFile->Read(buffer, 65536) : 0;
+      if (got == 0) break;
+      ogg_sync_wrote(&sync, long(got));
+      ogg_page page;
+      int result;
+      while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+        if (result < 0) continue;
+        const int64_t granule = ogg_page_granulepos(&page);
+        if (ogg_page_serialno(&page) == mSerial && granule >= 0) last = granule;
+      }
+    }
+    if (last >= 0 || start == 0) break;
+  }
+  ogg_sync_clear(&sync);
+  mFile->Seek(resume, kSeekFromStart);
+  return last;
 }
 
 bool TSpeexDataSource::NextStreamPacket(ogg_packet* packet) {
@@ -84,6 +123,13 @@ bool TSpeexDataSource::NextStreamPacket(ogg_packet* packet) {
       ogg_sync_wrote(&mSync, long(got));
     }
     const int serial = ogg_page_serialno(&page);
+    if (mSerial < 0 || serial == mSerial) {
+      if (mPageGranule >= 0) mPreviousGranule = mPageGranule;
+      mPageGranule = ogg_page_granulepos(&page);
+      mPagePackets = ogg_page_packets(&page);
+      mPageFirstPacket = mPacketsRead;
+      mPageEnds = ogg_page_eos(&page) != 0;
+    }
     if (!mStreamReady) {
       ogg_stream_init(&mStream, serial);
       mStreamReady = true;
@@ -152,6 +198,17 @@ bool TSpeexDataSource::HandleHeader(const ogg_packet& packet) {
   int frameSize = 0;
   speex_decoder_ctl(mDecoder, SPEEX_GET_FRAME_SIZE, &frameSize);
   mFrameSize = frameSize;
+  int lookahead = 0;
+  speex_decoder_ctl(mDecoder, SPEEX_GET_LOOKAHEAD, &lookahead);
+  mDecoderLookahead = lookahead;
+  // The encoder's look-ahead of this mode, for a stream whose granule
+  // positions cannot tell it.
+  if (void* encoder = speex_encoder_init(mode)) {
+    lookahead = 0;
+    speex_encoder_ctl(encoder, SPEEX_GET_LOOKAHEAD, &lookahead);
+    mEncoderLookahead = lookahead;
+    speex_encoder_destroy(encoder);
+  }
   mFramesPerPacket = framesPerPacket;
   mSampleRate = uint32_t(header.rate);
   mChannels = uint32_t(header.channels);
@@ -189,8 +246,25 @@ void TSpeexDataSource::HandleExtraHeader(const ogg_packet& packet) {
   }
 }
 
+int64_t TSpeexDataSource::StartDrop() const {
+  const int64_t packetSamples = int64_t(mFramesPerPacket) * mFrameSize;
+  const int64_t firstAudio = int64_t(mExtraHeaders) + 2;
+  const int64_t onPage = int64_t(mPagePackets) - std::max<int64_t>(0, firstAudio - mPageFirstPacket);
+  int64_t skip = mEncoderLookahead;
+  if (mPageGranule >= 0 && onPage > 0) {
+    // What the page's packets decode to beyond what its granule position
+    // counts is the encoder's look-ahead; on a last page it also holds the
+    // padding of the end, so there the look-ahead is taken from the mode.
+    const int64_t excess = onPage * packetSamples - (mPageGranule - mPreviousGranule);
+    skip = mPageEnds ? std::min<int64_t>(skip, excess) : excess;
+    skip = std::min(std::max<int64_t>(skip, 0), onPage * packetSamples);
+  }
+  return skip + mDecoderLookahead;
+}
+
 bool TSpeexDataSource::DecodeAudio(const ogg_packet& packet) {
   if (packet.e_o_s) mEndOfStream = true;
+  if (mDropSamples < 0) mDropSamples = StartDrop();
   speex_bits_read_from(&mBits, reinterpret_cast<char*>(packet.packet), int(packet.bytes));
   const size_t frameSamples = size_t(mFrameSize) * mChannels;
   int32_t frames = 0;
@@ -214,8 +288,19 @@ bool TSpeexDataSource::DecodeAudio(const ogg_packet& packet) {
     if (mChannels == 2) speex_decode_stereo_int(out, mFrameSize, mStereo);
     ++frames;
   }
-  mBufferBytes = uint32_t(frames * frameSamples * 2);
-  mBufferUsed = 0;
+  // Samples per channel: the look-ahead is dropped from the front, and
+  // nothing goes past the end the stream claims.
+  const int64_t decoded = int64_t(frames) * mFrameSize;
+  const int64_t first = std::min(mDropSamples, decoded);
+  mDropSamples -= first;
+  int64_t last = decoded;
+  if (mEndSamples >= 0) {
+    last = std::min(last, first + std::max<int64_t>(0, mEndSamples - mSamplesOut));
+    if (mSamplesOut + (last - first) >= mEndSamples) mEndOfStream = true;
+  }
+  mSamplesOut += last - first;
+  mBufferUsed = uint32_t(first * mChannels * 2);
+  mBufferBytes = uint32_t(last * mChannels * 2);
   return true;
 }
 
@@ -241,6 +326,13 @@ void TSpeexDataSource::Restart() {
   mEndOfStream = false;
   mFailed = false;
   mPosition = 0;
+  mPageGranule = -1;
+  mPreviousGranule = 0;
+  mPagePackets = 0;
+  mPageFirstPacket = 0;
+  mPageEnds = false;
+  mDropSamples = -1;
+  mSamplesOut = 0;
 }
 
 uint32_t TSpeexDataSource::Read(void* destination, uint32_t offset, uint32_t count) {

@@ -2,6 +2,12 @@
 // The source cannot seek: a read at offset 0 starts it over from the top
 // of the file, any other offset continues where the last read ended.
 //
+// What it gives out is what the stream's granule positions claim: the
+// encoder's and the decoder's look-ahead are dropped at the start, and the
+// sound ends at the last page's granule position. The size is the
+// "WAVESIZE:" of an extra header when there is one, else that granule
+// position's.
+//
 // Threads: opened on a loading thread, read by the sound thread only.
 #pragma once
 
@@ -19,7 +25,7 @@ namespace TL50 {
 
 class TSpeexDataSource : public TSoundDataSource {
  public:
-  // The size of a stream whose headers do not state it.
+  // The size of a stream that states neither a size nor a length.
   static constexpr uint64_t kUnknownSize = 2147483647;
 
   TSpeexDataSource();
@@ -32,8 +38,9 @@ class TSpeexDataSource : public TSoundDataSource {
   // size x 0.5 / channels / rate.
   float GetLength() override;
 
-  // Opens the file (no extension is added) and reads its headers up to the
-  // one that states the size; false, logged, when they cannot be read.
+  // Opens the file (no extension is added), reads its headers up to the
+  // one that states the size, and the last page's granule position; false,
+  // logged, when the headers cannot be read.
   bool Open(const TString& name);
 
  private:
@@ -44,6 +51,13 @@ class TSpeexDataSource : public TSoundDataSource {
   bool HandleHeader(const ogg_packet& packet);
   void HandleExtraHeader(const ogg_packet& packet);
   bool DecodeAudio(const ogg_packet& packet);
+  // The samples (per channel) to drop before the first one given out: the
+  // decoder's look-ahead and what the first audio page's granule position
+  // says the encoder's was.
+  int64_t StartDrop() const;
+  // The granule position of the stream's last page that has one; -1 when
+  // none is found. The file's position is kept.
+  int64_t ReadLastGranule();
   // Drops the decoder, the stream and the packet buffer; the file goes back
   // to its start.
   void Restart();
@@ -62,6 +76,20 @@ class TSpeexDataSource : public TSoundDataSource {
   int32_t mExtraHeaders = 0;
   int32_t mFramesPerPacket = 1;
   int32_t mFrameSize = 0;
+  int32_t mEncoderLookahead = 0;
+  int32_t mDecoderLookahead = 0;
+  // The page the packets come from now, and the granule position of the
+  // one before it of this stream.
+  int64_t mPageGranule = -1;
+  int64_t mPreviousGranule = 0;
+  int32_t mPagePackets = 0;
+  int32_t mPageFirstPacket = 0;
+  bool mPageEnds = false;
+  // Samples per channel still to drop, given out so far, and where the
+  // sound ends (-1: where the data ends).
+  int64_t mDropSamples = -1;
+  int64_t mSamplesOut = 0;
+  int64_t mEndSamples = -1;
   std::vector<int16_t> mPacketBuffer;
   uint32_t mBufferBytes = 0;
   uint32_t mBufferUsed = 0;

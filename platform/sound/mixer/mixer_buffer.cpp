@@ -80,7 +80,6 @@ uint32_t TMixerBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
 
 uint32_t TMixerBuffer::SetVolume(int32_t volume) {
   if (volume > kSoundVolumeMax || volume < kSoundVolumeMin) return kDeviceInvalidArgument;
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
   mVolume = volume;
   mAmplitude = volume <= kSoundVolumeMin ? 0.0f : float(std::pow(10.0, volume / 2000.0));
   return kDeviceOk;
@@ -88,7 +87,6 @@ uint32_t TMixerBuffer::SetVolume(int32_t volume) {
 
 uint32_t TMixerBuffer::GetStatus(uint32_t* status) {
   if (status == nullptr) return kDeviceBadPointer;
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
   *status = (mPlaying ? kSoundBufferPlaying : 0) | (mPlaying && mLooping ? kSoundBufferLooping : 0);
   return kDeviceOk;
 }
@@ -113,7 +111,7 @@ void TMixerBuffer::MixInto(float* sum, uint32_t frames, uint32_t outputRate) {
   const uint64_t step = (uint64_t(mRate) << 32) / outputRate;
   const uint64_t end = uint64_t(mFrames) << 32;
   const uint32_t startFrame = uint32_t(mPosition >> 32);
-  const float amplitude = mAmplitude;
+  const float amplitude = mAmplitude.load();
   for (uint32_t i = 0; i < frames; ++i) {
     const uint32_t frame = uint32_t(mPosition >> 32);
     const float fraction = float(mPosition & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);

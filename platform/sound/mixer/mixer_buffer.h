@@ -2,6 +2,7 @@
 // mixer and written by the engine between Lock and Unlock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +32,7 @@ class TMixerBuffer : public TSoundBuffer {
   // Under the mixer's lock: adds `frames` output frames of this buffer,
   // resampled to `outputRate`, into the stereo sum and moves on.
   void MixInto(float* sum, uint32_t frames, uint32_t outputRate);
-  bool IsPlaying() const { return mPlaying; }
+  bool IsPlaying() const { return mPlaying.load(); }
   // False when the samples could not be allocated.
   bool HasSamples() const { return mSamples != nullptr; }
 
@@ -50,14 +51,17 @@ class TMixerBuffer : public TSoundBuffer {
   uint32_t mChannels;
   uint32_t mRate;
   uint32_t mFrames;
+  // Changed under the mixer's lock; GetStatus reads them without it.
+  std::atomic<bool> mPlaying{false};
+  std::atomic<bool> mLooping{false};
   // Guarded by the mixer's lock.
-  bool mPlaying = false;
-  bool mLooping = false;
   bool mLocked = false;
   uint64_t mPosition = 0;       // in frames, 32.32 fixed point
   uint32_t mLastAdvance = 0;    // frames the last mix took
-  int32_t mVolume = 0;
-  float mAmplitude = 1.0f;
+  // Set without the mixer's lock, so a volume change never waits for a mix
+  // or for a region being written; a mix takes the amplitude once.
+  std::atomic<int32_t> mVolume{0};
+  std::atomic<float> mAmplitude{1.0f};
 };
 
 }  // namespace TL50

@@ -13,7 +13,8 @@
 // Threads: Mix runs on the output's thread (or a test's); everything else
 // on the engine's threads. One short lock guards the buffers' playing
 // state and contents; a buffer's Lock holds it until its Unlock, and Mix
-// takes it for one period. No engine mutex is taken here. Buffers keep the
+// takes it for one period. A buffer's volume and status are set and read
+// without it. No engine mutex is taken here. Buffers keep the
 // mixer alive through a shared handle, so either may go first.
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/asset/kind_cast.h"
 #include "tests/core/texture/fake_texture.h"
 #include "tests/core/anim/anim_test_support.h"
@@ -79,6 +81,30 @@ TEST_F(AnimatedTextureTest, FramesAreMeasuredAndChosenByIndex) {
   ASSERT_TRUE(walk);
   EXPECT_EQ(walk->GetAnimatedTexture(), texture);
   EXPECT_FALSE(texture->FindAnimation("Walk"));
+}
+
+TEST_F(AnimatedTextureTest, FramesOutsideTheSheetAreClippedToIt) {
+  Write("anims/wide.xml",
+        "<seq><img name='sheet.png'/><framelist>"
+        "<frame x='10' y='20' w='30' h='40'/><frame x='50' y='60' w='30' h='40'/>"
+        "<frame x='100' y='0' w='8' h='8'/><frame x='10' y='10' w='-5' h='4'/>"
+        "</framelist></seq>");
+  TAnimatedTextureHandle texture = Load("anims/wide");
+  ASSERT_TRUE(texture);
+  const struct {
+    int32_t left, top, right, bottom;
+  } expected[] = {{10, 20, 40, 60}, {50, 60, 64, 64}, {64, 0, 64, 8}, {10, 10, 10, 14}};
+  for (int32_t i = 0; i < 4; ++i) {
+    const TRect rect = texture->GetFrameRect(i);
+    EXPECT_EQ(std::vector<int32_t>({rect.left, rect.top, rect.right, rect.bottom}),
+              std::vector<int32_t>({expected[i].left, expected[i].top, expected[i].right, expected[i].bottom}))
+        << "frame " << i;
+    texture->SetCurrentFrame(i);
+    ASSERT_TRUE(texture->GetCurrentFrame());
+    EXPECT_EQ(texture->GetCurrentFrame()->GetWidth(), expected[i].right - expected[i].left) << "frame " << i;
+    EXPECT_EQ(texture->GetCurrentFrame()->GetHeight(), expected[i].bottom - expected[i].top) << "frame " << i;
+  }
+  EXPECT_EQ(LogLines("anims/wide"), 1) << "one line for the file";
 }
 
 TEST_F(AnimatedTextureTest, AtlasFramesAreTakenFromTheCacheByNameWithoutOptions) {

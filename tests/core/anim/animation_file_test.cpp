@@ -115,6 +115,9 @@ TEST_F(AnimationFileTest, BrokenFilesFailWithTheirNameInTheLog) {
       {"<seq><framelist><frame/></framelist></seq>", "does not contain an img node"},
       {"<seq><img/></seq>", "does not contain a framelist node"},
       {"<seq><img/><framelist/></seq>", "does not contain any frames!"},
+      {"<seq><img/><framelist><frame x='2147483600' w='100' h='1'/></framelist></seq>", "reaches past"},
+      {"<seq><img/><framelist><frame/><frame y='-2147483600' h='-100' w='1'/></framelist></seq>",
+       "reaches past"},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -215,6 +218,7 @@ TEST_F(AnimationFileTest, ChunkedLengthsAndCountsAreCheckedBeforeUse) {
       {"anchors past the end", tooManyAnchors, "a count of 5000 anchors"},
       {"cut inside a frame", head().Tag("FRMS").Int(2).Frame(2, 0, "f", 0).bytes, "a count of 2 frames"},
       {"cut inside an integer", head().bytes.substr(0, 52), "ends inside"},
+      {"a frame past 2^31", head().Tag("FRMS").Int(1).Frame(2, 2147483640, "far", 0).bytes, "reaches past"},
   };
   int index = 0;
   for (const Case& c : cases) {

@@ -137,6 +137,22 @@ TEST_F(Effect3dTest, InkingOutlinesOnlyMeshesWithNormals) {
   EXPECT_EQ(lines, 1u);
 }
 
+TEST(Effect3dLightTest, AChainsLitEffectsAllGetTheLight) {
+  TInkingEffectHandle ink = TInkingEffect::Create();
+  TEffectHandle plain = TEffect::Create();
+  TToonShadingEffectHandle toon = TToonShadingEffect::Create();
+  ink->SetNext(plain);
+  plain->SetNext(toon);
+  TLight light;
+  light.enabled = true;
+  light.direction = TVec3(0.0f, -1.0f, 0.0f);
+  SetEffectChainLight(ink, 1, light);
+  EXPECT_TRUE(ink->GetLight(1).enabled);
+  EXPECT_EQ(toon->GetLight(1).direction, light.direction);
+  EXPECT_FALSE(toon->GetLight(0).enabled);
+  SetEffectChainLight(nullptr, 0, light);  // no effect: nothing to light
+}
+
 TEST(SilhouetteTest, StripsFollowTheOutlineAtTheirWidth) {
   const TRect viewport(0, 0, 100, 100);
   TSilhouette silhouette(3.0f, TColor(1.0f, 0.0f, 0.0f, 1.0f), TMat4::Identity, TMat4::Identity, viewport);
@@ -204,7 +220,7 @@ TEST(Effect3dMessageTest, SettingsTravelThroughTheModelFile) {
   TlProtoBuf::Effect message;
   ink->WriteMessage(&message);
 
-  TEffectHandle back = CreateEffectFromMessage("m.p3d", message);
+  TEffectHandle back = CreateEffectFromMessage("m", message);
   std::shared_ptr<TInkingEffect> inkBack = KindCast<TInkingEffect>(back);
   ASSERT_NE(inkBack, nullptr);
   EXPECT_EQ(inkBack->GetInkColor(), TColor(0.0f, 1.0f, 0.0f, 1.0f));
@@ -220,7 +236,7 @@ TEST(Effect3dMessageTest, SettingsTravelThroughTheModelFile) {
   // A plain 3D effect: an unset shading mode reads back as -1.
   TlProtoBuf::Effect lit;
   lit.mutable_effect3d()->set_use_ambient(true);
-  T3dEffectHandle litBack = KindCast<T3dEffect>(CreateEffectFromMessage("m.p3d", lit));
+  T3dEffectHandle litBack = KindCast<T3dEffect>(CreateEffectFromMessage("m", lit));
   ASSERT_NE(litBack, nullptr);
   EXPECT_STREQ(litBack->GetClassName(), "T3dEffect");
   EXPECT_EQ(litBack->GetShadeMode(), -1);

@@ -184,7 +184,7 @@ TEST_F(EffectTest, TwoDEffectRoundTripsThroughItsMessage) {
   TlProtoBuf::Effect message;
   ASSERT_TRUE(ParseModelMessage(bytes.data(), bytes.size(), message));
 
-  TEffectHandle effect = CreateEffectFromMessage("models/room/chair.p3d", message);
+  TEffectHandle effect = CreateEffectFromMessage("models/room/chair", message);
   T2dEffectHandle effect2d = KindCast<T2dEffect>(effect);
   ASSERT_NE(effect2d, nullptr);
   EXPECT_TRUE(effect2d->GetDepthWrite());
@@ -224,7 +224,7 @@ TEST_F(EffectTest, EnumerationsOutsideTheMessageRangeReadBackUnset) {
       EXPECT_EQ(message.abstract_effect().blend_mode(), 1) << c.value;
     }
 
-    T2dEffectHandle back = KindCast<T2dEffect>(CreateEffectFromMessage("m.p3d", message));
+    T2dEffectHandle back = KindCast<T2dEffect>(CreateEffectFromMessage("m", message));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetBlendMode(), c.blendBack) << c.value;
     EXPECT_EQ(back->GetCullMode(), c.cullBack) << c.value;
@@ -255,7 +255,7 @@ TEST_F(EffectTest, MessageMarkersPickTheClass) {
       {"bare textured effect", bareBasic, nullptr},
   };
   for (const Case& c : cases) {
-    TEffectHandle effect = CreateEffectFromMessage("m.p3d", c.message);
+    TEffectHandle effect = CreateEffectFromMessage("m", c.message);
     if (c.className == nullptr) {
       EXPECT_EQ(effect, nullptr) << c.what;
     } else {
@@ -264,7 +264,7 @@ TEST_F(EffectTest, MessageMarkersPickTheClass) {
     }
   }
   // An absent AbstractEffect reads as switches off and modes unset.
-  TEffectHandle fromTwoD = CreateEffectFromMessage("m.p3d", twoD);
+  TEffectHandle fromTwoD = CreateEffectFromMessage("m", twoD);
   EXPECT_FALSE(fromTwoD->GetColorWrite());
   EXPECT_EQ(fromTwoD->GetBlendMode(), -1);
   EXPECT_EQ(fromTwoD->GetCullMode(), -1);
@@ -282,11 +282,11 @@ TEST_F(EffectTest, TexturesAreLookedUpBesideTheModelFirst) {
     const char* cached[2];
     int found;  // index into cached, -1 for none
   } cases[] = {
-      {"models/room/chair.p3d", {"models/room/wood.png", "wood.png"}, 0},
-      {"models/room/chair.p3d", {"wood.png", "models/wood.png"}, 0},
-      {"models/room/chair.p3d", {"models/wood.png", "room/wood.png"}, -1},
-      {"chair.p3d", {"/wood.png", "wood.png"}, 0},
-      {"chair.p3d", {"chair/wood.png", "wood.png"}, 1},
+      {"models/room/chair", {"models/room/wood.png", "wood.png"}, 0},
+      {"models/room/chair", {"wood.png", "models/wood.png"}, 0},
+      {"models/room/chair", {"models/wood.png", "room/wood.png"}, -1},
+      {"chair", {"/wood.png", "wood.png"}, 0},
+      {"chair", {"chair/wood.png", "wood.png"}, 1},
   };
   for (const Case& c : cases) {
     TAssetManager& assets = mAssets;
@@ -311,7 +311,7 @@ TEST_F(EffectTest, ATextureNameSurvivesWritingAndReading) {
   TlProtoBuf::Effect message;
   effect->WriteMessage(&message);
   EXPECT_EQ(message.basic_effect().texture(), "models/wood.png");
-  TEffectHandle back = CreateEffectFromMessage("chair.p3d", message);
+  TEffectHandle back = CreateEffectFromMessage("chair", message);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetTexture(), wood);
 
@@ -335,7 +335,7 @@ TEST_F(EffectTest, ModelFileEntriesBuildTheirEffects) {
   const TlProtoBuf::Model& model = file.models(0);
   ASSERT_EQ(model.meshes_size(), 3);
 
-  TEffectHandle first = CreateEffectFromMessage("models/room/chair.p3d", model.meshes(0).effect());
+  TEffectHandle first = CreateEffectFromMessage("models/room/chair", model.meshes(0).effect());
   ASSERT_NE(KindCast<T2dEffect>(first), nullptr);
   EXPECT_EQ(first->GetTexture(), wood);
   EXPECT_EQ(KindCast<T2dEffect>(first)->GetTextureFilter(), 1);
@@ -345,10 +345,10 @@ TEST_F(EffectTest, ModelFileEntriesBuildTheirEffects) {
   EXPECT_TRUE(next->GetDepthTest());
   EXPECT_EQ(next->GetBlendMode(), 4);
 
-  EXPECT_EQ(CreateEffectFromMessage("models/room/chair.p3d", model.meshes(1).effect()), nullptr);
+  EXPECT_EQ(CreateEffectFromMessage("models/room/chair", model.meshes(1).effect()), nullptr);
   EXPECT_NE(LogText().find("An un-subclassed TBasicEffect"), std::string::npos);
   EXPECT_FALSE(model.meshes(2).has_effect());
-  EXPECT_EQ(CreateEffectFromMessage("models/room/chair.p3d", model.meshes(2).effect()), nullptr);
+  EXPECT_EQ(CreateEffectFromMessage("models/room/chair", model.meshes(2).effect()), nullptr);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 if(NOT TARGET core_tests)
   return()
 endif()
-file(GLOB model_fixture_texts CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/fixtures/*.txt")
-file(GLOB model_fixture_protos CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/core/model/proto/*.proto")
+file(GLOB model_fixture_texts "${CMAKE_CURRENT_LIST_DIR}/fixtures/*.txt")
+file(GLOB model_fixture_protos "${PROJECT_SOURCE_DIR}/core/model/proto/*.proto")
 set(model_fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/model_fixtures)
 set(model_fixture_bins)
 foreach(text ${model_fixture_texts})
@@ -30,3 +30,10 @@ endforeach()
 add_custom_target(model_fixtures DEPENDS ${model_fixture_bins})
 add_dependencies(core_tests model_fixtures)
 target_compile_definitions(core_tests PRIVATE TRELLIS_MODEL_FIXTURE_DIR="${model_fixture_dir}")
+
+# The walking character that model_writer makes at build time
+# (<build>/model_files).
+add_dependencies(core_tests model_files)
+target_compile_definitions(core_tests PRIVATE TRELLIS_MODEL_FILE_DIR="${TRELLIS_MODEL_FILE_DIR}")
+# The tests check the loaded character against its description.
+target_sources(core_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_writer/walking_character.cpp)

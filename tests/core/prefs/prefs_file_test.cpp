@@ -13,12 +13,13 @@
 
 #include "core/base/encryption.h"
 #include "core/file/asset_map.h"
+#include "core/prefs/prefs_storage.h"
 #include "tests/core/prefs/prefs_fixture.h"
 
 namespace TL50 {
 namespace {
 
-constexpr int kGlobal = TPrefsDB::kGlobalUser;
+constexpr int kGlobalUser = TPrefsDB::kGlobalUser;
 
 // Opens the file directly, as a damaged disk or another program might.
 class RawDatabase {
@@ -60,7 +61,7 @@ std::vector<uint8_t> Encipher(const char* keyText, const std::string& plain) {
 }
 
 TEST_F(PrefsTest, TheFileHoldsNoPlainValue) {
-  Db().SetValue("visiblekey", "PlaintextNeedle-42", kGlobal, false);
+  Db().SetValue("visiblekey", "PlaintextNeedle-42", kGlobalUser, false);
   Db().SetValue("visiblekey", "PlaintextNeedle-43", 0, false);
   Db().SetCurrentUser(0);
   mDb.reset();
@@ -77,12 +78,12 @@ TEST_F(PrefsTest, ValuesArePaddedToWholeBlocks) {
     const char* value;
     int storedLength;
   } cases[] = {{"empty", "", 8}, {"seven", "1234567", 8}, {"eight", "12345678", 16}, {"nine", "123456789", 16}};
-  for (const auto& c : cases) Db().SetValue(c.key, c.value, kGlobal, false);
+  for (const auto& c : cases) Db().SetValue(c.key, c.value, kGlobalUser, false);
   mDb.reset();
   RawDatabase raw(DbPath());
   for (const auto& c : cases) {
     EXPECT_EQ(raw.StoredLength(c.key), c.storedLength) << c.key;
-    EXPECT_EQ(Get(c.key, kGlobal), c.value) << c.key;
+    EXPECT_EQ(Get(c.key, kGlobalUser), c.value) << c.key;
   }
 }
 
@@ -104,14 +105,14 @@ TEST_F(PrefsTest, DamagedStoredValuesReadAsTheDefault) {
       {"badpad", firstBlockOnly},
   };
   for (const auto& c : cases) Db().SetValue(c.key, "good", 0, false);
-  for (const auto& c : cases) Db().SetValue(c.key, "good", kGlobal, false);
+  for (const auto& c : cases) Db().SetValue(c.key, "good", kGlobalUser, false);
   mDb.reset();
   {
     RawDatabase raw(DbPath());
     for (const auto& c : cases) raw.SetStoredGlobal(c.key, c.stored);
   }
   for (const auto& c : cases) {
-    EXPECT_EQ(Get(c.key, kGlobal, "fallback"), "fallback") << c.key;
+    EXPECT_EQ(Get(c.key, kGlobalUser, "fallback"), "fallback") << c.key;
     EXPECT_EQ(Get(c.key, 0), "good") << c.key;
   }
 }
@@ -147,8 +148,8 @@ TEST_F(PrefsTest, AFileThatIsNoDatabaseIsSetAsideAndANewOneStarts) {
 TEST_F(PrefsTest, ANameThatIsNoDiskFileKeepsThePreferencesInMemory) {
   static const char kBlock[] = "not a database";
   RegisterMemoryFile("user:prefsdb.dat", kBlock, sizeof kBlock);
-  Db().SetValue("key", "value", kGlobal, true);
-  EXPECT_EQ(Get("key", kGlobal), "value");
+  Db().SetValue("key", "value", kGlobalUser, true);
+  EXPECT_EQ(Get("key", kGlobalUser), "value");
   mDb.reset();
   RegisterMemoryFile("user:prefsdb.dat", nullptr, 0);
   EXPECT_EQ(CountLogLines("no file on disk"), 1);
@@ -183,24 +184,58 @@ TEST_F(PrefsTest, WithoutAKeyTheFileIsLeftAlone) {
 // while this one writes: the changes stay readable and reach the file at
 // the next commit.
 TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
-  Db().SetValue("before", "1", kGlobal, true);
+  Db().SetValue("before", "1", kGlobalUser, true);
   {
     RawDatabase other(DbPath());
     ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
-    Db().SetValue("global", "kept", kGlobal, false);
+    Db().SetValue("global", "kept", kGlobalUser, false);
     Db().SetValue("third", "Cy", 2, false);  // makes users 0 to 2
     Db().DeleteUser(0);                       // commits: the lock is still held
     EXPECT_EQ(Db().GetUserCount(), 2);
-    EXPECT_EQ(Get("global", kGlobal), "kept");
+    EXPECT_EQ(Get("global", kGlobalUser), "kept");
     EXPECT_EQ(Get("third", 1), "Cy");
     EXPECT_EQ(CountLogLines("another program holds the preferences file"), 1);
     ASSERT_TRUE(other.Run("ROLLBACK"));
   }
   Reopen();
-  EXPECT_EQ(Get("before", kGlobal), "1");
-  EXPECT_EQ(Get("global", kGlobal), "kept");
+  EXPECT_EQ(Get("before", kGlobalUser), "1");
+  EXPECT_EQ(Get("global", kGlobalUser), "kept");
   EXPECT_EQ(Db().GetUserCount(), 2);
   EXPECT_EQ(Get("third", 1), "Cy");
+}
+
+// Another copy committing holds the file for a moment: the start waits for
+// it and reads the stored players. A file held past the wait is never taken
+// for an empty one: this run keeps to memory and leaves the players stored.
+TEST_F(PrefsTest, AFileHeldAtTheStartIsWaitedForAndNeverReadAsEmpty) {
+  Db().SetValue("name", "Ann", 0, true);
+  Db().SetValue("name", "Bob", 1, true);
+  mDb.reset();
+  RawDatabase other(DbPath());
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+  int waits = 0;
+  SetPrefsBusyWaitForTests([&](int) {
+    if (++waits == 3) EXPECT_TRUE(other.Run("COMMIT"));
+    return true;
+  });
+  EXPECT_EQ(Reopen().GetUserCount(), 2);
+  EXPECT_GE(waits, 3);
+  EXPECT_EQ(Get("name", 1), "Bob");
+
+  mDb.reset();
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+  SetPrefsBusyWaitForTests([](int) { return false; });
+  Reopen();
+  Db().SetValue("name", "Cy", 0, true);  // a new player of this run
+  Db().SetCurrentUser(0);
+  mDb.reset();
+  SetPrefsBusyWaitForTests(nullptr);
+  ASSERT_TRUE(other.Run("ROLLBACK"));
+  EXPECT_EQ(Reopen().GetUserCount(), 2);
+  EXPECT_EQ(Get("name", 0), "Ann");
+  EXPECT_EQ(Get("name", 1), "Bob");
+  EXPECT_GE(CountLogLines("held by another program"), 1);
+  EXPECT_FALSE(std::filesystem::exists(DbPath() + ".bad"));
 }
 
 // Kills at varied moments, some in the middle of a large commit: every
@@ -222,7 +257,7 @@ TEST_F(PrefsTest, CommittedValuesSurviveKillsAtAnyMoment) {
       TPrefsDB db(true);
       for (int round = 0;; ++round) {
         const int count = large ? kLargeCommit : 1;
-        for (int k = 0; k < count; ++k) db.SetInt(TString::Format("t%d.%d.%d", trial, round, k), round, kGlobal, false);
+        for (int k = 0; k < count; ++k) db.SetInt(TString::Format("t%d.%d.%d", trial, round, k), round, kGlobalUser, false);
         db.SetInt(TString::Format("t%d", trial), round, 0, true);
         if (write(reports[1], &round, sizeof round) != sizeof round) _exit(1);
       }
@@ -243,7 +278,7 @@ TEST_F(PrefsTest, CommittedValuesSurviveKillsAtAnyMoment) {
     EXPECT_GE(last, lastCommitted);
     const int count = large ? kLargeCommit : 1;
     for (int k = 0; k < count; ++k) {
-      ASSERT_EQ(Db().GetInt(TString::Format("t%d.%d.%d", trial, last, k), -1, kGlobal), last) << k;
+      ASSERT_EQ(Db().GetInt(TString::Format("t%d.%d.%d", trial, last, k), -1, kGlobalUser), last) << k;
     }
     EXPECT_FALSE(std::filesystem::exists(DbPath() + ".bad"));
   }

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "core/file/asset_map.h"
+#include "core/file/pack_writer.h"
 #include "core/settings/global_settings.h"
 #include "core/sound/mem_data_source.h"
+#include "core/sound/sound_spooler.h"
 #include "core/sound/speex/speex_header_packet.h"
 #include "tests/core/file/file_test_tree.h"
+#include "tests/core/sound/codec_reference.h"
 #include "tests/core/sound/sound_test_support.h"
 
 namespace TL50 {
@@ -53,9 +58,11 @@ TEST_F(DataSourceTest, BuildersChooseTheKindAndReportTheFormat) {
       // "WAVESIZE:48000" states 1.5 s at 16 kHz mono.
       {"tone16_mono.spx", true, kSpeex, 16000, 1, 48000, 0, 1.5f},
       {"tone16_mono.spx", false, kMemory, 16000, 1, 48000, 0, 1.5f},
-      // No stated size: always streamed.
-      {"chord8_stereo.spx", false, kSpeex, 8000, 2, 2147483647, 0, 67108.86f},
-      {"zero_size.spx", false, kSpeex, 16000, 1, 2147483647, 0, 67108.86f},
+      // No stated size: the last page's granule position gives it.
+      {"chord8_stereo.spx", false, kSpeex, 8000, 2, 96000, 0, 3.0f},
+      {"zero_size.spx", false, kMemory, 16000, 1, 16000, 0, 0.5f},
+      {"deb_voice16.spx", false, kMemory, 16000, 1, 48000, 0, 1.5f},
+      {"deb_voice8.spx", true, kSpeex, 8000, 1, 64000, 0, 4.0f},
       // Stated 1.9 s, holds 0.5 s: memory keeps only what decodes.
       {"overstated.spx", false, kMemory, 16000, 1, 0, 16640, 0.5f},
       {"truncated.spx", false, kMemory, 16000, 1, 0, 47000, 0.0f},
@@ -134,10 +141,98 @@ TEST_F(DataSourceTest, SpeexRestartsAtOffsetZero) {
   EXPECT_NE(first, later);
   ASSERT_EQ(source->Read(again.data(), 0, 20000), 20000u);
   EXPECT_EQ(first, again);
-  // The stream itself holds 3 s of 8 kHz stereo, whatever size it states.
-  const size_t decoded = ReadToEnd(*source).size();
-  EXPECT_GE(decoded, 96000u);
-  EXPECT_LT(decoded, 96000u + 4 * 160 * 2 * 2);
+  // The stream holds 3 s of 8 kHz stereo, and gives out exactly that.
+  EXPECT_EQ(ReadToEnd(*source).size(), 96000u);
+}
+
+// ---- Against the codecs' own decoding, on files of Debian's encoders -------
+
+TEST_F(DataSourceTest, SpeexGivesWhatTheGranulePositionsClaim) {
+  struct {
+    const char* file;
+    const char* speexdec;  // speexdec's decoding of it, when made
+  } cases[] = {
+      {"deb_voice8.spx", "deb_voice8.raw"},  // narrowband, several pages
+      {"deb_voice16.spx", "deb_voice16.raw"},  // wideband
+      {"deb_voice8_x3.spx", nullptr},          // three frames a packet
+      {"deb_stereo8.spx", nullptr},            // stereo on one page
+      {"tone16_mono.spx", nullptr},            // sound_writer's own
+      {"chord8_stereo.spx", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> expected = SpeexReferencePcm(SoundFixtureBytes(c.file));
+    ASSERT_GT(expected.size(), 10000u);
+    if (c.speexdec != nullptr) {
+      const std::string decoded = SoundFixtureBytes(c.speexdec);
+      EXPECT_TRUE(std::string(expected.begin(), expected.end()) == decoded) << "speexdec decodes it otherwise";
+    }
+    for (bool streaming : {true, false}) {
+      TSoundDataSourceHandle source = BuildDataSource(SoundFixture(c.file), streaming);
+      ASSERT_TRUE(source);
+      EXPECT_EQ(source->GetSize(), expected.size());
+      EXPECT_TRUE(ReadToEnd(*source, 7777) == expected) << (streaming ? "streaming" : "in memory");
+    }
+  }
+}
+
+TEST_F(DataSourceTest, OggMatchesARawOvReadLoop) {
+  for (const char* file : {"deb_stereo44.ogg", "deb_mono44.ogg", "chained_same.ogg", "sine_mono.ogg"}) {
+    SCOPED_TRACE(file);
+    const std::vector<uint8_t> expected = OggReferencePcm(SoundFixturePath(file));
+    ASSERT_GT(expected.size(), 10000u);
+    for (bool streaming : {true, false}) {
+      TOggDataSource source;
+      ASSERT_TRUE(source.Open(SoundFixture(file), streaming));
+      EXPECT_EQ(source.GetSize(), expected.size());
+      EXPECT_TRUE(ReadToEnd(source, 7777) == expected) << (streaming ? "streaming" : "in memory");
+    }
+  }
+  // The two links of one format play one after the other.
+  TOggDataSource chained;
+  ASSERT_TRUE(chained.Open(SoundFixture("chained_same.ogg"), true));
+  EXPECT_NEAR(chained.GetLength(), 2.0f, 0.01f);
+}
+
+TEST_F(DataSourceTest, AChainedLinkOfAnotherFormatEndsTheSound) {
+  const std::vector<uint8_t> first = OggReferencePcm(SoundFixturePath("chained_format.ogg"), true);
+  ASSERT_EQ(first.size(), 44100u * 2);  // the mono link alone
+  for (bool streaming : {true, false}) {
+    SCOPED_TRACE(streaming ? "streaming" : "in memory");
+    TOggDataSource source;
+    ASSERT_TRUE(source.Open(SoundFixture("chained_format.ogg"), streaming));
+    EXPECT_EQ(source.GetChannels(), 1u);
+    EXPECT_EQ(source.GetSize(), first.size());
+    EXPECT_NEAR(source.GetLength(), 1.0f, 0.001f);
+    EXPECT_TRUE(ReadToEnd(source, 5000) == first);
+    // Asked past the first link, it gives nothing.
+    std::vector<uint8_t> more(1000);
+    EXPECT_EQ(source.Read(more.data(), uint32_t(first.size()), 1000), 0u);
+  }
+  EXPECT_EQ(tree.CountLogLines("changes the format"), 2);
+}
+
+// A looping spooler reads the sound, then its start again: no sample more or
+// less at the junction.
+TEST_F(DataSourceTest, ALoopRepeatsTheSoundWithoutASeam) {
+  for (const char* file : {"deb_voice8.spx", "deb_stereo8.spx", "deb_stereo44.ogg"}) {
+    for (bool streaming : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (streaming ? " streaming" : " in memory"));
+      TSoundDataSourceHandle source = BuildDataSource(SoundFixture(file), streaming);
+      ASSERT_TRUE(source);
+      const std::vector<uint8_t> once = ReadToEnd(*source);
+      ASSERT_EQ(once.size(), source->GetSize());
+      TSoundSpooler spooler(nullptr, source);
+      const uint32_t bytes = uint32_t(once.size() * 5 / 2) / 4 * 4;
+      std::vector<uint8_t> looped(bytes);
+      uint32_t written = 0;
+      ASSERT_TRUE(spooler.Fill(bytes, looped.data(), &written, true));
+      ASSERT_EQ(written, bytes);
+      for (uint32_t i = 0; i < bytes; ++i) {
+        ASSERT_EQ(looped[i], once[i % once.size()]) << "byte " << i;
+      }
+    }
+  }
 }
 
 TEST_F(DataSourceTest, MemorySourceReadsStopAtItsSize) {
@@ -207,6 +302,31 @@ TEST_F(DataSourceTest, BuildDataSourceAppendsAnExtensionWhenTheNameHasNone) {
   EXPECT_EQ(KindOf(BuildDataSource("vo/line", true)), kSpeex);
   EXPECT_EQ(KindOf(BuildDataSource("vo/other.wav", true)), kSpeex);
   EXPECT_EQ(KindOf(BuildDataSource("vo/none", true)), kNone);
+}
+
+// A pack changed on disk while a sound streams from it: the stream ends,
+// with a log line, instead of faulting the process.
+TEST_F(DataSourceTest, AStreamFromAPackCutShortOnDiskEnds) {
+  for (const char* file : {"chord_stereo.ogg", "deb_voice8.spx"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = SoundFixtureBytes(file);
+    tree.MakeFolder("assets");
+    const std::string pack = tree.Path("assets/sounds.hvp");
+    std::string error;
+    ASSERT_TRUE(WritePackFile(pack, {{std::string("sfx/") + file, "", bytes}}, &error)) << error;
+    BuildAssetMap();
+    TSoundDataSourceHandle source = BuildDataSource(TString("sfx/").Concat(file), true);
+    ASSERT_TRUE(source);
+    const uint64_t size = source->GetSize();
+    std::vector<uint8_t> start(16384);
+    ASSERT_EQ(source->Read(start.data(), 0, 16384), 16384u);
+    // The entry is the pack's last data: its last quarter goes.
+    ASSERT_EQ(truncate(pack.c_str(), off_t(std::filesystem::file_size(pack) - bytes.size() / 4)), 0);
+    const size_t left = ReadToEnd(*source).size();
+    EXPECT_GT(left, 16384u);
+    EXPECT_LT(left, size * 9 / 10);
+  }
+  EXPECT_EQ(tree.CountLogLines("changed on disk"), 2);
 }
 
 // ---- Speex headers ---------------------------------------------------------

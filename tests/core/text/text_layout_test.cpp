@@ -1,6 +1,7 @@
 // Text layout in the generated demo font: lines, runs, anchors and links.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,17 @@ TEST_F(TextLayoutTest, LinesAndRunsOfTheEdgeCases) {
       {"escapes", "a\\<b>c\\ d", 200, 0, {"0-8"}},
       {"trailing backslash", "ab\\", 200, 0, {"0-2"}},
       {"unclosed tag", "a<b", 200, 0, {"0-2"}},
-      {"unknown tag", "a<blink>b<zz>c", 200, 0, {"0-0,8-8,13-13"}},
+      {"unknown tag", "a<zork>b<qq x='1'>c", 200, 0, {"0-0,7-7,18-18"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto graphic = Make(c.text, c.width, c.flags);
     EXPECT_EQ(Ranges(*graphic), c.ranges);
   }
+  // An unknown tag is dropped without effect (a name that merely starts
+  // like a known one, such as "blink", is that tag).
+  auto unknown = Make("a<zork>b", 200);
+  for (const TTextRun& run : unknown->GetLines()[0]->runs) EXPECT_FALSE(run.bold);
   auto empty = Make("", 100);
   EXPECT_EQ(empty->GetLineCount(), 0);
   EXPECT_EQ(empty->GetLeft(), 0);
@@ -137,17 +142,44 @@ TEST_F(TextLayoutTest, StylesFromTags) {
 }
 
 TEST_F(TextLayoutTest, StacksHoldAgainstTooManyPushesAndPops) {
+  // 40 pushes of each stack, of which 31 fit above the base entry: 31 pops
+  // bring the alignment back to the graphic's own, and further pops stay
+  // there.
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "<font size='12'><center>";
+  for (int i = 0; i < 40; ++i) text += "<font size='12'><right>";
+  const size_t right = text.size();
   text += "x";
-  for (int i = 0; i < 50; ++i) text += "</font></center>";
-  text += "y" + std::string(200, 'z') + "<" + std::string(200, 'q') + ">";
+  for (int i = 0; i < 31; ++i) text += "</font></right>";
+  const size_t left = text.size();
+  text += "y";
+  for (int i = 0; i < 19; ++i) text += "</font></right>";
+  const size_t centred = text.size() + 8;
+  text += "<center>z</center>";
+  // A tag's text is cut after 128 characters; the rest is read as text.
+  const size_t longTag = text.size();
+  text += "<" + std::string(200, 'q') + ">";
   auto graphic = Make(text.c_str(), 100);
+
   int32_t deepest = 0;
+  std::map<size_t, int32_t> anchors;  // character -> its line's anchor
+  int32_t firstAfterTag = -1, lastCharacter = -1;
   for (const auto& line : graphic->GetLines()) {
-    for (const TTextRun& run : line->runs) deepest = std::max(deepest, run.styleDepth);
+    for (const TTextRun& run : line->runs) {
+      deepest = std::max(deepest, run.styleDepth);
+      if (run.last < run.first) continue;
+      for (size_t c : {right, left, centred}) {
+        if (run.first <= int32_t(c) && int32_t(c) <= run.last) anchors[c] = line->xAnchor;
+      }
+      if (firstAfterTag < 0 && run.first > int32_t(longTag)) firstAfterTag = run.first;
+      lastCharacter = std::max(lastCharacter, run.last);
+    }
   }
   EXPECT_EQ(deepest, TMarkupState::kDepth - 1);
+  EXPECT_EQ(anchors[right], 99);
+  EXPECT_EQ(anchors[left], 0);
+  EXPECT_EQ(anchors[centred], 50);
+  EXPECT_EQ(firstAfterTag, int32_t(longTag) + 1 + 128);
+  EXPECT_EQ(lastCharacter, int32_t(text.size()) - 1);
 }
 
 TEST_F(TextLayoutTest, LinksAreFoundUnderThePointAndHovered) {

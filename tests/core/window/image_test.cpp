@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/log_once.h"
 #include "core/window/image.h"
 #include "tests/core/window/widget_test_support.h"
 
@@ -50,6 +51,23 @@ TEST_F(ImageTest, TheWindowTakesTheTexturesScaledSizeAndTheStylesOptions) {
     EXPECT_EQ((image->GetFlags() & kWindowOpaque) != 0, c.opaque) << c.style;
     EXPECT_STREQ(image->GetTexture() ? image->GetTexture()->GetFileName().CStr() : "", c.texture) << c.style;
   }
+}
+
+TEST_F(ImageTest, AMissingPictureIsLoggedOncePerName) {
+  ResetLogOnceKeys();
+  TakeLog();
+  AddTexture("here", 10, 10);
+  Build<TImage>("Bitmap{ name = 'a', image = 'pictures/gone' }, Bitmap{ name = 'b', image = 'pictures/gone' }, "
+                "Bitmap{ name = 'c', image = 'pictures/gone', alpha = true }, Bitmap{ name = 'd', image = 'here' }, "
+                "Bitmap{ name = 'e', w = 5, h = 5 }",
+                "a");
+  const std::string log = TakeLog();
+  size_t lines = 0;
+  for (size_t at = log.find("Missing picture"); at != std::string::npos; at = log.find("Missing picture", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_NE(log.find("\"pictures/gone\""), std::string::npos) << log;
 }
 
 TEST_F(ImageTest, AutoscaleFitsThePictureToTheDisplay) {

@@ -184,6 +184,9 @@ TEST_F(TextWindowTest, ALinkPressedAndReleasedOnItselfPressesItsButton) {
   manager_->HandleInput(Event(kInputMove, yes.x, yes.y));
   EXPECT_STREQ(text->GetGraphic()->GetHoveredLink().CStr(), "ok");
   EXPECT_TRUE(dialog_->IsWatched(text));
+  // Moving on inside the link keeps it watched, so leaving still unlights it.
+  manager_->HandleInput(Event(kInputMove, yes.x + 1, yes.y));
+  EXPECT_TRUE(dialog_->IsWatched(text));
   manager_->HandleInput(Event(kInputMove, 620, 10));
   EXPECT_STREQ(text->GetGraphic()->GetHoveredLink().CStr(), "");
   EXPECT_FALSE(dialog_->IsWatched(text));

@@ -3,17 +3,15 @@
 // asset loaders, and the screen library's own functions.
 #include "core/script/lua_wrappers.h"
 #include "core/script/script_binding.h"
-#include "tests/core/window/window_test_support.h"
+#include "core/script/script_libs.h"
+#include "core/settings/global_settings.h"
+#include "tests/core/window/widget_test_support.h"
 
 namespace TL50 {
 namespace {
 
-class WindowScriptTest : public WindowFixture {
+class WindowScriptTest : public WidgetFixture {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    MakeScript();
-  }
 
   // Starts the body as the script's coroutine (as "scripts/mainloop.lua"
   // does); it runs to its first wait.
@@ -195,6 +193,111 @@ TEST_F(WindowScriptTest, DoModalAnswersTheCloseButtonsNameOnceTheDialogIsGone) {
   EXPECT_EQ(LuaErrors(), "");
 }
 
+// Commands and dialog files that fail, on machine-stack coroutines and on
+// plain Lua ones ("nojit"), which cannot yield across a protected call.
+class WindowScriptFailureTest : public WindowScriptTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetGlobalSetting("nojit", GetParam() ? "1" : "0");
+    ResetJitSettingForTests();
+    WindowScriptTest::SetUp();
+    script_->RegisterWindowType("Button", &TTestButton::Create);
+    AddFile("dialogs/confirm.lua",
+            "MakeDialog{ Window{ name = 'panel', w = 200, h = 100,"
+            "  Button{ name = 'yes', w = 50, h = 20, close = true } } }");
+  }
+  void TearDown() override {
+    WindowScriptTest::TearDown();
+    SetGlobalSetting("nojit", "");
+    ResetJitSettingForTests();
+  }
+
+  // Hands the global function to the parked script as a button command.
+  void Command(const char* name) {
+    lua_State* L = script_->GetLuaState();
+    lua_getglobal(L, name);
+    TLuaFunction command(L);
+    manager_->OnScriptMessage(new TMessage(kCommandOnly, "", nullptr), &command);
+  }
+
+  void ClickYes() {
+    manager_->HandleInput(Event(kInputLeftDown, 10, 10));
+    manager_->HandleInput(Event(kInputLeftUp, 10, 10));
+    manager_->Update(0);
+    manager_->Update(0);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Coroutines, WindowScriptFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("PlainLua") : std::string("MachineStacks");
+                         });
+
+TEST_P(WindowScriptFailureTest, AFailingCommandIsReportedAndTheScriptGoesOnWaiting) {
+  Run("function Boom() error('boom in a command') end\n"
+      "function Asks() asked = DoModal('dialogs/confirm.lua'); error('boom after the dialog') end\n"
+      "function Deferred() gDeferredCommand = function() return 7 end; deferred = Yield() end");
+  Start("while true do last = WaitForMessage().name end");
+  Command("Boom");
+  EXPECT_NE(TakeLog().find("boom in a command"), std::string::npos);
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
+  Deliver(kGeneric, "still listening");
+  EXPECT_EQ(Global("last"), "still listening");
+
+  // A command may wait (here for a dialog) and fail afterwards.
+  Command("Asks");
+  ASSERT_STREQ(manager_->GetTopModal()->GetName().CStr(), "dialogs/confirm.lua");
+  ClickYes();
+  EXPECT_EQ(Global("asked"), "yes");
+  EXPECT_NE(TakeLog().find("boom after the dialog"), std::string::npos);
+  Command("Deferred");
+  EXPECT_EQ(Global("deferred"), "7");
+
+  // A queued command that fails is reported as well.
+  Run("table.insert(gCommandQueue, function() error('boom in the queue') end)");
+  Deliver(kGeneric, "after the queue");
+  EXPECT_NE(TakeLog().find("boom in the queue"), std::string::npos);
+  EXPECT_EQ(Global("last"), "after the queue");
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
+}
+
+TEST_P(WindowScriptFailureTest, ADialogWhoseFileFailsIsPoppedAndTheErrorReported) {
+  AddFile("dialogs/broken.lua", "MakeDialog{ Window{ name = 'half' } }; error('broken dialog')");
+  AddFile("dialogs/late.lua", "MakeDialog{ Window{ name = 'half' } }; WaitForMessage(); error('late failure')");
+  Run("function OpenBroken() result = tostring(DoModal('dialogs/broken.lua')) end\n"
+      "function OpenLate() DoModal('dialogs/late.lua'); lateResult = 'went on' end");
+  Start("while true do last = WaitForMessage().name end");
+  Command("OpenBroken");
+  EXPECT_EQ(manager_->GetTopModal(), screen_);
+  EXPECT_NE(TakeLog().find("broken dialog"), std::string::npos);
+  EXPECT_EQ(Global("result"), "");  // the error ends the command
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
+
+  Command("OpenLate");
+  ASSERT_STREQ(manager_->GetTopModal()->GetName().CStr(), "dialogs/late.lua");
+  Deliver(kGeneric, "wake the dialog");
+  EXPECT_EQ(manager_->GetTopModal(), screen_);
+  EXPECT_NE(TakeLog().find("late failure"), std::string::npos);
+  EXPECT_EQ(Global("lateResult"), "");
+  Deliver(kGeneric, "main loop");
+  EXPECT_EQ(Global("last"), "main loop");
+}
+
+TEST_F(WindowScriptTest, AnErrorInsideADescriptionLeavesNoHalfMadeWindowCurrent) {
+  TModalWindow* dialog = Push("dialog");
+  Run("gCurrentDefaultStyle = { outside = true }");
+  EXPECT_FALSE(script_->DoLuaString(
+      "MakeDialog{ Window{ name = 'outer', SetStyle{ h = 3 },"
+      "  Window{ name = 'inner', function() error('broken description') end } } }"));
+  EXPECT_NE(TakeLog().find("broken description"), std::string::npos);
+  EXPECT_EQ(script_->GetCurrentWindow(), dialog);
+  Run("restored = tostring(gCurrentDefaultStyle.outside)");
+  EXPECT_EQ(Global("restored"), "true");
+  // What is built next goes into the dialog, not into the half-made window.
+  Run("MakeDialog{ Window{ name = 'next' } }");
+  EXPECT_NE(dialog->FindWindow("next", 1), nullptr);
+}
+
 TEST_F(WindowScriptTest, AWaitForADialogThatClosedEarlierEndsWithTheNextMessage) {
   Start("gClosedWindows['  abcdef'] = true; WaitForCloseMessage('  abcdef'); done = 1;"
         "WaitForCloseMessage('other'); done = 2; WaitForMessage()");
@@ -268,6 +371,104 @@ TEST_F(WindowScriptTest, TheLibrarysValuesAndHelpers) {
   EXPECT_EQ(Global("strings"), "literal|text of key one");
   EXPECT_EQ(Global("placeholders"), "false0");
   EXPECT_EQ(Global("anim"), "walk5-1table");
+}
+
+TEST_F(WindowScriptTest, FlushMessagesEmptiesTheQueuesAndRunsNoCommand) {
+  Run("function Command() ran = 'yes' end");
+  const struct {
+    const char* name;
+    const char* before;  // Lua run before the flush starts
+    int32_t deliver;     // while flushing: 0 nothing, 1 a message, 2 a command
+  } cases[] = {
+      {"queued before", "gMessageQueue = { 1, 2 }; gCommandQueue = { Command }", 0},
+      {"a message while flushing", "", 1},
+      {"a command while flushing", "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(std::string("ran = 'no'; flushed = nil; ") + c.before);
+    // The coroutine ends with the flush, so the next case starts one anew.
+    Start("FlushMessages(); flushed = #gMessageQueue .. #gCommandQueue");
+    if (c.deliver == 1) Deliver(kGeneric, "late");
+    if (c.deliver == 2) {
+      lua_State* L = script_->GetLuaState();
+      lua_getglobal(L, "Command");
+      TLuaFunction command(L);
+      manager_->OnScriptMessage(new TMessage(kCommandOnly, "", nullptr), &command);
+    }
+    EXPECT_EQ(Global("flushed"), "");  // still asking for more
+    time_.Advance(1);
+    manager_->Update(0);
+    EXPECT_EQ(Global("flushed"), "00");
+    EXPECT_EQ(Global("ran"), "no");
+  }
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+TEST_F(WindowScriptTest, StyleFunctionsChangeTheDefaultStyleWhenTheirFunctionRuns) {
+  const struct {
+    const char* name;
+    const char* code;      // run with gCurrentDefaultStyle = { a = 1, b = 1 }
+    const char* expected;  // a, b, c of the default style and whether it is the one it began with
+  } cases[] = {
+      {"AppendStyle waits until called", "local f = AppendStyle{ b = 2, c = 2 }", "1 1 nil same"},
+      {"AppendStyle puts a child style on top", "AppendStyle{ b = 2, c = 2 }()", "1 2 2 other"},
+      {"ModifyStyle changes the style in place", "ModifyStyle{ b = 3, c = 3 }()", "1 3 3 same"},
+      {"PopStyle returns to the parent", "AppendStyle{ b = 2 }(); PopStyle()()", "1 1 nil same"},
+      {"PopStyle at the base changes nothing", "PopStyle()()", "1 1 nil same"},
+      {"PopStyle after ModifyStyle keeps the change", "ModifyStyle{ c = 4 }(); AppendStyle{}(); PopStyle()()",
+       "1 1 4 same"},
+  };
+  for (const auto& c : cases) {
+    Run(std::string("base = { a = 1, b = 1 }; SetDefaultStyle(base); ") + c.code +
+        "\nstyle = tostring(GetTag({}, 'a')) .. ' ' .. tostring(GetTag({}, 'b')) .. ' ' .. "
+        "tostring(GetTag({}, 'c')) .. ' ' .. (gCurrentDefaultStyle == base and 'same' or 'other')");
+    EXPECT_EQ(Global("style"), c.expected) << c.name;
+  }
+}
+
+TEST_F(WindowScriptTest, DisplaySplashShowsTheImageUntilItsTimeAClickOrAClose) {
+  AddTexture("splash", 320, 240);
+  const struct {
+    const char* name;
+    const char* style;  // the default style's keys
+    const char* image;  // Lua value
+    int32_t eventAt;    // ms after the start; -1 none
+    int32_t eventKind;  // 0 a click, else a message of that kind
+    int32_t doneAt;     // ms after the start
+    bool leftPushed;    // the splash's modal window stays pushed
+  } cases[] = {
+      {"no image", "", "nil", -1, 0, 0, true},
+      {"an image that does not load", "", "'missing'", -1, 0, 100, false},
+      {"its time runs out", "", "'splash'", -1, 0, 510, false},
+      {"a click ends it", "", "'splash'", 200, 0, 200, false},
+      {"a click does not end it when abort is off", "disableAbort = true", "'splash'", 200, 0, 510, false},
+      {"a close message ends it", "disableAbort = true", "'splash'", 200, kCloseWindow, 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(std::string("doneAt = nil; gCurrentDefaultStyle = { ") + c.style + " }");
+    const uint32_t start = time_.Get();
+    Start(std::string("DisplaySplash('intro.swf', ") + c.image + ", 500); doneAt = GetTimer()");
+    for (int32_t at = 0; at <= 600 && Global("doneAt").empty(); at += 10) {
+      if (at == c.eventAt) {
+        if (c.eventKind == 0) {
+          manager_->HandleInput(Event(kInputLeftUp, 5, 5));
+        } else {
+          Deliver(c.eventKind, "");  // no window takes a close message without a name
+        }
+      }
+      if (!Global("doneAt").empty()) break;
+      time_.Advance(10);
+      manager_->Update(0);
+    }
+    EXPECT_EQ(Global("doneAt"), std::to_string(start + uint32_t(c.doneAt)));
+    const bool pushed = manager_->GetTopModal()->GetName() == TString("DisplaySplash");
+    EXPECT_EQ(pushed, c.leftPushed);
+    if (pushed) Run("PopModal('DisplaySplash')");
+    manager_->Update(0);
+  }
+  EXPECT_EQ(LuaErrors(), "");
 }
 
 }  // namespace

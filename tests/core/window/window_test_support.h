@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -194,9 +195,10 @@ class TTestButtonLink : public TButtonLink {
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    mFolder = std::filesystem::temp_directory_path() /
-              ("window_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a "/".
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    mFolder = std::filesystem::temp_directory_path() / ("window_test_" + std::to_string(::getpid()) + "_" + name);
     SetLogDirectory(mFolder.c_str());
     TRenderer::DestroyInstance();
     TRenderer::SetImplFactory([this] {

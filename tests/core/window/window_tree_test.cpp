@@ -82,6 +82,22 @@ TEST_F(WindowTreeTest, AddChildPutsTheNewChildOnTopAndZOrderModesMoveIt) {
   }
 }
 
+TEST_F(WindowTreeTest, AddChildRefusesTheWindowItselfAndItsAncestors) {
+  TProbeWindow* grandparent = Add(screen_, "g", TRect(10, 10, 100, 100));
+  TProbeWindow* parent = Add(grandparent, "p", TRect(5, 5, 50, 50));
+  TProbeWindow* child = Add(parent, "c", TRect(1, 1, 10, 10));
+  for (TWindow* ancestor : {static_cast<TWindow*>(child), static_cast<TWindow*>(parent),
+                            static_cast<TWindow*>(grandparent), static_cast<TWindow*>(screen_)}) {
+    EXPECT_FALSE(child->AddChild(ancestor, false)) << ancestor->GetName().CStr();
+  }
+  EXPECT_FALSE(child->HasChildren());
+  EXPECT_EQ(grandparent->GetParent(), screen_);
+  EXPECT_EQ(parent->GetParent(), grandparent);
+  EXPECT_NE(TakeLog().find("cannot be added below itself"), std::string::npos);
+  // The tree stays a tree: its rectangles still add up.
+  EXPECT_EQ(child->GetScreenRect().left, 16);
+}
+
 TEST_F(WindowTreeTest, FindWindowSearchesFrontToBackDepthFirstToTheDepthGiven) {
   TProbeWindow* parent = Add(screen_, "p", TRect());
   TProbeWindow* back = Add(parent, "back", TRect());

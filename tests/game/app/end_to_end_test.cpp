@@ -2,13 +2,14 @@
 // fresh user folder: a name typed into the new-player form and Start
 // pressed; then every screen of the main menu in turn: the options (the
 // music slider dragged to the middle, mute switched on, OK), the help (the
-// pointer on a hot spot), the credits, the high scores and the HUD demo (the
-// pointer on a quill button); then Play: the loading screen, the intro
-// cinematic clicked through to the chapter map, Escape back to the menu and
-// Quit. Golden images hold the main menu, the help's hot-spot text, the
-// quill's tool tip and the map. The program ends with 0, the preferences
-// hold the player and the volumes, and the log has no script error and no
-// missing text.
+// pointer on a hot spot), the credits, the high scores, the HUD demo (the
+// pointer on a quill button) and More Games; then Play: the loading screen,
+// the intro cinematic clicked through to the chapter map, Escape back to the
+// menu and Quit. Golden images hold the main menu, the help's hot-spot text,
+// the quill's tool tip, the cross-sell screen and the map. The program ends
+// with 0, the preferences hold the player and the volumes, the metrics file
+// the screens and the session, and the log has no script error, no missing
+// text and no missing picture.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,15 +22,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/base/encryption.h"
 #include "core/file/folders.h"
+#include "core/online/hiscore_store.h"
 #include "core/prefs/prefs_db.h"
 #include "core/settings/global_settings.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/platform/golden_image.h"
+#include "tools/demo_server/fake_hiscore_service.h"
 
 namespace TL50 {
 namespace {
@@ -133,6 +139,7 @@ constexpr unsigned long kHiscoreTitle = 0xFFC85A;   // the high scores' title
 constexpr unsigned long kMoon = 0xFFE6A0;           // the moon of the intro's first cell
 constexpr unsigned long kIntroCorner = 0x19120F;    // the intro's background, top right
 constexpr unsigned long kMapButton = 0x89642D;      // the map's Back button, left of its caption
+constexpr unsigned long kFirstGameSun = 0xFAF5E6;   // the sun on the first cross-sell game's logo
 
 // The game program on the demo tree, started from a fresh user folder on an
 // X server of its own, and played through the server's test extension at
@@ -150,6 +157,13 @@ class EndToEndTest : public ::testing::Test {
     char pattern[] = "/tmp/ambervale-e2e-XXXXXX";
     mHome = mkdtemp(pattern);
     mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
+    mDisplayName = displayName;
+    StartGame();
+  }
+
+  // Starts the program (with mArguments) and waits for its window.
+  void StartGame() {
+    mStatus = -1;
     mProgram = fork();
     ASSERT_GE(mProgram, 0);
     if (mProgram == 0) {
@@ -157,8 +171,11 @@ class EndToEndTest : public ::testing::Test {
       setenv("XDG_DATA_HOME", (mHome / "share").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (mHome / "config").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("DISPLAY", displayName.c_str(), 1);
-      execl(TRELLIS_GAME_PROGRAM, TRELLIS_GAME_PROGRAM, static_cast<char*>(nullptr));
+      setenv("DISPLAY", mDisplayName.c_str(), 1);
+      std::vector<char*> argv = {const_cast<char*>(TRELLIS_GAME_PROGRAM)};
+      for (const std::string& argument : mArguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(TRELLIS_GAME_PROGRAM, argv.data());
       _exit(127);
     }
     ASSERT_TRUE(WaitFor(60, [&] {
@@ -289,6 +306,8 @@ class EndToEndTest : public ::testing::Test {
   // empty when it does, else what differs.
   std::string WaitForMainMenu() {
     MovePointer(900, 740);
+    // "More Games", the last button to show, has its face.
+    WaitForPixel(460, 520, kButton, 30);
     return WaitForGolden(kGoldenFolder + "main_menu.png", 292, 40, 440, 600);
   }
 
@@ -302,6 +321,22 @@ class EndToEndTest : public ::testing::Test {
     EXPECT_EQ(WaitForGolden("../../hud/golden/quill_tool_tip.png", 0, 40, 200, 40), "");
   }
 
+  // From Play: the cinematic clicked through a cell at a time (its caption
+  // changes) until it closes and the map opens; the clicks it took.
+  int PlayThroughTheCinematic() {
+    EXPECT_TRUE(WaitForPixel(262, 160, kMoon)) << "no cinematic";
+    const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
+    const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+    int clicks = 0;
+    while (clicks < 10 && WaitFor(60, [&] { return map() || cinematic(); }) && !map()) {
+      const TGoldenPicture caption = Capture(112, 500, 800, 110);
+      Click(700, 620);
+      ++clicks;
+      WaitFor(30, [&] { return !cinematic() || Capture(112, 500, 800, 110).pixels != caption.pixels; });
+    }
+    return clicks;
+  }
+
   bool WaitForExit(double seconds) {
     return WaitFor(seconds, [&] {
       int status = 0;
@@ -313,6 +348,9 @@ class EndToEndTest : public ::testing::Test {
 
   std::string Log() { return ReadWholeFile((mUserFolder / "logfile.txt").string()); }
 
+  // Command-line arguments of the program.
+  std::vector<std::string> mArguments;
+  std::string mDisplayName;
   pid_t mServer = -1;
   Display* mDisplay = nullptr;
   fs::path mHome;
@@ -377,21 +415,20 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   Click(82, 660);
   ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the HUD demo";
 
+  // More Games: the demo's three games, each slot's logo placed by its
+  // centre; Back.
+  Click(512, 519);
+  MovePointer(1015, 762);
+  ASSERT_TRUE(WaitForPixel(120, 208, kFirstGameSun)) << "no cross-sell screen";
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "more_games.png", 0, 20, 1000, 730), "");
+  Click(920, 710);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close More Games";
+
   // Play: the loading screen (none when the load is nearly done at once),
   // then the cinematic, clicked a cell at a time (its caption changes) until
   // it closes and the map opens.
   Click(512, 219);
-  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "no cinematic";
-  const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
-  const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
-  int clicks = 0;
-  while (clicks < 10 && WaitFor(60, [&] { return map() || cinematic(); }) && !map()) {
-    const TGoldenPicture caption = Capture(112, 500, 800, 110);
-    Click(700, 620);
-    ++clicks;
-    WaitFor(30, [&] { return !cinematic() || Capture(112, 500, 800, 110).pixels != caption.pixels; });
-  }
-  EXPECT_EQ(clicks, 5) << "the cinematic has five cells";
+  EXPECT_EQ(PlayThroughTheCinematic(), 5) << "the cinematic has five cells";
   MovePointer(600, 740);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map.png", 100, 24, 860, 600), "");
   PressKey(XK_Escape);
@@ -401,9 +438,150 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
   EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;current=Ann;musiclevel=500;soundoff=1");
+  // The demo records metrics ("vanguard"): a line per screen, the session's
+  // line at the end, then the machine's specifications; the play time kept.
+  const std::string metrics = ReadWholeFile((mUserFolder / "metrics.txt").string());
+  for (const char* line : {"Screen,", ",\"optionsmenu\",", ",\"xsell\",", "\r\nSessionData,",
+                           "\r\nComputerSpecFields,", "\r\nComputerSpecs,"}) {
+    EXPECT_NE(metrics.find(line), std::string::npos) << line << " in\n" << metrics;
+  }
+  EXPECT_EQ(ReadWholeFile((mUserFolder / "time.dat").string()).size(), 4u);
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// What the user folder's high-score store holds, read with the demo tree's
+// key.
+THiscoreState StoredHiscores(const fs::path& userFolder) {
+  THiscoreState state;
+  const std::string bytes = ReadWholeFile((userFolder / "hiscore.dat").string());
+  TEncryption cipher("qwmrtzvkLPNB");
+  std::string text;
+  if (DecodeStore(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cipher, text) ==
+      TStoreDecoding::kGood) {
+    ReadStoreText(text, state);
+  }
+  return state;
+}
+
+// The game with online high scores: a fake high-score service on the
+// loopback server, named by "hiscoreserver.txt" in a working folder of the
+// test's own ("-wd=", with a link to the program's assets), and
+// "hiscorelocal" off on the command line.
+class OnlineEndToEndTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+    mService.AddDemoTables();
+    mService.AddAccount("annonline", "Pa55word");
+    ASSERT_TRUE(mHiscoreServer.Start());
+    char pattern[] = "/tmp/ambervale-e2e-wd-XXXXXX";
+    mWorkingFolder = mkdtemp(pattern);
+    std::ofstream(mWorkingFolder / "hiscoreserver.txt")
+        << mHiscoreServer.BaseUrl() << TFakeHiscoreService::kPath << "\n";
+    // The game reads its assets from the working folder.
+    const std::string program = TRELLIS_GAME_PROGRAM;
+    fs::create_directory_symlink(program.substr(0, program.rfind('/') + 1) + "assets", mWorkingFolder / "assets");
+    mArguments = {"-wd=" + mWorkingFolder.string(), "options=hiscorelocal=0"};
+    EndToEndTest::SetUp();
+  }
+  void TearDown() override {
+    EndToEndTest::TearDown();
+    mHiscoreServer.Stop();
+    std::error_code ignored;
+    fs::remove_all(mWorkingFolder, ignored);
+  }
+
+  // The local high-score view's Submit button (its face, left of the
+  // caption) and the "not sent yet" note beside the table.
+  bool SubmitShows() { return PixelAt(728, 440) == kButton; }
+  // The "S" of the local view's title ("Scores on this Computer").
+  bool LocalTitleShows() { return WaitForPixel(311, 66, kHiscoreTitle); }
+  TGoldenPicture EligibleNote() { return Capture(720, 196, 240, 56); }
+
+  TFakeHiscoreService mService{"qwmrtzvkLPNB"};
+  TLoopbackServer mHiscoreServer{mService.Handler()};
+  fs::path mWorkingFolder;
+};
+
+TEST_F(OnlineEndToEndTest, AScoreGoesToTheServiceWithAnAccountAndStaysSubmitted) {
+  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  MovePointer(512, 300);
+  Type("Ann");
+  Click(512, 359);
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+
+  // Play logs the demo's score; the map's Escape comes back to the menu.
+  Click(512, 219);
+  EXPECT_EQ(PlayThroughTheCinematic(), 5);
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  // The high scores open on this computer's table, with the score to send.
+  Click(512, 369);
+  ASSERT_TRUE(LocalTitleShows() && WaitFor(30, [&] { return SubmitShows(); }))
+      << "no high scores, or nothing to submit";
+  const TGoldenPicture eligible = EligibleNote();
+  // The world's table: categories, then the first category's rows (its
+  // category buttons show with it).
+  Click(780, 286);
+  ASSERT_TRUE(WaitForPixel(240, 152, kButton)) << "no world table";
+  MovePointer(900, 740);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "hiscores_global.png", 100, 40, 600, 560), "");
+
+  // Submit under an account, remembered.
+  Click(780, 440);
+  Click(600, 336);
+  Type("annonline");
+  Click(600, 381);
+  Type("Pa55word");
+  Click(492, 435);
+  Click(492, 520);
+  ASSERT_TRUE(WaitFor(60, [&] { return !mService.Submissions().empty(); })) << "nothing was submitted";
+  // The dialog closes and the world's table comes again.
+  EXPECT_TRUE(WaitFor(60, [&] { return mHiscoreServer.RequestCount() >= 5; })) << mHiscoreServer.RequestCount();
+  Click(512, 680);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the high scores";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  // The service holds the score under the local row's guid, and the store
+  // keeps the row submitted and the account remembered.
+  const auto submissions = mService.Submissions();
+  ASSERT_EQ(submissions.size(), 1u);
+  EXPECT_EQ(submissions[0].account, "annonline");
+  EXPECT_EQ(submissions[0].password, "Pa55word");
+  THiscoreState stored = StoredHiscores(mUserFolder);
+  const std::vector<THiscoreRow>& rows = stored.tables["trellis-sapling_gamemode1"].rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].submitted);
+  EXPECT_EQ(submissions[0].guid, rows[0].guid.CStr());
+  EXPECT_EQ(submissions[0].score, rows[0].score);
+  EXPECT_STREQ(stored.users["Ann"].account.CStr(), "annonline");
+
+  // Started again: nothing is left to send, and the service's row carries
+  // the local guid.
+  StartGame();
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
+  Click(512, 369);
+  ASSERT_TRUE(LocalTitleShows() && WaitForPixel(460, 680, kButton)) << "no high scores";
+  EXPECT_FALSE(SubmitShows());
+  EXPECT_NE(EligibleNote().pixels, eligible.pixels) << "the not-sent note still shows";
+  bool found = false;
+  for (const TFakeHiscoreService::TRow& row : mService.Rows("alltime")) {
+    found = found || (row.name == "annonline" && row.guid == rows[0].guid.CStr() && !row.anonymous);
+  }
+  EXPECT_TRUE(found) << "the service's table has no row with the local guid";
+  Click(512, 680);
+  ASSERT_EQ(WaitForMainMenu(), "");
+  Click(512, 619);
+  EXPECT_TRUE(WaitForExit(60));
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pa55word"), std::string::npos);
 }
 
 }  // namespace

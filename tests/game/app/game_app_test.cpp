@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/prefs/prefs_db.h"
+#include "core/window/modal_window.h"
+#include "core/window/window_manager.h"
 #include "game/app/game_app.h"
 #include "platform/engine/platform.h"
 #include "platform/game_state/game_state.h"
@@ -130,9 +132,10 @@ TEST(GameAppTest, MutingTwiceRestoresTheVolume) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST(GameAppTest, ServiceNamesMedalsAndScores) {
+TEST(GameAppTest, ServiceNamesMedalsScoresAndQuittingToTheMainMenu) {
   TGameRun game;
-  std::string answer;
+  std::string answer, quitTo;
+  size_t pushed = 0, left = 0;
   game.Run([&](int) {
     RunLua("CreateNewUser('Ann')");
     RunLua("LogHighScore(500, true, false); LogHighScore(700, true, true)");
@@ -141,9 +144,20 @@ TEST(GameAppTest, ServiceNamesMedalsAndScores) {
         "GetHVMedalName(2) .. ',' .. NumEarnedMedals() .. ',' .. GetMedalName(1) .. ',' .. GetMedalType(1) .. "
         "',' .. GetMedalGameData(0) .. ',' .. GetMedalName(2) .. ',' .. GetMedalType(2) .. ',' .. "
         "GetState('LastGameHiScore')");
+    // Every modal window down to the first one without a parent goes.
+    TWindowManager* manager = GetWindowManager();
+    const size_t before = manager->GetModalStack().size();
+    RunLua("PushModal('one'); PushModal('two'); PushModal('three')");
+    pushed = manager->GetModalStack().size() - before;
     RunLua("QuitToMainMenu()");
+    TModalWindow* top = manager->GetTopModal();
+    quitTo = top == nullptr ? "nothing" : top->GetParent() == nullptr ? "the root" : top->GetName().CStr();
+    left = manager->GetModalStack().size();
     return false;
   });
+  EXPECT_EQ(pushed, 3u);
+  EXPECT_EQ(quitTo, "the root");
+  EXPECT_EQ(left, 1u);
   EXPECT_EQ(answer,
             "trellis-sapling_gamemode1,,trellis-sapling_medal2,,2,trellis-sapling_medal2,1,12345,,-1,700");
 }

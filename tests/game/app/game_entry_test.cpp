@@ -118,10 +118,9 @@ TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
   EXPECT_FALSE(version.empty());
 }
 
-// A missing main script and a script that fails leave a running game with
-// a log line each; the scripts keep the engine's loaders and get the
-// standard libraries.
-TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
+// The scripts keep the engine's loaders and get the standard libraries; a
+// failing line run in the window script is logged and the game goes on.
+TEST(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
   TGameRun game;
   // Only the engine's loaders look in the assets folder.
   game.WriteAsset("scripts/probe.lua", "return 42\n");
@@ -138,15 +137,58 @@ TEST(GameEntryTest, RunsWithoutAMainScriptAndKeepsTheEnginesLoaders) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(answer, "true,true,false,42,module");
   const std::string log = game.ReadLog();
-  EXPECT_NE(log.find("scripts/mainloop.lua"), std::string::npos);
   EXPECT_NE(log.find("on purpose"), std::string::npos);
+}
+
+// The main script runs the game: one that is missing, fails, or ends
+// without having asked to quit ends the game with an exit code that is not
+// 0 and a line on stderr and in the log.
+TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
+  const struct {
+    const char* what;
+    const char* script;  // null: no main script
+    int code;
+    const char* line;  // on stderr and in the log; null: none
+  } cases[] = {
+      {"missing", nullptr, 1, "scripts/mainloop.lua is missing"},
+      {"does not compile", "return function(", 1, "scripts/mainloop.lua cannot be run"},
+      {"starts no loop", "x = 1\n", 1, "scripts/mainloop.lua ended without asking to quit"},
+      {"fails", "return function() Pause(30); error('the loop broke') end\n", 1,
+       "scripts/mainloop.lua ended in an error"},
+      {"ends", "return function() Pause(30) end\n", 1, "scripts/mainloop.lua ended without asking to quit"},
+      {"quits", "return function() Pause(30); PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n", 0,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGameRun game;
+    if (c.script == nullptr) {
+      game.RemoveAsset("scripts/mainloop.lua");
+    } else {
+      game.WriteAsset("scripts/mainloop.lua", c.script);
+    }
+    ::testing::internal::CaptureStderr();
+    const int code = game.Run([](int) { return true; });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code);
+    EXPECT_LT(game.steps, 100) << "the game ends by itself";
+    const std::string log = game.ReadLog();
+    if (c.line != nullptr) {
+      EXPECT_NE(errors.find(c.line), std::string::npos) << errors;
+      EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(errors, "");
+    }
+  }
 }
 
 // With every window closed the events find no top modal window: they are
 // dropped, and a close still ends the game.
 TEST(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
   TGameRun game;
-  game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
+  game.WriteAsset("scripts/mainloop.lua",
+                  "return function() DoMainWindow('scripts/first.lua'); "
+                  "PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n");
   game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");
   TInputEvent event;
   const int code = game.Run([&](int) {

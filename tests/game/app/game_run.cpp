@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -84,6 +85,8 @@ TGameRun::TGameRun() {
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
              "<Row><Cell><Data>windowtitle</Data></Cell><Cell><Data>Ambervale Test Title</Data></Cell></Row>\n"
              "</Table></Worksheet></Workbook>\n");
+  // A main script that waits for messages until the test ends the game.
+  WriteAsset("scripts/mainloop.lua", "return function() while true do WaitForMessage() end end\n");
 }
 
 void TGameRun::WriteSettings(const std::string& extra, bool noKey) const {
@@ -129,6 +132,10 @@ TGoldenPicture CropPicture(const TGoldenPicture& picture, int32_t x, int32_t y, 
 
 void TGameRun::WriteAsset(const std::string& name, const std::string& bytes) const {
   TEngineTestTree::Write(mTree.ProgramFolder() + "assets/" + name, bytes);
+}
+
+void TGameRun::RemoveAsset(const std::string& name) const {
+  std::remove((mTree.ProgramFolder() + "assets/" + name).c_str());
 }
 
 void TGameRun::WritePng(const std::string& name, int width, int height) const {

@@ -1,6 +1,6 @@
 // The game on a real window (run under Xvfb) in a fresh program folder and
-// user folder: the settings file, the string table and any content a test
-// writes, then the game's own start-up settings and callbacks, with the
+// user folder: the settings file, the string table, a main script that waits
+// for messages until the test ends the game, and any content a test writes, then the game's own start-up settings and callbacks, with the
 // test's code run at frame steps.
 #pragma once
 
@@ -34,6 +34,7 @@ class TGameRun {
 
   // "assets/" + name in the program folder.
   void WriteAsset(const std::string& name, const std::string& bytes) const;
+  void RemoveAsset(const std::string& name) const;
   // A small opaque PNG image at "assets/" + name.
   void WritePng(const std::string& name, int width, int height) const;
   // A PNG image of the pixels (0xAARRGGBB, row by row) at "assets/" + name.

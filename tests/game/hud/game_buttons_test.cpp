@@ -197,5 +197,19 @@ TEST_F(ScalingButtonTest, WithoutASkipButtonOrWithNoDurationItStillFills) {
   EXPECT_EQ(instant->GetBar()->GetWidth(), 120);
 }
 
+TEST_F(ScalingButtonTest, ChildrenAScriptDestroysAreForgotten) {
+  TScalingButton* button = MakeSkip("duration = 1");
+  ASSERT_NE(button->GetSkipButton(), nullptr);
+  Run("DestroyWindow('SCALING_GRAPHIC'); DestroyWindow('BTN_FLASH'); DestroyWindow('BTN_SKIP')");
+  manager_->DestroyPendingWindows();
+  EXPECT_EQ(button->GetBar(), nullptr);
+  EXPECT_EQ(button->GetFlash(), nullptr);
+  EXPECT_EQ(button->GetSkipButton(), nullptr);
+  int32_t now = 0;
+  StepTo(button, now, 3000);
+  EXPECT_TRUE(button->IsFilled());
+  EXPECT_EQ(Commands(), 1);
+}
+
 }  // namespace
 }  // namespace TL50

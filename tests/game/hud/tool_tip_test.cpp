@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/hud/tool_tip_overlay_window.h"
 #include "game/hud/tool_tip_wrapper.h"
 #include "tests/core/texture/fake_texture.h"
@@ -101,6 +103,26 @@ TEST_F(ToolTipTest, AFrameFitsTheTextBoxInsideItsMiddleLessTheBorder) {
   graphic.SetFrame(Texture(6, 40), TTextureHandle(), Texture(6, 40), false, 0);
   EXPECT_EQ(graphic.GetTextOffset().x, -10.0f);
   EXPECT_TRUE(graphic.GetFrame()->IsVertical());
+}
+
+TEST_F(ToolTipTest, AStylesFadeInIsClampedToAMinute) {
+  const struct {
+    float seconds;
+    float alphaAfter16Ms;
+  } cases[] = {
+      {0.5f, 16.0f / 500.0f},
+      {1.0e10f, 16.0f / float(TToolTipGraphic::kMaxFadeInMs)},
+      {std::numeric_limits<float>::infinity(), 16.0f / float(TToolTipGraphic::kMaxFadeInMs)},
+      {-3.0f, 1.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+  };
+  for (const auto& c : cases) {
+    TToolTipGraphic graphic;
+    graphic.SetStyle(c.seconds, "", 14, TColor(0, 0, 0, 1), 0, 0);
+    graphic.Show(dialog_, "tip", TVec2(10, 10));
+    graphic.UpdateFade(16);
+    EXPECT_NEAR(graphic.GetAlpha(), c.alphaAfter16Ms, 1e-7) << c.seconds;
+  }
 }
 
 TEST_F(ToolTipTest, ShowingAgainKeepsTheFadeAndTheWrapperKeepsItsFirstText) {

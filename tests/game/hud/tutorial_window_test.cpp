@@ -2,6 +2,7 @@
 // its commands, and pointer events that pass through it after a show.
 #include "game/hud/tutorial_window.h"
 
+#include "core/base/log_once.h"
 #include "game/hud/tool_tip_graphic.h"
 #include "tests/game/hud/hud_test_support.h"
 
@@ -99,6 +100,20 @@ TEST_F(TutorialWindowTest, PointerEventsReachTheWindowBehindAfterAShow) {
   bubble->Show(false, 0);
   manager_->HandleInput(Event(kInputLeftDown, 100, 100));
   EXPECT_EQ(behind->events.size(), 2u);
+}
+
+TEST_F(TutorialWindowTest, AMissingFramePieceIsLoggedOnceAndTheOptionalHighlightNever) {
+  ResetLogOnceKeys();
+  TakeLog();
+  AddTexture("bubble/left", 8, 30);
+  AddTexture("bubble/right", 8, 30);
+  MakeBubble("first", "lefttex = 'bubble/left', middletex = 'bubble/middle', righttex = 'bubble/right'");
+  MakeBubble("second", "lefttex = 'bubble/left', middletex = 'bubble/middle', righttex = 'bubble/right'");
+  const std::string log = TakeLog();
+  size_t lines = 0;
+  for (size_t at = log.find("bubble/middle"); at != std::string::npos; at = log.find("bubble/middle", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_EQ(log.find("_over"), std::string::npos) << log;
 }
 
 }  // namespace

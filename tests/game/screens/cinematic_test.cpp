@@ -138,6 +138,28 @@ TEST_F(CinematicTest, PagesBuildUpAndStepAcrossTheirEnds) {
   EXPECT_NE(manager_->GetTopModal(), dialog_) << "the cinematic's dialog is closed";
 }
 
+TEST_F(CinematicTest, WindowsAScriptDestroysAreForgotten) {
+  TCinematic* cinematic = Open();
+  ASSERT_NE(cinematic, nullptr);
+  Run("DestroyWindow('intro_p01_c02_f1'); DestroyWindow('intro_p01_c01_f1_out'); DestroyWindow('sounds')");
+  TWindow* voice = cinematic->GetVoiceOver();
+  ASSERT_NE(voice, nullptr);
+  cinematic->RemoveChild(voice);
+  manager_->SafeDestroyWindow(voice);
+  manager_->DestroyPendingWindows();
+  const TCinematicPage* page = cinematic->GetPage(1);
+  EXPECT_EQ(page->cells[1]->image, nullptr);
+  EXPECT_EQ(page->cells[0]->outImage, nullptr);
+  EXPECT_EQ(page->cells[0]->music, nullptr);
+  EXPECT_EQ(page->cells[2]->music, nullptr) << "the music the page's later cells inherited";
+  EXPECT_TRUE(page->cells[1]->sounds.empty());
+  EXPECT_EQ(cinematic->GetPlayingMusic(), nullptr);
+  EXPECT_EQ(cinematic->GetVoiceOver(), nullptr);
+  // Stepping through every cell, back and forth, reaches none of them.
+  Run("NextFrame(); NextFrame(); NextFrame(); PrevFrame(); PrevFrame(); PrevFrame(); PrevFrame()");
+  EXPECT_EQ(cinematic->GetCurrentCell(), 1);
+}
+
 TEST_F(CinematicTest, VariantNamesFollowThePlayersChoice) {
   const struct {
     const char* gender;

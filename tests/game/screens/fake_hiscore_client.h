@@ -16,7 +16,7 @@ class TFakeHiscoreClient : public THiscoreClient {
   struct TRow {
     std::string name;
     int32_t score;
-    bool submitted;
+    bool anonymous;
   };
 
   // Ranks are the row numbers from 1.
@@ -52,13 +52,13 @@ class TFakeHiscoreClient : public THiscoreClient {
     return true;
   }
   int32_t GetTableSize(bool isLocal) const override { return int32_t((isLocal ? local : global).size()); }
-  bool GetTableEntry(bool isLocal, int32_t index, int32_t& rank, TString& name, bool& submitted, int32_t& score,
+  bool GetTableEntry(bool isLocal, int32_t index, int32_t& rank, TString& name, bool& anonymous, int32_t& score,
                      TString& gameData) const override {
     const std::vector<TRow>& rows = isLocal ? local : global;
     if (index < 0 || index >= int32_t(rows.size())) return false;
     rank = index + 1;
     name = rows[size_t(index)].name.c_str();
-    submitted = rows[size_t(index)].submitted;
+    anonymous = rows[size_t(index)].anonymous;
     score = rows[size_t(index)].score;
     gameData = "";
     return true;

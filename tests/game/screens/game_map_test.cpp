@@ -10,7 +10,9 @@
 
 #include "core/window/image.h"
 #include "core/window/text.h"
+#include "core/base/log_once.h"
 #include "game/hud/quill_button.h"
+#include "game/world/map_node.h"
 #include "tests/game/screens/progress_fixture.h"
 
 namespace TL50 {
@@ -247,6 +249,30 @@ TEST_F(GameMapTest, MissingContentGivesAnEmptyMapWithALogLine) {
   EXPECT_NE(log.find("\"max_objectives\" is nil, not a number"), std::string::npos) << log;
   EXPECT_NE(log.find("\"kChapterNodes2\" is no table"), std::string::npos) << log;
   EXPECT_EQ(second->GetMaxNodes(), 0);
+}
+
+TEST_F(GameMapTest, ADamagedObjectiveCountIsBoundedWithOneLogLine) {
+  FiveRooms();
+  TGameProgress* progress = TGameProgress::GetInstance();
+  progress->SetPrefInt("tower_numObjectives", 2147483647);
+  progress->SetPrefInt("garden_numObjectives", -5);
+  ResetLogOnceKeys();
+  TakeLog();
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  ASSERT_EQ(rooms->FindOrAddNode("tower")->GetNumObjectives(), TMapNode::kMaxObjectives);
+  EXPECT_EQ(rooms->FindOrAddNode("garden")->GetNumObjectives(), 0);
+  EXPECT_TRUE(rooms->FindOrAddNode("tower")->HasIncompleteObjective());
+  TGameMap* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->GetNodes().size(), 5u);
+  EXPECT_EQ(map->GetNodes()[3]->objectives.size(), size_t(TMapNode::kMaxObjectives));
+  EXPECT_TRUE(map->GetNodes()[2]->objectives.empty());
+  const std::string log = TakeLog();
+  for (const char* key : {"tower_numObjectives", "garden_numObjectives"}) {
+    size_t lines = 0;
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << key << "\n" << log;
+  }
 }
 
 TEST_F(GameMapTest, ItsScriptFunctionsDoNothingOnceTheMapIsGone) {

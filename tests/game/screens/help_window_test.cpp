@@ -99,6 +99,18 @@ TEST_F(HelpWindowTest, WithoutAHelpTextPointerMovesChangeNothing) {
   MoveTo(300, 420);
   MoveTo(300, 200);
   EXPECT_EQ(TakeLog().find("ERROR"), std::string::npos);
+
+  // Nor once a script destroyed the help text.
+  manager_->PopModal();
+  manager_->DestroyPendingWindows();
+  dialog_ = nullptr;
+  help = Make();
+  ASSERT_NE(help->GetHelpText(), nullptr);
+  Run("DestroyWindow('helpText')");
+  manager_->DestroyPendingWindows();
+  EXPECT_EQ(help->GetHelpText(), nullptr);
+  MoveTo(300, 420);
+  MoveTo(300, 200);
 }
 
 TEST_F(HelpWindowTest, TheScreenTimeRunsWhileTheScreenExists) {

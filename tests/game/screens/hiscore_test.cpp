@@ -84,8 +84,8 @@ class HiscoreTest : public HudFixture {
     return shown;
   }
 
-  // "rank name score*" for each visible row, "*" marking an unsubmitted
-  // score's mark.
+  // "rank name score*" for each visible row, "*" for a row's mark (shown
+  // for rows that are not anonymous).
   std::string Rows(THiscore* screen) {
     std::string rows;
     for (int r = 1; r <= 10; ++r) {
@@ -347,6 +347,22 @@ TEST(HiscoreGameModeTest, ModesWrapAndTheGlobalViewFetchesTheNewModesTable) {
   EXPECT_EQ(seen,
             "gamemodeleft=1 | gamemodeleft=0 | gamemoderight=1 | gamemoderight=0 | view(not consumed)=0 categories | "
             "gamemoderight=1 scores 0 | ");
+}
+
+TEST_F(HiscoreTest, ChildrenAScriptDestroysAreForgotten) {
+  Push("modedialog", TRect(0, 0, 640, 480));
+  Run("MakeDialog{ HiscoreWindow{ name = 'hiscores', w = 640, h = 480, "
+      "  Text{ name = 'gamemode', w = 100, h = 20, label = '' }, "
+      "  Text{ name = 'name3', x = 40, y = 60, w = 200, h = 20, label = '' }, "
+      "  Text{ name = 'score1', x = 250, y = 20, w = 80, h = 20, label = '' }, "
+      "  Bitmap{ name = 'p1_2', x = 340, y = 40, image = 'mark' } } }");
+  THiscore* screen = WindowCast<THiscore>(manager_->GetTopModal()->FindWindow("hiscores", 1));
+  ASSERT_NE(screen, nullptr);
+  Run("DestroyWindow('gamemode'); DestroyWindow('name3'); DestroyWindow('score1'); DestroyWindow('p1_2')");
+  manager_->DestroyPendingWindows();
+  Run("UpdateText()");
+  screen->FillTable();
+  EXPECT_EQ(screen->FindWindow("name3"), nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 namespace TL50 {
 namespace {
 
-const char kStrings[] =
+const char kMenuStrings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
     "<Row><Cell><Data>welcome</Data></Cell><Cell><Data>Welcome, %1%!</Data></Cell></Row>\n"
     "</Table></Worksheet></Workbook>\n";
@@ -61,7 +61,7 @@ bool TagShown() {
 
 TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
   TGameRun game;
-  game.WriteAsset("strings.xml", kStrings);
+  game.WriteAsset("strings.xml", kMenuStrings);
   std::string without, shadow;
   bool disabled = false, changeTextHidden = false, enabled = false;
   struct TCase {
@@ -79,7 +79,14 @@ TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
   };
   std::string labels[sizeof(cases) / sizeof(cases[0])];
   bool links = false;
-  game.Run([&](int) {
+  std::string late;
+  game.Run([&](int step) {
+    if (step > 1) {
+      // Once the menu is gone its function stays callable and does nothing.
+      if (Menu() != nullptr) return step < 10;
+      late = RunLua("SetWelcomeName(); result = type(SetWelcomeName)");
+      return false;
+    }
     RunLua(kMenuDialog);
     if (Menu() == nullptr) return false;
     without = Welcome();
@@ -92,7 +99,8 @@ TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
     }
     shadow = WindowCast<TText>(FindUnderTop("welcome_shadow"))->GetLabel().CStr();
     enabled = (FindUnderTop("changeplayer")->GetFlags() & kWindowEnabled) != 0;
-    return false;
+    RunLua("PostMessage(CreateCloseMessage())");
+    return true;
   });
   EXPECT_EQ(without, "(hidden)");
   EXPECT_TRUE(disabled);
@@ -101,8 +109,10 @@ TEST(MainMenuTest, TheWelcomeLineShowsThePlayersNameAsTyped) {
   EXPECT_FALSE(links) << "a name's markup is shown, not obeyed";
   EXPECT_EQ(shadow, "Welcome, 50%!");
   EXPECT_TRUE(enabled);
+  EXPECT_EQ(late, "function");
   const std::string log = game.ReadLog();
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
 }
 
 TEST(MainMenuTest, ControlThenShiftShowsTheVersionTagAndMoreGamesNeedsItsContent) {

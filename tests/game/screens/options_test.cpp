@@ -41,6 +41,7 @@ TEST(OptionsTest, SlidersOpenAtTheStoredVolumesAndSaveThousandths) {
     if (step == 1) {
       RunLua("CreateNewUser('Ann')");
       TGameApp::GetInstance()->GetPrefsDB()->SetInt("soundlevel", 425, -2, true);
+      TGameApp::GetInstance()->GetPrefsDB()->SetValue("musiclevel", "loud", -2, true);
       RunLua("PushModal('optionsmenu'); MakeDialog{ name = 'optionsmenu', OptionsWindow{ name = 'options', "
              "Slider{ name = 'sfxlevelslider', w = 200, h = 20 }, "
              "Slider{ name = 'musiclevelslider', y = 40, w = 200, h = 20 } } }");
@@ -65,7 +66,7 @@ TEST(OptionsTest, SlidersOpenAtTheStoredVolumesAndSaveThousandths) {
     return false;
   });
   EXPECT_FLOAT_EQ(opened, 0.425f);
-  EXPECT_FLOAT_EQ(music, 0.85f) << "an unset level opens at 850";
+  EXPECT_FLOAT_EQ(music, 0.85f) << "a level that is no number opens at 850, as start-up reads it";
   EXPECT_FLOAT_EQ(applied, 0.425f) << "opening applies the stored level";
   EXPECT_FLOAT_EQ(moved, 0.5f);
   EXPECT_EQ(saved, "500");

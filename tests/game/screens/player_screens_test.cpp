@@ -22,7 +22,7 @@
 namespace TL50 {
 namespace {
 
-const char kStrings[] =
+const char kPlayerStrings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Worksheet><Table>\n"
     "<Row><Cell><Data>enternameprompt</Data></Cell><Cell><Data>Type your name</Data></Cell></Row>\n"
     "</Table></Worksheet></Workbook>\n";
@@ -44,7 +44,7 @@ std::string Prefs(const char* key) {
 
 TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
   TGameRun game;
-  game.WriteAsset("strings.xml", kStrings);
+  game.WriteAsset("strings.xml", kPlayerStrings);
   std::string prompt, typed, refusedEmpty, refusedPrompt, refusedDeleted, saved, result, top, types;
   bool startWhileTyped = false, startForPrompt = true, startForEmpty = true, inUse = false, appInUse = false;
   bool openAfterRefusal = false, rotatedNoteKept = false;
@@ -99,7 +99,8 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
       case 6:
         top = TopModalName();
         appInUse = RunLua("result = tostring(IsNameInUse('Cy'))") == "true";
-        types = RunLua("result = type(SavePlayerSettings)");
+        types = RunLua("local users = GetNumUsers(); SavePlayerSettings(); "
+                       "result = type(SavePlayerSettings) .. (GetNumUsers() - users)");
         return false;
       default:
         return false;
@@ -120,8 +121,9 @@ TEST(PlayerScreenTest, TheNameFieldIsCleanedAndSavingMakesThePlayer) {
   EXPECT_EQ(result, "playerscreen");
   EXPECT_NE(top, "newplayer") << "saving closes the dialog";
   EXPECT_TRUE(appInUse) << "the application's IsNameInUse (name) is back";
-  EXPECT_EQ(types, "nil");
+  EXPECT_EQ(types, "function0") << "a late SavePlayerSettings does nothing";
   const std::string log = game.ReadLog();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_NE(log.find("SavePlayerSettings: the name is empty"), std::string::npos) << log;
   EXPECT_NE(log.find("SavePlayerSettings: the name is still the prompt"), std::string::npos) << log;
 }
@@ -154,15 +156,16 @@ TEST(ChoosePlayerTest, ThePlayersReachTheScriptAsStored) {
       RunLua("PostMessage(CreateCloseMessage())");
       return true;
     }
-    afterwards = RunLua("result = type(SetPlayerChoices) .. type(GetCurrentSelectedUser) .. "
-                        "type(GetSelectedPlayerName)");
+    // Late calls, once the screen is gone, do nothing and raise no error.
+    afterwards = RunLua("SetPlayerChoices(); result = type(SetPlayerChoices) .. "
+                        "tostring((GetCurrentSelectedUser())) .. tostring((GetSelectedPlayerName()))");
     return step < 3;
   });
   EXPECT_EQ(sent, "4;12;O'Neil|<a id='x'>|P2|P3|P4|P5|P6|P7|P8|P9");
   EXPECT_EQ(selected, "0;O'Neil") << "no button on";
   EXPECT_EQ(chosen, "3;P3");
   EXPECT_EQ(resent, "10");
-  EXPECT_EQ(afterwards, "nilnilnil");
+  EXPECT_EQ(afterwards, "functionnilnil");
   const std::string log = game.ReadLog();
   EXPECT_NE(log.find("UpdatePlayerChoices is nil, not a function"), std::string::npos) << log;
   EXPECT_NE(log.find("UpdatePlayerChoices is number, not a function"), std::string::npos) << log;

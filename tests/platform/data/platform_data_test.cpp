@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -218,23 +219,49 @@ TEST_F(PlatformDataTest, ClipboardRoundTripsUtf8Text) {
   EXPECT_TRUE(data.GetClipboardText().IsEmpty());
 }
 
-TEST_F(PlatformDataTest, ComputerIdIsStablePerMachine) {
-  const std::string machineId = tree.ProgramFolder() + "machine-id";
-  std::ofstream(machineId) << "0123456789abcdef0123456789abcdef\n";
-  const TString id = MakeComputerIdFrom(machineId.c_str(), "");
-  ASSERT_EQ(id.Length(), 16);
-  for (int i = 0; i < 16; ++i) EXPECT_TRUE(id.CharAt(i) >= 'A' && id.CharAt(i) <= 'Z') << id.CStr();
-  EXPECT_EQ(MakeComputerIdFrom(machineId.c_str(), ""), id);
-  std::ofstream(machineId) << "fedcba9876543210fedcba9876543210\n";
-  EXPECT_NE(MakeComputerIdFrom(machineId.c_str(), ""), id);
+TEST(ComputerIdTest, BytesMakeTheLettersOfEachStep) {
+  // Equal bytes give x = 0 at every step: '@' and the letters B to I.
+  const uint8_t equal[8] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0, 0};
+  EXPECT_STREQ(ComputerIdFromBytes(equal).CStr(), "@B@C@D@E@F@G@H@I");
+  // 00:1a:2b:3c:4d:5e worked by hand (bytes 6 and 7 become 3c and 4d).
+  const uint8_t address[8] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0, 0};
+  EXPECT_STREQ(ComputerIdFromBytes(address).CStr(), "ZBQDWDQHSFBJQKMK");
+}
 
-  // Without a machine identifier one is kept in the user folder.
-  const std::string user = tree.ProgramFolder() + "user";
-  fs::create_directories(user);
-  const TString kept = MakeComputerIdFrom("/nonexistent/machine-id", user.c_str());
-  EXPECT_TRUE(fs::exists(user + "/computerid.txt"));
-  EXPECT_EQ(MakeComputerIdFrom("/nonexistent/machine-id", user.c_str()), kept);
-  EXPECT_EQ(MakeComputerIdFrom("/nonexistent/machine-id", "").Length(), 16);
+TEST(ComputerIdTest, TheFirstAdapterIsTheLowestIndexWithAnAddress) {
+  auto adapter = [](uint32_t index, bool loopback, std::vector<uint8_t> bytes) {
+    TNetworkAdapter a;
+    a.index = index;
+    a.loopback = loopback;
+    a.addressLength = int32_t(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), a.address);
+    return a;
+  };
+  const std::vector<TNetworkAdapter> adapters = {
+      adapter(5, false, {0x02, 0, 0, 0, 0, 0x05}),
+      adapter(1, true, {0x02, 0, 0, 0, 0, 0x01}),     // loopback
+      adapter(2, false, {0, 0, 0, 0, 0, 0}),          // no address
+      adapter(3, false, {0x02, 0, 0, 0, 0, 0x03, 0, 0x09}),  // not 6 bytes long
+      adapter(4, false, {0x02, 0, 0, 0, 0, 0x04}),
+  };
+  uint8_t bytes[8];
+  ASSERT_TRUE(FirstAdapterAddress(adapters, bytes));
+  const uint8_t expected[8] = {0x02, 0, 0, 0, 0, 0x04, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes, expected, 8), 0);
+  EXPECT_EQ(MakeComputerIdFrom(adapters), ComputerIdFromBytes(expected));
+  EXPECT_EQ(MakeComputerIdFrom(adapters), MakeComputerIdFrom(adapters));
+
+  // Without an adapter each identifier comes from a new GUID.
+  EXPECT_FALSE(FirstAdapterAddress({adapters[1], adapters[2]}, bytes));
+  const TString once = MakeComputerIdFrom({});
+  EXPECT_EQ(once.Length(), 16);
+  EXPECT_NE(once, MakeComputerIdFrom({}));
+
+  // This machine's identifier is the same on every call (when it has an
+  // adapter to take it from).
+  if (FirstAdapterAddress(ListNetworkAdapters(), bytes)) {
+    EXPECT_EQ(MakeComputerId(), MakeComputerId());
+  }
 }
 
 TEST_F(PlatformDataTest, TimerReadsAnInjectedClockAndFallsBackToTheMonotonicOne) {

@@ -13,12 +13,12 @@
 namespace TL50 {
 namespace {
 
-struct TVertex {
+struct TTargetVertex {
   float x, y, z;
   uint32_t color;
 };
 
-constexpr uint32_t kFormat = kVertexFormatXyz | kVertexFormatDiffuse;
+constexpr uint32_t kTargetFormat = kVertexFormatXyz | kVertexFormatDiffuse;
 constexpr int32_t kWidth = 32;
 constexpr int32_t kHeight = 24;
 
@@ -30,11 +30,11 @@ void Projection(TGlDevice* device, int32_t width, int32_t height) {
 
 void Quad(TGlDevice* device, float left, float top, float right, float bottom, uint32_t color,
           float z = 0.0f) {
-  const TVertex quad[4] = {{left, top, z, color},
+  const TTargetVertex quad[4] = {{left, top, z, color},
                            {right, top, z, color},
                            {right, bottom, z, color},
                            {left, bottom, z, color}};
-  ASSERT_EQ(device->DrawPrimitiveUP(kTriangleFan, 2, quad, sizeof(TVertex)), kDeviceOk);
+  ASSERT_EQ(device->DrawPrimitiveUP(kTriangleFan, 2, quad, sizeof(TTargetVertex)), kDeviceOk);
 }
 
 // Reads the back buffer as the frame capture does.
@@ -67,7 +67,7 @@ TGoldenPicture DrawScene(TGlTestContext& context) {
   Projection(device, kWidth, kHeight);
   device->SetRenderState(TDeviceRenderState::kLighting, 0);
   device->SetRenderState(TDeviceRenderState::kZEnable, 0);
-  device->SetFVF(kFormat);
+  device->SetFVF(kTargetFormat);
   EXPECT_EQ(device->BeginScene(), kDeviceOk);
   device->Clear(0, nullptr, kDeviceClearTarget | kDeviceClearZBuffer, 0xFF000000u, 1.0f, 0);
   // A band across the top rows, and clears of two rectangles.
@@ -99,10 +99,10 @@ TGoldenPicture DrawScene(TGlTestContext& context) {
 
   // Culling: of two triangles wound both ways, clockwise ones are culled.
   device->SetRenderState(TDeviceRenderState::kCullMode, DeviceValue(TDeviceCull::kClockwise));
-  const TVertex clockwise[3] = {{1, 9, 0, 0xFFFF0000u}, {7, 9, 0, 0xFFFF0000u}, {1, 15, 0, 0xFFFF0000u}};
-  const TVertex counter[3] = {{8, 9, 0, 0xFF00FF00u}, {8, 15, 0, 0xFF00FF00u}, {14, 9, 0, 0xFF00FF00u}};
-  device->DrawPrimitiveUP(kTriangleList, 1, clockwise, sizeof(TVertex));
-  device->DrawPrimitiveUP(kTriangleList, 1, counter, sizeof(TVertex));
+  const TTargetVertex clockwise[3] = {{1, 9, 0, 0xFFFF0000u}, {7, 9, 0, 0xFFFF0000u}, {1, 15, 0, 0xFFFF0000u}};
+  const TTargetVertex counter[3] = {{8, 9, 0, 0xFF00FF00u}, {8, 15, 0, 0xFF00FF00u}, {14, 9, 0, 0xFF00FF00u}};
+  device->DrawPrimitiveUP(kTriangleList, 1, clockwise, sizeof(TTargetVertex));
+  device->DrawPrimitiveUP(kTriangleList, 1, counter, sizeof(TTargetVertex));
   device->SetRenderState(TDeviceRenderState::kCullMode, DeviceValue(TDeviceCull::kNone));
 
   // Depth: the nearer quad drawn first stays in front.
@@ -140,7 +140,7 @@ TGoldenPicture DrawScene(TGlTestContext& context) {
   device->SetTexture(0, target);
   device->DrawPrimitiveUP(kTriangleFan, 2, quad, sizeof(TTextured));
   device->SetTexture(0, nullptr);
-  device->SetFVF(kFormat);
+  device->SetFVF(kTargetFormat);
   device->EndScene();
 
   const TGoldenPicture picture = context.Picture();

@@ -6,11 +6,15 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/online/exit_posting.h"
 #include "core/render/renderer_state.h"
 #include "core/settings/global_settings.h"
 #include "platform/data/instance_lock.h"
@@ -21,6 +25,7 @@
 #include "platform/plugin_abi.h"
 #include "platform/program_version.h"
 #include "tests/platform/engine_test_tree.h"
+#include "tools/loopback_server/loopback_server.h"
 
 namespace TL50 {
 namespace {
@@ -148,6 +153,31 @@ TEST_F(EngineMainTest, RunsUntilTheGameQuitsAfterACloseRequest) {
             std::string::npos);
 }
 
+TEST_F(EngineMainTest, QuitsAgainstAStalledGameServerWithExitCodeZero) {
+  TLoopbackServer server([](const TLoopbackRequest&) {
+    TLoopbackReply reply = TLoopbackReply::Text("<settings></settings>");
+    reply.hold = true;
+    return reply;
+  });
+  ASSERT_TRUE(server.Start());
+  const int32_t bound = GetExitRequestBound();
+  SetExitRequestBound(300);
+  gLog.onUpdate = [](int update) {
+    if (update == 2) TPlatform::GetInstance()->Quit(0);
+  };
+  const std::string commandLine = "game options=postmetrics=1&site=127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(RunEngine(commandLine.c_str()), 0);
+  SetExitRequestBound(bound);
+  // Posting was switched on after start-up: no metrics handler, no metrics
+  // file, so only the settings request went out, and was given up.
+  EXPECT_EQ(gLog.handlers, 0);
+  EXPECT_TRUE(server.WaitForRequests(1, 5000));
+  EXPECT_EQ(server.Requests()[0].path, "/servlet/postSettings");
+  EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt").find("PostSettings: no reply within 300 ms"),
+            std::string::npos);
+  server.Stop();
+}
+
 TEST_F(EngineMainTest, TestHarnessRewritesTheCommandLine) {
   TEngineTestTree::CopyPlugin(tree.ProgramFolder() + TRELLIS_TEST_HOOK_LIBRARY);
   gLog.initAnswer = false;
@@ -218,6 +248,27 @@ TEST_F(EngineMainTest, InitFailureGoesStraightToShutdown) {
   EXPECT_NE(ReadFile(tree.UserFolder() + "/logfile.txt")
                 .find("hvInit returned FALSE: going to immediate shutdown."),
             std::string::npos);
+}
+
+// Without a display the game does not start, and the last run's log stays
+// as it was: the log starts only once the display has opened.
+TEST_F(EngineMainTest, WithoutADisplayTheLastRunsLogIsLeftAlone) {
+  // The shell keeps SDL's video for the rest of the process once started.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL's video runs already in this process";
+  TEngineTestTree::Write(tree.UserFolder() + "/logfile.txt", "the last run's log");
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  ::testing::internal::CaptureStderr();
+  const int code = RunEngine("game");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  for (const auto& variable : saved) setenv(variable.first.c_str(), variable.second.c_str(), 1);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(gLog.inits, 0);
+  EXPECT_NE(errors.find("No display"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFile(tree.UserFolder() + "/logfile.txt"), "the last run's log");
 }
 
 TEST_F(EngineMainTest, SecondInstanceEndsAtOnceUnlessSeveralAreAllowed) {

@@ -14,7 +14,6 @@
 namespace TL50 {
 namespace {
 
-uint8_t Channel(uint32_t color, int shift) { return uint8_t((color >> shift) & 0xFF); }
 
 class EffectGoldenTest : public RendererImplTest {
  protected:

@@ -46,7 +46,6 @@ class RendererGoldenTest : public RendererImplTest {
   TGlTestContext mContext;
 };
 
-uint8_t Channel(uint32_t color, int shift) { return uint8_t((color >> shift) & 0xFF); }
 
 // Blend modes 0 to 6, one cell each, of an untextured half-transparent colour
 // over an opaque background.

@@ -211,7 +211,7 @@ TEST_F(SoundInstanceDataTest, AnEmptyLoopingSourceEndsInsteadOfSpinning) {
   EXPECT_TRUE(data->IsDone());
 }
 
-TEST_F(SoundInstanceDataTest, WithoutADeviceTheClockEndsTheSound) {
+TEST_F(SoundInstanceDataTest, WithoutADeviceTheClockEndsTheSoundUnlessItLoops) {
   device.manager.reset();  // no manager, no device
   auto data = Make(std::make_shared<TToneSource>(44100, 2, 44100, 440.0));
   EXPECT_EQ(data->GetBuffer(), nullptr);
@@ -224,6 +224,17 @@ TEST_F(SoundInstanceDataTest, WithoutADeviceTheClockEndsTheSound) {
   EXPECT_FALSE(data->Update());
   EXPECT_TRUE(data->IsDone());
   EXPECT_EQ(tree.CountLogLines("No DirectSound handle found"), 1);
+
+  // A looping instance plays on until it is stopped.
+  auto looping = Make(std::make_shared<TToneSource>(44100, 2, 44100, 440.0), true);
+  looping->Play(true, 0.0f);
+  for (int pass = 0; pass < 10; ++pass) {
+    device.Time().Advance(1000);
+    EXPECT_TRUE(looping->Update());
+  }
+  EXPECT_FALSE(looping->IsDone());
+  looping->Stop(0.0f);
+  EXPECT_TRUE(looping->IsDone());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "core/settings/global_settings.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_instance.h"
@@ -179,6 +183,97 @@ TEST_F(SoundManagerTest, DeletingTheManagerStopsEverySoundAtOnce) {
   EXPECT_TRUE(a->IsDonePlaying());
   EXPECT_TRUE(b->IsDonePlaying());
   EXPECT_EQ(Peak(device.Mix()), 0);
+}
+
+// A source whose next read can be held at a gate, as a long decode holds
+// the sound thread, and that remembers where it was last read.
+class TGatedSource : public TToneSource {
+ public:
+  using TToneSource::TToneSource;
+  uint32_t Read(void* destination, uint32_t offset, uint32_t count) override {
+    {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mLastOffset = offset;
+      if (mArmed) {
+        mArmed = false;
+        mInside = true;
+        mChanged.notify_all();
+        mChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mReleased; });
+        mInside = false;
+      }
+    }
+    return TToneSource::Read(destination, offset, count);
+  }
+  void Arm() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mArmed = true;
+    mReleased = false;
+  }
+  bool WaitInside() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mInside; });
+  }
+  bool StillInside() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mInside;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReleased = true;
+    mChanged.notify_all();
+  }
+  uint32_t LastOffset() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLastOffset;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mArmed = false;
+  bool mInside = false;
+  bool mReleased = false;
+  uint32_t mLastOffset = 0;
+};
+
+class TGatedBuilder : public TSoundDataSourceBuilder {
+ public:
+  explicit TGatedBuilder(std::shared_ptr<TGatedSource> source) : mSource(std::move(source)) {}
+  TSoundDataSourceHandle Build(const TString&, bool) override { return mSource; }
+
+ private:
+  std::shared_ptr<TGatedSource> mSource;
+};
+
+// The sound thread decodes holding neither the manager's lock nor the
+// instance's: what the main thread does meanwhile does not wait for it.
+TEST_F(SoundManagerTest, DecodingHoldsNoLockTheMainThreadWaitsFor) {
+  auto source = std::make_shared<TGatedSource>(44100, 2, 44100 * 10, 440.0);
+  TGatedBuilder builder(source);
+  RegisterDataSourceBuilder("gated", &builder);
+  tree.Write("held.gated", "x");
+  TSoundInstanceHandle held = LoadSound("::held.gated", true)->Play(true);
+  ASSERT_TRUE(held);
+  Manager().ServiceInstances();  // the first half
+  source->Arm();
+  std::thread pass([this] { Manager().ServiceInstances(); });  // the second, held in its decode
+  ASSERT_TRUE(source->WaitInside());
+  Manager().SetMasterVolume(0.5f);
+  Manager().SetGroupVolume(1, 0.5f);
+  held->SetInstanceVolume(0.8f);
+  held->SetPaused(true, 0.0f);
+  held->SetPaused(false, 0.0f);
+  held->SetPosition(5.0f);
+  TSoundInstanceHandle other = Sound()->Play();
+  EXPECT_EQ(Manager().GetInstanceCount(), 2u);
+  EXPECT_TRUE(source->StillInside()) << "the main thread waited for the decode";
+  source->Release();
+  pass.join();
+  // The half decoded before the seek is dropped: the next pass decodes it
+  // again from 5 s on.
+  Manager().ServiceInstances();
+  EXPECT_EQ(source->LastOffset(), 5u * 44100 * 4);
+  RegisterDataSourceBuilder("gated", nullptr);
 }
 
 class CountingListener : public TSoundListener {

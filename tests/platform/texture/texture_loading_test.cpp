@@ -212,7 +212,7 @@ TEST_F(TextureLoadingTest, EffectsLoadTheTexturesTheyNameAndWriteTheNameBack) {
   TlProtoBuf::Effect message;
   message.mutable_effect2d();
   message.mutable_basic_effect()->set_texture(name.CStr());
-  TEffectHandle effect = CreateEffectFromMessage("models/chair.p3d", message);
+  TEffectHandle effect = CreateEffectFromMessage("models/chair", message);
   ASSERT_NE(effect, nullptr);
   ASSERT_NE(effect->GetTexture(), nullptr) << "loaded from disk, not only looked up in the cache";
   EXPECT_EQ(effect->GetTexture()->GetWidth(), 16);

@@ -1,0 +1,56 @@
+#include "core/model/dae/dae_reader.h"
+
+#include "core/asset/asset_manager.h"
+#include "core/base/debug_log.h"
+#include "core/model/dae/dae_xml.h"
+
+namespace TL50 {
+
+TDaeReader::TDaeReader(TString fileName, TString baseName, const TiXmlElement* root, const TString& textureFolder)
+    : mFileName(std::move(fileName)), mBaseName(std::move(baseName)), mRoot(root) {
+  mTextureFolder = textureFolder;
+  if (mTextureFolder.IsEmpty()) {
+    const std::string base = mBaseName.CStr();
+    const size_t slash = base.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+    mTextureFolder = TString((folder + "textures").c_str());
+  }
+  const std::string folder = mTextureFolder.CStr();
+  if (!folder.empty() && folder.back() == '/') mTextureFolder = TString(folder.substr(0, folder.size() - 1).c_str());
+
+  double meter = 0.0;
+  const TiXmlElement* unit = FirstChild(FirstChild(mRoot, "asset"), "unit");
+  if (unit != nullptr && unit->QueryDoubleAttribute("meter", &meter) == TIXML_SUCCESS) mUnitScale = float(meter);
+
+  mSuccess = ReadGeometries() && mSuccess;
+  mSuccess = ReadScenes() && mSuccess;
+  mSuccess = ReadAnimations() && mSuccess;
+}
+
+T3dEffectHandle TDaeReader::GetEffectForMaterial(const std::string& material) {
+  if (!mLibrariesRead) {
+    mLibrariesRead = true;
+    ReadMaterialLibraries();
+  }
+  const auto found = mEffects.find(material);
+  return found == mEffects.end() ? T3dEffectHandle() : found->second;
+}
+
+void TDaeReader::RegisterMesh(const TString& name, const TMeshHandle& mesh) {
+  TAssetManager* manager = GetAssetManager();
+  if (manager == nullptr) return;
+  // The keys this load took stay taken (its meshes are alive), so the search
+  // for a name goes on from the last key it took for it: a geometry of many
+  // primitives costs one look-up each.
+  TString& last = mLastKeys[name.CStr()];
+  TString key = last.IsEmpty() ? name : last.Concat("_");
+  while (manager->FindAsset(key)) key = key.Concat("_");
+  manager->AddAsset(key, mesh);
+  last = key;
+}
+
+void TDaeReader::LogElement(const char* element, const std::string& id, const TString& problem) const {
+  WriteLogLine(TString::Format("TDaeFile: %s: %s \"%s\" %s", mFileName.CStr(), element, id.c_str(), problem.CStr()));
+}
+
+}  // namespace TL50
