@@ -37,12 +37,6 @@ void SetStoryScreenTime(int32_t value) {
 
 TGameProgress* Progress() { return TGameProgress::GetInstance(); }
 
-// The open room's window; null while there is none.
-TWindow* CurrentRoomWindow() {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  return rooms != nullptr ? rooms->GetGameWindow() : nullptr;
-}
-
 // The room window's full-screen fade; null for any other window.
 TFullScreenEffect* RoomFullScreenEffect(TWindow* room) {
   TGameWindow* game = WindowCast<TGameWindow>(room);
@@ -338,8 +332,7 @@ void TCinematic::SetHudEnabled(bool enable) {
 }
 
 void TCinematic::PauseRoomWindow(bool pause) {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  if (TGameWindow* room = rooms != nullptr ? rooms->GetGameWindow() : nullptr) room->PauseWindowAnimation(pause);
+  if (TGameWindow* room = CurrentRoomWindow()) room->PauseWindowAnimation(pause);
 }
 
 }  // namespace TL50

@@ -27,16 +27,6 @@ void RunOnTop(const TString& command) {
   if (manager != nullptr) manager->DoWindowCommand(TopModal(), command);
 }
 
-TMapNode* CurrentNode() {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  return rooms != nullptr ? rooms->GetCurrentNode() : nullptr;
-}
-
-TGameWindow* CurrentRoomWindow() {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  return rooms != nullptr ? rooms->GetGameWindow() : nullptr;
-}
-
 }  // namespace
 
 bool GetOutlineFlag() { return gOutlineFlag; }
@@ -98,7 +88,7 @@ void TCheatKeys::VisitEveryNode() {
 }
 
 void TCheatKeys::ResetRoom() {
-  TMapNode* node = CurrentNode();
+  TMapNode* node = CurrentRoomNode();
   if (node == nullptr) return;
   node->SetAllItemsFound(false);
   if (TGameWindow* room = CurrentRoomWindow()) room->NavigateToRoom(node->GetName(), true);
@@ -126,7 +116,7 @@ void TCheatKeys::ToggleHud(bool hog) {
 }
 
 void TCheatKeys::CollectRoomObjects() {
-  TMapNode* node = CurrentNode();
+  TMapNode* node = CurrentRoomNode();
   if (node == nullptr) return;
   for (const auto& object : node->GetListedObjects()) {
     object->SetFound(true);

@@ -41,11 +41,6 @@ constexpr const char kCursorSmoke[] = "fx/cursorsmoke.lua";
 
 TRoomManager* Rooms() { return TRoomManager::GetInstance(); }
 
-TMapNode* CurrentNode() {
-  TRoomManager* rooms = Rooms();
-  return rooms != nullptr ? rooms->GetCurrentNode() : nullptr;
-}
-
 bool HintTimerFull() {
   THintTimer* hint = THintTimer::GetInstance();
   return hint != nullptr && hint->GetCurrentStep() >= hint->GetNumSteps();
@@ -123,7 +118,7 @@ void TGameWindow::Init(TWindowStyle& style) {
     Rooms()->SetCurrentRoom(name);
     TString setupPath = style.GetString("setupPath", TString(""));
     if (setupPath.IsEmpty()) setupPath = TString("locations/").Concat(name).Concat("/static/");
-    if (TMapNode* node = CurrentNode()) node->SetImagePrefix(setupPath);
+    if (TMapNode* node = CurrentRoomNode()) node->SetImagePrefix(setupPath);
     TWindowManager* manager = GetWindowManager();
     const TString setup = setupPath.Concat("setup.lua");
     TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
@@ -159,7 +154,7 @@ void TGameWindow::Init(TWindowStyle& style) {
   if (mMisclicksAllowed < 1) mMisclicksAllowed = kDefaultMisclicksAllowed;
   if (mStrikeTime < 1) mStrikeTime = kDefaultStrikeTime;
 
-  if (TMapNode* node = CurrentNode(); node != nullptr && name.IsNotEmpty()) {
+  if (TMapNode* node = CurrentRoomNode(); node != nullptr && name.IsNotEmpty()) {
     node->CreateRoomObjects(this);
     const TString base = node->GetAssemblyBaseName();
     if (base.IsNotEmpty()) AddStateToAssemblyObject(InWindow(base), nullptr, base, false);
@@ -172,7 +167,7 @@ void TGameWindow::PostChildrenInit(TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   TWindowManager* manager = GetWindowManager();
   TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
-  TMapNode* node = CurrentNode();
+  TMapNode* node = CurrentRoomNode();
   if (node != nullptr) {
     node->BuildObjectList();
     node->ClearInteractiveObjects();
@@ -321,7 +316,7 @@ void TGameWindow::SwitchRoomNow() {
     inventory->SetAbilityActive(false);
   }
   EnableHudButtons();
-  if (TMapNode* node = CurrentNode()) node->ClearAll();
+  if (TMapNode* node = CurrentRoomNode()) node->ClearAll();
   TWindowManager* manager = GetWindowManager();
   TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
   if (script == nullptr) return;
@@ -386,7 +381,7 @@ void TGameWindow::OnFadeToBlackDone() { RaiseScriptCallback(mOnFadeExit.get()); 
 
 void TGameWindow::PauseAnimation() {
   DetachAnim();
-  if (TMapNode* node = CurrentNode()) node->PauseAnimations();
+  if (TMapNode* node = CurrentRoomNode()) node->PauseAnimations();
   PauseRoomObjects(this, true);
   for (TScalingButton* button : TFindScalingButtonSpider::Under(this)) {
     if (!button->IsStopped()) button->SetStopped(true);
@@ -399,7 +394,7 @@ void TGameWindow::PauseAnimation() {
 
 void TGameWindow::ResumeAnimation(int32_t period, bool start) {
   StartAnim(uint32_t(period), start ? 1 : 0);
-  if (TMapNode* node = CurrentNode()) node->ResumeAnimations();
+  if (TMapNode* node = CurrentRoomNode()) node->ResumeAnimations();
   PauseRoomObjects(this, false);
   for (TScalingButton* button : TFindScalingButtonSpider::Under(this)) {
     if (button->IsStopped()) button->SetStopped(false);

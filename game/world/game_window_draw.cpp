@@ -14,11 +14,6 @@ namespace TL50 {
 
 namespace {
 
-TMapNode* CurrentNode() {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  return rooms != nullptr ? rooms->GetCurrentNode() : nullptr;
-}
-
 // The room's name in magenta over a black shadow, top right.
 void DrawRoomName(const TString& name) {
   for (const bool shadow : {true, false}) {
@@ -49,7 +44,7 @@ void TGameWindow::Draw() {
       effect->SetTexture(nullptr);
     }
   }
-  TMapNode* node = CurrentNode();
+  TMapNode* node = CurrentRoomNode();
   if (node != nullptr) {
     node->DrawImages();
     if (mNavArrowAlpha > 0.0f) node->DrawNavZones(mNavArrowAlpha);
@@ -59,7 +54,7 @@ void TGameWindow::Draw() {
 
 void TGameWindow::PostDraw() {
   if (!GetOutlineFlag()) return;
-  if (TMapNode* node = CurrentNode()) {
+  if (TMapNode* node = CurrentRoomNode()) {
     T2dDrawScope scope;
     node->DrawHitOutlines();
   }

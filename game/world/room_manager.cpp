@@ -56,4 +56,14 @@ void TRoomManager::AddGameplayObjective(const TString& room, const TString& text
   FindOrAddNode(room)->AddObjective(text);
 }
 
+TMapNode* CurrentRoomNode() {
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  return rooms != nullptr ? rooms->GetCurrentNode() : nullptr;
+}
+
+TGameWindow* CurrentRoomWindow() {
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  return rooms != nullptr ? rooms->GetGameWindow() : nullptr;
+}
+
 }  // namespace TL50

@@ -60,4 +60,9 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   TScriptLiveness mLiveness;
 };
 
+// The current room's node and the open room window; null without a room
+// manager (before start-up, after shut-down) or without a room. Main thread.
+TMapNode* CurrentRoomNode();
+TGameWindow* CurrentRoomWindow();
+
 }  // namespace TL50

@@ -119,7 +119,9 @@ std::string Picture(const char* name) {
 // button under the pointer nor an empty slot looks selected after a scroll.
 TEST(MenuFlowTest, TheDemoMapMarksTheSelectedSlotAndItsButtonsShowNoFace) {
   TGameRun game;
-  CopyDemoContent(game);
+  CopyDemoContent(game, {"scripts", "ui/widgets", "map", "xsell"});
+  // A chapter of five rooms, more than the map shows at once.
+  game.WriteAsset("scripts/chapter1.lua", "kChapterNodes1 = { 'hall', 'library', 'garden', 'tower', 'cellar' }\n");
   std::vector<std::string> seen;
   game.Run([&](int) {
     RunLua("ReadFile('scripts/chapter1.lua'); CreateNewUser('Ann'); SetPrefInt('kCurChapter', 1); "
