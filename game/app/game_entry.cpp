@@ -43,10 +43,16 @@
 #include "game/windows/sound_control.h"
 #include "game/windows/string_table_access.h"
 #include "game/windows/top_modal_search.h"
+#include "game/world/assembly_base_object.h"
+#include "game/world/assembly_piece_object.h"
 #include "game/world/cheat_keys.h"
+#include "game/world/collectable_object.h"
+#include "game/world/drop_zone.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
 #include "game/world/hot_spot.h"
+#include "game/world/interactive_object.h"
+#include "game/world/interactive_state.h"
 #include "game/world/inventory_model.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
@@ -125,8 +131,11 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
   manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
-  // "Inventory", "ObjectList", "InteractiveObject", "State",
-  // "CollectableObject", "InventoryObject": the game world.
+  // "Inventory", "ObjectList": the game world.
+  manager->RegisterWindowType("InteractiveObject", &TInteractiveObject::Create);
+  manager->RegisterWindowType("State", &TInteractiveState::Create);
+  manager->RegisterWindowType("CollectableObject", &TCollectableObject::Create);
+  // "InventoryObject": the game world.
   manager->RegisterWindowType("NavZone", &TNavZone::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
@@ -139,12 +148,13 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("PlayerScreen", &TPlayerScreen::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
-  // "AssemblyBaseObject", "AssemblyPieceObject": the game world.
+  manager->RegisterWindowType("AssemblyBaseObject", &TAssemblyBaseObject::Create);
+  manager->RegisterWindowType("AssemblyPieceObject", &TAssemblyPieceObject::Create);
   manager->RegisterWindowType("CinematicWindow", &TCinematic::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("HotSpot", &THotSpot::Create);
   manager->RegisterWindowType("HelpWindow", &THelpWindow::Create);
-  // "DropZone": the game world.
+  manager->RegisterWindowType("DropZone", &TDropZone::Create);
   manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   TServerSubmit::Register(manager);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
@@ -276,6 +286,7 @@ bool GameInit(const char* /*commandLine*/) {
   TWindowManager* manager = GetWindowManager();
   RegisterGameWindowTypes(manager);
   RegisterMessageDialogFunctions(GameScriptState("the message dialog"));
+  RegisterInteractiveObjectFunctions(GameScriptState("the interactive objects"));
   CheckFlash(manager);
   gMainScript = TMainScriptWatch();
   if (manager != nullptr && manager->GetScript() != nullptr) {

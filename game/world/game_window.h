@@ -153,6 +153,8 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   size_t GetMisclickSpriteCount() const { return mMisclickSprites.size(); }
 
   bool IsHog() const { return mHog; }
+  // The entrance fade-in has begun (the room's objects may be picked up).
+  bool IsFadeInStarted() const { return mFadeInStarted; }
   bool IsEnabledWhenShown() const { return mEnabled; }
   float GetNavArrowAlpha() const { return mNavArrowAlpha; }
   TSpriteOverlayWindow* GetSpriteOverlay() const { return mSpriteOverlay; }

@@ -1,11 +1,13 @@
 // What the rooms ask of the room's object windows: the interactive objects,
 // collectables, assembly pieces and draggables, the hidden-object list, the
 // inventory bar and the animation paths. The room window, the map node and
-// the cheats reach those windows only through these functions.
+// the cheats reach those windows only through these functions, and the
+// object windows reach the list, the inventory bar and the paths through
+// them too.
 //
-// Until those classes exist, the room's pick-up, puzzle and draggable
-// images are sprites without windows (each kind logged once), and the
-// functions below log once when they meet a window they cannot serve.
+// A window of another class than the function serves is skipped without a
+// word. Functions for windows whose classes are not built yet log once
+// when they meet one.
 //
 // Main thread only.
 #pragma once
@@ -48,6 +50,8 @@ std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* root);
 // Pauses (and remembers) or resumes the room's animation paths, path
 // effects and interactive objects' animations.
 void PauseRoomObjects(TGameWindow* room, bool pause);
+// The interactive objects' part of it.
+void PauseInteractiveObjects(TGameWindow* room, bool pause);
 
 // ---- The HUD windows of the objects (the window found by name, or null) ----
 void RefreshObjectList(TWindow* list);
@@ -86,5 +90,28 @@ void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y);
 int32_t GetAnimPathValue(TWindow* path, int32_t what);
 void StartAnimation(TWindow* path);
 void StopAnimation(TWindow* path);
+
+// ---- What the object windows answer the list and the inventory ----
+// The collectable's flight to the HUD starts.
+void StartCollectableFlight(TWindow* object);
+// The assembly base's placed pieces; 0 for another window.
+int32_t GetAssemblyPlacedCount(TWindow* base);
+// A collectable that lowers the room's progress blockers when it goes
+// into the inventory ("gameprogresscritical").
+bool IsProgressCriticalObject(TWindow* object);
+
+// ---- Calls of the object windows into the list and the paths ----
+// (Stand-ins, each logged once, until the list, the inventory window and
+// the animation paths are built.)
+// The list collects the object of that name (strikes it out, starts its
+// flight).
+void CollectObjectInList(TWindow* list, const TString& name);
+// The list's entry of the assembly base shows the pieces placed so far.
+void SetObjectListAssemblyCount(TWindow* list, const TString& baseName, int32_t placed);
+// The list records the base as its last assembled object and raises
+// "onobjectassembled".
+void ReportObjectAssembled(TWindow* list, const TString& baseName);
+// The animation paths' and path effects' part of PauseRoomObjects.
+void PauseRoomAnimPaths(TGameWindow* room, bool pause);
 
 }  // namespace TL50
