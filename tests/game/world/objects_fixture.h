@@ -17,6 +17,7 @@
 #include "game/world/drop_zone.h"
 #include "game/world/interactive_object.h"
 #include "game/world/interactive_state.h"
+#include "game/world/room_objects.h"
 #include "tests/game/world/room_fixture.h"
 
 namespace TL50 {
