@@ -264,5 +264,26 @@ TEST_F(InteractiveObjectTest, AHiddenStateTakesTheObjectOutOfInputAndTheScriptFu
   EXPECT_EQ(Stored(), 3);
 }
 
+// Content tables of the wrong types read as the defaults; a callback that
+// is no function is logged and left out.
+TEST_F(InteractiveObjectTest, KeysOfTheWrongTypeReadAsTheirDefaults) {
+  TakeLog();
+  TInteractiveObject* door = OpenWith(
+      "State{ name = 's1', requireditems = 'key', alloweditems = { true, 'x' }, timer = 'soon', hidden = 'yes', "
+      "onenter = 'not a function', msgsuccess = 12 }, State{ name = 's2' }",
+      "loop = 'yes', layer = {}");
+  TInteractiveState* state = door->GetCurrentState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->GetRequiredItems().empty());
+  EXPECT_FALSE(state->MatchesAllowedItem("x", 1)) << "the list ends at its first entry that is no text";
+  EXPECT_EQ(state->GetTimerDuration(), 0);
+  EXPECT_FALSE(state->IsHidden());
+  EXPECT_NE(TakeLog().find("\"onenter\" is no function"), std::string::npos);
+  // A plain state: a click advances, and the last state stays (no loop).
+  Click(120, 120);
+  Click(120, 120);
+  EXPECT_EQ(door->GetCurrentState()->GetName(), TString("s2"));
+}
+
 }  // namespace
 }  // namespace TL50
