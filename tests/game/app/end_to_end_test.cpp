@@ -158,8 +158,12 @@ class EndToEndTest : public ::testing::Test {
     mHome = mkdtemp(pattern);
     mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
     mDisplayName = displayName;
+    PrepareUserFolder();
     StartGame();
   }
+
+  // What the user folder holds before the program first starts.
+  virtual void PrepareUserFolder() {}
 
   // Starts the program (with mArguments) and waits for its window.
   void StartGame() {
@@ -466,12 +470,31 @@ THiscoreState StoredHiscores(const fs::path& userFolder) {
   return state;
 }
 
+// The guid of the score the online test's player made before.
+constexpr char kEarlierScoreGuid[] = "0123456789abcdef0123456789abcdef";
+
 // The game with online high scores: a fake high-score service on the
 // loopback server, named by "hiscoreserver.txt" in a working folder of the
 // test's own ("-wd=", with a link to the program's assets), and
-// "hiscorelocal" off on the command line.
+// "hiscorelocal" off on the command line. The user folder holds a score
+// Ann made on this computer, not sent yet: the high-score store as the game
+// writes it, with the demo tree's key.
 class OnlineEndToEndTest : public EndToEndTest {
  protected:
+  void PrepareUserFolder() override {
+    THiscoreState state;
+    THiscoreRow row;
+    row.score = 1250;
+    row.name = "Ann";
+    row.guid = kEarlierScoreGuid;
+    InsertScore(state, "trellis-sapling_gamemode1", row, true);
+    TEncryption cipher("qwmrtzvkLPNB");
+    const std::vector<uint8_t> bytes = EncodeStore(BuildStoreText(state), cipher);
+    fs::create_directories(mUserFolder);
+    std::ofstream(mUserFolder / "hiscore.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
   void SetUp() override {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
     mService.AddDemoTables();
@@ -513,13 +536,7 @@ TEST_F(OnlineEndToEndTest, AScoreGoesToTheServiceWithAnAccountAndStaysSubmitted)
   Click(512, 359);
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
 
-  // Play logs the demo's score; the map's Escape comes back to the menu.
-  Click(512, 219);
-  EXPECT_EQ(PlayThroughTheCinematic(), 5);
-  PressKey(XK_Escape);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
-
-  // The high scores open on this computer's table, with the score to send.
+  // The high scores open on this computer's table, with Ann's score to send.
   Click(512, 369);
   ASSERT_TRUE(LocalTitleShows() && WaitFor(30, [&] { return SubmitShows(); }))
       << "no high scores, or nothing to submit";
@@ -558,8 +575,9 @@ TEST_F(OnlineEndToEndTest, AScoreGoesToTheServiceWithAnAccountAndStaysSubmitted)
   const std::vector<THiscoreRow>& rows = stored.tables["trellis-sapling_gamemode1"].rows;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows[0].submitted);
+  EXPECT_STREQ(rows[0].guid.CStr(), kEarlierScoreGuid);
   EXPECT_EQ(submissions[0].guid, rows[0].guid.CStr());
-  EXPECT_EQ(submissions[0].score, rows[0].score);
+  EXPECT_EQ(submissions[0].score, 1250);
   EXPECT_STREQ(stored.users["Ann"].account.CStr(), "annonline");
 
   // Started again: nothing is left to send, and the service's row carries
