@@ -26,7 +26,9 @@ bool HitTestPixel(TSprite& sprite, const TPoint& point, const TDrawSpec& parentS
   if (!target) return false;
   TRenderer* renderer = TRenderer::GetInstance();
   if (!renderer->BeginRenderTarget(target)) return false;
-  renderer->FillRect(TRect(1, 1, 2, 2), TColor(0.0f, 0.0f, 0.0f, 0.0f), target);
+  // Inside the pass a fill without a target clears the pass's target (one
+  // naming the target would open a second pass, which fails).
+  renderer->FillRect(TRect(1, 1, 2, 2), TColor(0.0f, 0.0f, 0.0f, 0.0f));
   const bool began2d = renderer->Begin2d();
 
   // Moved so that the point lands on pixel (1, 1).

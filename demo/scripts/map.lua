@@ -1,7 +1,9 @@
 -- The chapter map: the rooms of the chapter in a column of four slots with
 -- arrows to scroll them, and the selected room's objectives, three rows at
 -- a time, each with its check box; a padlock covers a room not visited yet.
--- Back (or Escape) closes it. Open it with DoModal; the player's progress
+-- Enter closes it with the selected room's name, when the room is the
+-- chapter's first or one the player has visited or can reach; Back (or
+-- Escape) closes it with "back". Open it with DoModal; the player's progress
 -- says which rooms were visited and which objectives are done.
 --
 -- The selected room always stands in the second slot: its frame is the gold
@@ -38,10 +40,19 @@ for k = 1, max_nodes do
   Add(Bitmap{ name = "chapterNodeLocked_" .. k, x = 166, y = y + 28, image = static .. "node_lock" })
   Add(QuillButton{ name = "chapterNodeButton_" .. k, x = 120, y = y, graphics = nodeFace, sound = "audio/sfx/click" })
 end
+-- The selection, as the map moves it: the selected room always stands in
+-- slot 2, a node button selects its slot's room, the arrows move one room.
+local nodes = _G["kChapterNodes" .. GetPrefInt("kCurChapter")] or {}
+local selected = 1
+local function Select(index)
+  if nodes[index] == nil then return end
+  selected = index
+  SelectNode(nodes[index])
+end
 Add(QuillButton{ name = "btn_map_node_up", x = 156, y = 56, graphics = Face("arrow_up_"), sound = "audio/sfx/click",
-                 command = function() ScrollNodesUp() end })
+                 command = function() ScrollNodesUp() selected = math.max(selected - 1, 1) end })
 Add(QuillButton{ name = "btn_map_node_down", x = 156, y = 614, graphics = Face("arrow_down_"),
-                 sound = "audio/sfx/click", command = function() ScrollNodesDown() end })
+                 sound = "audio/sfx/click", command = function() ScrollNodesDown() selected = math.min(selected + 1, #nodes) end })
 
 Add(Text{ name = "objectives_title", x = 400, y = 140, w = 500, h = 40, font = { "fonts/century", 28, Color(90, 50, 25) },
           label = "MAP_OBJECTIVES" })
@@ -62,8 +73,25 @@ Add(Window{ name = "lock", x = 540, y = 400, w = 240, h = 150,
             Text{ name = "lock_text", x = 0, y = 104, w = 240, h = 40, font = labelFont, flags = kHAlignCenter,
                   label = "MAP_LOCKED" } })
 
+local function Enter()
+  local room = nodes[selected]
+  if room == nil then return end
+  if room == nodes[1] or GetPrefBool(room .. "_Visited") or GetPrefBool(room .. "_Accessible") then
+    ModalReturn(room)
+    DoPopModal("chaptermap")
+  end
+end
+
 MakeDialog{
   name = "chaptermap",
   GameMap(map),
+  GameButton{ name = "enter", x = 700, y = 690, label = "MAP_ENTER", command = Enter },
   GameButton{ name = "back", x = 860, y = 690, label = "MAP_BACK", close = true, cancel = true },
 }
+for k = 1, max_nodes do
+  SetCommand("chapterNodeButton_" .. k, function() Select(selected + k - 2) end)
+end
+for i, name in ipairs(nodes) do
+  if name == GetPrefStr("LastNonHogRoom") then selected = i end
+end
+Select(selected)

@@ -8,6 +8,7 @@
 #include "core/online/hiscores.h"
 #include "game/app/pref_values.h"
 #include "game/windows/flash_loader.h"
+#include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
@@ -282,7 +283,7 @@ TString TGameApp::GetStringTableText(const TString& label) {
 void TGameApp::PauseWindowAnimation(bool pause) {
   TRoomManager* rooms = TRoomManager::GetInstance();
   TGameWindow* window = rooms != nullptr ? rooms->GetGameWindow() : nullptr;
-  if (window != nullptr) PauseGameWindowAnimation(window, pause);
+  if (window != nullptr) window->PauseWindowAnimation(pause);
 }
 
 }  // namespace TL50

@@ -45,8 +45,10 @@
 #include "game/windows/top_modal_search.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
+#include "game/world/game_window.h"
 #include "game/world/hot_spot.h"
 #include "game/world/inventory_model.h"
+#include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
@@ -109,15 +111,14 @@ void SetWindowTitle() {
 }
 
 // The game's window types, in the order of the game's table. The room's
-// own types (the room window, its inventory, object list, interactive,
-// collectable and inventory objects, states, navigation zones, abilities,
-// animation paths, assembly pieces and drop zones) join in their places as
-// the game world is built. The submission dialog's step registers its type
+// object types (its inventory, object list, interactive, collectable and
+// inventory objects, states, abilities, animation paths, assembly pieces
+// and drop zones) join in their places as the game world is built. The submission dialog's step registers its type
 // and script function; the game's "TextEdit" comes last and replaces the
 // engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
   if (manager == nullptr) return;
-  // "GameWindow": the game world.
+  manager->RegisterWindowType("GameWindow", &TGameWindow::Create);
   manager->RegisterWindowType("MainMenu", &TMainMenu::Create);
   manager->RegisterWindowType("Loading", &TLoading::Create);
   manager->RegisterWindowType("OptionsWindow", &TOptions::Create);
@@ -125,7 +126,8 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
   // "Inventory", "ObjectList", "InteractiveObject", "State",
-  // "CollectableObject", "InventoryObject", "NavZone": the game world.
+  // "CollectableObject", "InventoryObject": the game world.
+  manager->RegisterWindowType("NavZone", &TNavZone::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
   manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);

@@ -49,6 +49,22 @@ TWindow* TWindowScriptGlobals::GetOwner(const TString& name) const {
   return owner != mOwners.end() ? owner->second.window : nullptr;
 }
 
+int TWindowScriptGlobals::TakePrevious(lua_State* L, const char* name, bool keep) {
+  int previous = LUA_NOREF;
+  const auto owner = mOwners.find(TString(name));
+  if (owner != mOwners.end()) {
+    previous = owner->second.previous;
+    owner->second.previous = LUA_NOREF;
+  }
+  if (!keep) {
+    luaL_unref(L, LUA_REGISTRYINDEX, previous);
+    return LUA_NOREF;
+  }
+  if (previous != LUA_NOREF) return previous;
+  lua_getglobal(L, name);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 void TWindowScriptGlobals::OnWindowDeleted(TWindow* window) {
   const auto liveness = mLiveness.find(window);
   if (liveness == mLiveness.end()) return;
@@ -59,9 +75,13 @@ void TWindowScriptGlobals::OnWindowDeleted(TWindow* window) {
       ++owner;
       continue;
     }
-    if (owner->second.clearOnDestroy && L != nullptr) {
+    if (L != nullptr && owner->second.onDestroy == kClear) {
       lua_pushnil(L);
       lua_setglobal(L, owner->first.CStr());
+    } else if (L != nullptr && owner->second.onDestroy == kRestore) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, owner->second.previous);
+      lua_setglobal(L, owner->first.CStr());
+      luaL_unref(L, LUA_REGISTRYINDEX, owner->second.previous);
     }
     owner = mOwners.erase(owner);
   }

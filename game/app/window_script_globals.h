@@ -44,14 +44,14 @@ class TWindowScriptGlobals : public TWindowDeletionListener {
   // long as it) the global name of the window script.
   template <class T, class M>
   void Bind(TWindow* window, const char* name, T* object, M member, bool clearOnDestroy = false) {
-    lua_State* L = ScriptState();
-    if (L == nullptr) return;
-    TScriptBinding* binding = NewScriptBinding(L, object, &LivenessOf(window));
-    static_assert(sizeof(M) <= sizeof(binding->function), "member pointer too large");
-    std::memcpy(binding->function, &member, sizeof(M));
-    lua_pushcclosure(L, &ScriptThunk<T, M>, 1);
-    lua_setglobal(L, name);
-    mOwners[TString(name)] = TOwner{window, clearOnDestroy};
+    BindAs(window, name, object, member, clearOnDestroy ? kClear : kKeep);
+  }
+  // The same; when the window is deleted while it owns the name, the
+  // global's value from before (kept across windows that bind it this way
+  // in turn) comes back.
+  template <class T, class M>
+  void BindRestoringPrevious(TWindow* window, const char* name, T* object, M member) {
+    BindAs(window, name, object, member, kRestore);
   }
 
   // The window that owns the global; null when none does.
@@ -60,10 +60,29 @@ class TWindowScriptGlobals : public TWindowDeletionListener {
   void OnWindowDeleted(TWindow* window) override;
 
  private:
+  enum TOnDestroy { kKeep, kClear, kRestore };
   struct TOwner {
     TWindow* window;
-    bool clearOnDestroy;
+    TOnDestroy onDestroy;
+    int previous;  // registry reference of the value to restore, or LUA_NOREF
   };
+
+  template <class T, class M>
+  void BindAs(TWindow* window, const char* name, T* object, M member, TOnDestroy onDestroy) {
+    lua_State* L = ScriptState();
+    if (L == nullptr) return;
+    const int previous = TakePrevious(L, name, onDestroy == kRestore);
+    TScriptBinding* binding = NewScriptBinding(L, object, &LivenessOf(window));
+    static_assert(sizeof(M) <= sizeof(binding->function), "member pointer too large");
+    std::memcpy(binding->function, &member, sizeof(M));
+    lua_pushcclosure(L, &ScriptThunk<T, M>, 1);
+    lua_setglobal(L, name);
+    mOwners[TString(name)] = TOwner{window, onDestroy, previous};
+  }
+  // The value to restore for a new owner of the name: the one the current
+  // owner keeps, else (with keep) the global's value now; LUA_NOREF without
+  // keep, releasing what the current owner kept.
+  int TakePrevious(lua_State* L, const char* name, bool keep);
 
   lua_State* ScriptState() const;
   const TScriptLiveness& LivenessOf(TWindow* window);

@@ -21,6 +21,7 @@
 #include "game/windows/quill_sound.h"
 #include "game/windows/script_state.h"
 #include "game/world/game_progress.h"
+#include "game/world/game_window.h"
 #include "game/world/room_manager.h"
 #include "platform/game_state/game_state.h"
 
@@ -36,22 +37,11 @@ void SetStoryScreenTime(int32_t value) {
 
 TGameProgress* Progress() { return TGameProgress::GetInstance(); }
 
-// The open room's window. Room windows come with the game world: until
-// then the room manager holds none, and one it held could not be reached
-// here.
-TWindow* CurrentRoomWindow() {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  if (rooms == nullptr || rooms->GetGameWindow() == nullptr) return nullptr;
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    WriteLogLine("TCinematic: room windows are not built yet; the room's HUD is left as it is");
-  }
-  return nullptr;
+// The room window's full-screen fade; null for any other window.
+TFullScreenEffect* RoomFullScreenEffect(TWindow* room) {
+  TGameWindow* game = WindowCast<TGameWindow>(room);
+  return game != nullptr ? game->GetFullScreenEffect() : nullptr;
 }
-
-// The room window's full-screen fade; it comes with the room windows.
-TFullScreenEffect* RoomFullScreenEffect(TWindow* /*room*/) { return nullptr; }
 
 }  // namespace
 
@@ -342,8 +332,7 @@ void TCinematic::SetHudEnabled(bool enable) {
 }
 
 void TCinematic::PauseRoomWindow(bool pause) {
-  TRoomManager* rooms = TRoomManager::GetInstance();
-  if (TGameWindow* room = rooms != nullptr ? rooms->GetGameWindow() : nullptr) PauseGameWindowAnimation(room, pause);
+  if (TGameWindow* room = CurrentRoomWindow()) room->PauseWindowAnimation(pause);
 }
 
 }  // namespace TL50

@@ -14,6 +14,7 @@
 #include "game/windows/hint_timer.h"
 #include "game/windows/script_state.h"
 #include "game/world/game_progress.h"
+#include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 
@@ -60,7 +61,8 @@ TOptions::~TOptions() {
   TRoomManager* rooms = TRoomManager::GetInstance();
   if (rooms == nullptr || !IsPauseWindow()) return;
   if (TGameWindow* room = rooms->GetGameWindow()) {
-    PauseGameWindowAnimation(room, false);
+    room->ResumeAnimation(16, true);
+    room->PauseSounds(false);
     TWindowManager* manager = GetWindowManager();
     TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
     if (top != nullptr) {
@@ -104,7 +106,10 @@ void TOptions::PostChildrenInit(TWindowStyle& style) {
   TImage::PostChildrenInit(style);
   TRoomManager* rooms = TRoomManager::GetInstance();
   if (rooms != nullptr && IsPauseWindow()) {
-    if (TGameWindow* room = rooms->GetGameWindow()) PauseGameWindowAnimation(room, true);
+    if (TGameWindow* room = rooms->GetGameWindow()) {
+      room->PauseAnimation();
+      room->PauseSounds(true);
+    }
   }
   ShowGameCursor("cursor/cursor");
   if (TInventoryModel* inventory = TInventoryModel::GetInstance()) {

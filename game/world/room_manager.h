@@ -1,6 +1,11 @@
 // The rooms met so far as map nodes, which one is current and which room
-// window shows it. The room windows, their script functions and the room
-// changes come with the game world; until then no room window exists.
+// window shows it.
+//
+// Its constructor registers the script functions "SetCurrentRoom",
+// "GetCurrentRoomName", "AddNodeText", "SetMapObjective",
+// "SetNodeGameplayComplete", "SetNodeObjectiveComplete" and
+// "AddGameplayObjective" in the window script; a room named by a function
+// gets a node when it has none.
 //
 // One instance, from the game's init callback to its shutdown callback.
 // Main thread only.
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "core/base/tstring.h"
+#include "core/script/script_binding.h"
 #include "game/app/game_singleton.h"
 #include "game/world/map_node.h"
 
@@ -19,7 +25,7 @@ class TGameWindow;
 
 class TRoomManager : public TGameSingleton<TRoomManager> {
  public:
-  TRoomManager() = default;
+  TRoomManager();
   TRoomManager(const TRoomManager&) = delete;
   TRoomManager& operator=(const TRoomManager&) = delete;
 
@@ -28,21 +34,35 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   int32_t GetNodeCount() const { return int32_t(mNodes.size()); }
   // Null before the first room.
   TMapNode* GetCurrentNode() const { return mCurrentNode; }
-  // Leaves the current room (its exit record) and enters the named one
-  // (its entry record, "kCurrentRoom" of the player's progress).
+  // Leaves the current room (its exit record), enters the named one (its
+  // entry record, "kCurrentRoom" of the player's progress) and empties its
+  // images for the room's set-up.
   void SetCurrentRoom(const TString& name);
 
   // The open room window (not owned); null while there is none.
   TGameWindow* GetGameWindow() const { return mGameWindow; }
   void SetGameWindow(TGameWindow* window) { mGameWindow = window; }
 
+  const TScriptLiveness& GetScriptLiveness() const { return mLiveness; }
+
  private:
+  // The script functions.
+  TString GetCurrentRoomName();
+  void AddNodeText(const TString& room, const TString& label);
+  void SetMapObjective(const TString& room, const TString& label);
+  void SetNodeGameplayComplete(const TString& room, bool complete);
+  void SetNodeObjectiveComplete(const TString& room, const TString& text, bool complete);
+  void AddGameplayObjective(const TString& room, const TString& text);
+
   std::vector<std::unique_ptr<TMapNode>> mNodes;  // in order of creation
   TMapNode* mCurrentNode = nullptr;
   TGameWindow* mGameWindow = nullptr;
+  TScriptLiveness mLiveness;
 };
 
-// Pauses (true) or resumes the room window's animation and its objects.
-void PauseGameWindowAnimation(TGameWindow* window, bool pause);
+// The current room's node and the open room window; null without a room
+// manager (before start-up, after shut-down) or without a room. Main thread.
+TMapNode* CurrentRoomNode();
+TGameWindow* CurrentRoomWindow();
 
 }  // namespace TL50

@@ -12,7 +12,8 @@
 //     _rollover (120 x 90: clear, and two glows), arrow_up_ and
 //     arrow_down_normal, _pressed, _rollover, _disabled (48 x 32);
 //   map/nodes/<room> and <room>_complete (120 x 90) for the rooms hall,
-//     library, garden, tower and cellar, the second with a gold check.
+//     study, library, garden, tower and cellar, the second with a gold
+//     check.
 // Every picture is a PNG with an alpha channel, pixels 0xAARRGGBB.
 
 #include <algorithm>
@@ -22,35 +23,9 @@
 #include <functional>
 #include <string>
 
-#include "tools/widget_pictures/colour.h"
-#include "tools/widget_pictures/picture.h"
+#include "tools/widget_pictures/paint.h"
 
 namespace {
-
-TRgb ColourOf(uint32_t argb) { return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)}; }
-double AlphaOf(uint32_t argb) { return double(argb >> 24) / 255.0; }
-
-// How much of the pixel lies inside the edge at the signed distance (negative
-// inside), over about one pixel.
-double Cover(double distance) { return std::min(std::max(0.5 - distance, 0.0), 1.0); }
-
-double Circle(double x, double y, double cx, double cy, double radius) {
-  return Cover(std::hypot(x - cx, y - cy) - radius);
-}
-
-double Box(double x, double y, double left, double top, double right, double bottom) {
-  return Cover(std::max({left - x, x - right, top - y, y - bottom}));
-}
-
-// A picture painted pixel by pixel: the painter gives the colour and alpha
-// at the pixel's centre.
-TPicture Paint(int width, int height, const std::function<uint32_t(double x, double y)>& painter) {
-  TPicture picture(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) picture.Set(x, y, painter(x + 0.5, y + 0.5));
-  }
-  return picture;
-}
 
 // A painted cell: the scene inside a dark ink frame with rounded corners.
 TPicture Cell(int width, int height, const std::function<TRgb(double x, double y)>& scene) {
@@ -300,6 +275,7 @@ int main(int argc, char**) {
     ok = Write(arrow + "disabled", Arrow(up, TRgb{130, 125, 120}, TRgb{175, 170, 165})) && ok;
   }
   const TRoom rooms[] = {{"hall", TRgb{150, 60, 50}, 0},
+                         {"study", TRgb{50, 100, 90}, 1},
                          {"library", TRgb{70, 60, 130}, 1},
                          {"garden", TRgb{60, 120, 60}, 2},
                          {"tower", TRgb{90, 90, 110}, 3},

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
@@ -18,6 +20,7 @@
 #include "game/windows/string_table_access.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_progress.h"
+#include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "platform/game_state/game_state.h"
@@ -232,7 +235,9 @@ TEST(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
       {"cinematic", true, false, "firstscreen", "CinematicWindow", 0},
   };
   const int count = int(sizeof(cases) / sizeof(cases[0]));
-  TWindow room;
+  // A room window made without a room table: it only has to be the room
+  // manager's room window.
+  std::unique_ptr<TGameWindow> room;
   TInputEvent focusLost;
   focusLost.kind = kInputActivate;
   focusLost.code = 0;
@@ -243,7 +248,11 @@ TEST(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
     // Every other step lets the window manager close the pause screen.
     if (step < 3 || step % 2 == 0) return true;
     const int index = (step - 3) / 2;
-    if (index >= count) return false;
+    if (index >= count) {
+      room.reset();
+      return false;
+    }
+    if (!room) room = std::make_unique<TGameWindow>();
     const TCase& c = cases[index];
     TWindowManager* manager = GetWindowManager();
     TModalWindow* top = manager->GetTopModal();
@@ -255,7 +264,7 @@ TEST(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
       top->AddChild(below, false);
     }
     TGameProgress::GetInstance()->SetPrefBool("splashIsPlaying", c.splash);
-    TRoomManager::GetInstance()->SetGameWindow(c.room ? reinterpret_cast<TGameWindow*>(&room) : nullptr);
+    TRoomManager::GetInstance()->SetGameWindow(c.room ? room.get() : nullptr);
     RunLua("pauses = 0");
     GameHandleEvent(&focusLost);
     GameHandleEvent(&focusBack);

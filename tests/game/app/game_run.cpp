@@ -30,7 +30,22 @@ int gSteps = 0;
 bool gShutDown = false;
 bool gClosing = false;
 
+bool gCaptureRequested = false;
+TGoldenPicture gCaptured;
+
 bool TestInit(const char* commandLine) { return GameInit(commandLine); }
+
+// The game's draw; a capture asked for reads the frame it drew.
+void TestDraw() {
+  GameDraw();
+  if (!gCaptureRequested) return;
+  gCaptureRequested = false;
+  TGlDevice* device = TShell::GetInstance().GetDevice();
+  gCaptured = TGoldenPicture();
+  if (device == nullptr || !device->ReadBackBuffer(&gCaptured.pixels)) return;
+  gCaptured.width = device->GetBackBufferWidth();
+  gCaptured.height = device->GetBackBufferHeight();
+}
 
 void AskToClose() {
   SDL_Event close;
@@ -92,10 +107,27 @@ int TGameRun::Run(const std::function<bool(int step)>& onStep) {
   mTree.WriteStartupSettings();
   SetupGameSettings();
   // Windowed: the install-wide "fullscreen" is 1 until a player changes it.
-  const int code = EngineMain("", TestInit, GameHandleEvent, GameDraw, TestUpdate, TestShutdown, false);
+  const int code = EngineMain("", TestInit, GameHandleEvent, TestDraw, TestUpdate, TestShutdown, false);
   steps = gSteps;
   shutDown = gShutDown;
   return code;
+}
+
+void RequestFrameCapture() {
+  gCaptured = TGoldenPicture();
+  gCaptureRequested = true;
+}
+
+const TGoldenPicture& CapturedFrame() { return gCaptured; }
+
+TGoldenPicture CropPicture(const TGoldenPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height) {
+  TGoldenPicture crop;
+  crop.width = width;
+  crop.height = height;
+  for (int32_t row = y; row < y + height; ++row) {
+    for (int32_t column = x; column < x + width; ++column) crop.pixels.push_back(picture.At(column, row));
+  }
+  return crop;
 }
 
 void TGameRun::WriteAsset(const std::string& name, const std::string& bytes) const {
@@ -107,9 +139,13 @@ void TGameRun::RemoveAsset(const std::string& name) const {
 }
 
 void TGameRun::WritePng(const std::string& name, int width, int height) const {
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF3060C0u);
+  WritePng(name, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF3060C0u));
+}
+
+void TGameRun::WritePng(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) const {
   WriteAsset(name, "");
-  SavePng((mTree.ProgramFolder() + "assets/" + name).c_str(), pixels.data(), width, height, width * 4);
+  // "::" names the file by its path on disk.
+  SavePng(("::" + mTree.ProgramFolder() + "assets/" + name).c_str(), pixels.data(), width, height, width * 4);
 }
 
 std::string TGameRun::UserFolder() const {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/base/rect.h"
 #include "platform/game_state/game_state.h"
 #include "platform/game_state/game_state_handler.h"
 #include "tests/platform/engine_test_tree.h"
+#include "tests/platform/golden_image.h"
 
 namespace TL50 {
 
@@ -35,6 +37,8 @@ class TGameRun {
   void RemoveAsset(const std::string& name) const;
   // A small opaque PNG image at "assets/" + name.
   void WritePng(const std::string& name, int width, int height) const;
+  // A PNG image of the pixels (0xAARRGGBB, row by row) at "assets/" + name.
+  void WritePng(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) const;
   // The settings file with these extra elements (and the key unless noKey).
   void WriteSettings(const std::string& extra, bool noKey = false) const;
   std::string UserFolder() const;
@@ -93,6 +97,14 @@ class TQuietGameStateInstalled {
  private:
   TQuietGameStateHost mHost;
 };
+
+// The next frame drawn is kept; CapturedFrame answers it once drawn (empty
+// until then): pixels 0xAARRGGBB (the back buffer keeps no alpha), rows top
+// first.
+void RequestFrameCapture();
+const TGoldenPicture& CapturedFrame();
+// The rectangle of a captured frame.
+TGoldenPicture CropPicture(const TGoldenPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Runs Lua in the window script; the global "result" afterwards as text.
 std::string RunLua(const std::string& code);

@@ -31,7 +31,9 @@
 #include "game/screens/server_submit.h"
 #include "game/windows/custom_text_edit.h"
 #include "game/windows/quill_sound.h"
+#include "game/world/game_window.h"
 #include "game/world/hot_spot.h"
+#include "game/world/nav_zone.h"
 #include "tests/game/app/game_run.h"
 
 namespace TL50 {
@@ -50,12 +52,14 @@ TTypeRow Row(const char* name, const char* className) {
 
 TEST(WindowTypesTest, EachRegisteredNameCreatesItsClass) {
   const std::vector<TTypeRow> rows = {
+      Row<TGameWindow>("GameWindow", "TGameWindow"),
       Row<TMainMenu>("MainMenu", "TMainMenu"),
       Row<TLoading>("Loading", "TLoading"),
       Row<TOptions>("OptionsWindow", "TOptions"),
       Row<THiscore>("HiscoreWindow", "THiscore"),
       Row<TChoosePlayer>("ChoosePlayerWindow", "TChoosePlayer"),
       Row<TCredits>("CreditsWindow", "TCredits"),
+      Row<TNavZone>("NavZone", "TNavZone"),
       Row<TStaticParticle>("StaticParticle", "TStaticParticle"),
       Row<TScalingButton>("ScalingButton", "TScalingButton"),
       Row<TToolTipWindow>("ToolTip", "TToolTipWindow"),

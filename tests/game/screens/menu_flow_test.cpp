@@ -5,7 +5,6 @@
 // description; Change player lists the players as typed and picks another.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,29 +14,15 @@
 #include "core/window/modal_window.h"
 #include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
-#include "tests/core/file/file_test_tree.h"
+#include "tests/game/app/demo_content.h"
 #include "tests/game/app/game_run.h"
 
 namespace TL50 {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The demo tree beside the game program.
-void CopyDemoContent(const TGameRun& game) {
-  const fs::path demo = fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets";
-  game.WriteAsset("strings.xml", ReadWholeFile((demo / "strings.xml").string()));
-  for (const char* folder : {"scripts", "ui/widgets", "map", "xsell"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
-      if (!entry.is_regular_file()) continue;
-      game.WriteAsset(fs::relative(entry.path(), demo).string(), ReadWholeFile(entry.path().string()));
-    }
-  }
-}
-
 TEST(MenuFlowTest, NewPlayerThenTheMenuThenAnotherPlayer) {
   TGameRun game;
-  CopyDemoContent(game);
+  CopyDemoContent(game, {"scripts", "ui/widgets", "map", "xsell"});
   std::string first, welcome, moreGames, games, listed, chosen;
   int stage = 0;
   const int code = game.Run([&](int) {
@@ -134,7 +119,9 @@ std::string Picture(const char* name) {
 // button under the pointer nor an empty slot looks selected after a scroll.
 TEST(MenuFlowTest, TheDemoMapMarksTheSelectedSlotAndItsButtonsShowNoFace) {
   TGameRun game;
-  CopyDemoContent(game);
+  CopyDemoContent(game, {"scripts", "ui/widgets", "map", "xsell"});
+  // A chapter of five rooms, more than the map shows at once.
+  game.WriteAsset("scripts/chapter1.lua", "kChapterNodes1 = { 'hall', 'library', 'garden', 'tower', 'cellar' }\n");
   std::vector<std::string> seen;
   game.Run([&](int) {
     RunLua("ReadFile('scripts/chapter1.lua'); CreateNewUser('Ann'); SetPrefInt('kCurChapter', 1); "

@@ -234,6 +234,8 @@ TEST_F(SpriteGlTest, ThePixelHitTestReadsTheAlphaDrawnAtThePoint) {
       {18, 19, -1, true},  {18, 19, 1, false},  {17, 19, 1, true},  {19, 19, 1, true},
       {18, 18, 1, true},   {16, 16, 255, true}, {23, 23, 1, true},  {24, 20, 1, false},
       {20, 24, 1, false},  {24, 20, -1, false}, {15, 20, -1, false},
+      // A miss after hits reads the texel, not what the hits left.
+      {18, 19, 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sprite->HitTest(TPoint(c.x, c.y), parent, c.threshold, 0), c.hit)

@@ -1,0 +1,16 @@
+-- The room gRoomName of kRooms (scripts/rooms.lua): its room window, its
+-- navigation zones and the HUD. Open it with DoModal; SwitchToRoom closes it.
+local room = kRooms[gRoomName]
+local window = { name = gRoomName, x = 0, y = 0, w = 1024, h = 768, background = room.background, hog = room.hog,
+                 onfirstentrance = room.onfirstentrance, onentrance = room.onentrance }
+for _, zone in ipairs(room.zones()) do window[#window + 1] = zone end
+AddRoomHud(window)
+MakeDialog{ name = "room", GameWindow(window) }
+-- The entrance callbacks came while the dialog was being built: they run
+-- now, in the order the room raised them.
+local raised = gCommandQueue
+gCommandQueue = {}
+for _, command in ipairs(raised) do command() end
+HideMessageDialog()
+SetWindowVisible("hint_btn_outerglow", false)
+for _, caption in ipairs({ "caption_menu", "caption_map", "caption_hint" }) do EnableWindow(caption, false) end

@@ -1,0 +1,90 @@
+// What the rooms ask of the room's object windows: the interactive objects,
+// collectables, assembly pieces and draggables, the hidden-object list, the
+// inventory bar and the animation paths. The room window, the map node and
+// the cheats reach those windows only through these functions.
+//
+// Until those classes exist, the room's pick-up, puzzle and draggable
+// images are sprites without windows (each kind logged once), and the
+// functions below log once when they meet a window they cannot serve.
+//
+// Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "core/base/tstring.h"
+#include "game/world/room_image.h"
+
+namespace TL50 {
+
+class TGameWindow;
+class TInteractiveObject;
+class TInventoryWindow;
+class TLuaTable;
+class TWindow;
+
+// ---- Building a room (TMapNode::CreateRoomObjects) ----
+// The object window the image's kind calls for, made by the per-kind
+// creator table; null for kind 0 and for a kind without a creator.
+TWindow* CreateRoomObjectWindow(const TRoomImage& image);
+// Adds the object window to the room window with its open step; false when
+// it refused to open (it is gone then).
+bool AddRoomObjectWindow(TGameWindow* room, TWindow* objectWindow);
+// The kind's own set-up once the window is placed (assembly pieces,
+// draggables with the image's initial value).
+void SetUpRoomObjectWindow(TWindow* objectWindow, const TRoomImage& image);
+
+// ---- The map node's collectable and assembly reset ----
+// The open room's collectable of that name shows again (not found) or stays
+// collected (found).
+void ResetCollectableObject(TGameWindow* room, const TString& name, bool found);
+// The assembly base of that name under the top modal window marks the
+// pieces of its final states used or not.
+void SetAssemblyFinalPiecesUsed(const TString& name, bool used);
+
+// ---- The room window's walks over its objects ----
+// The interactive objects among the window's descendants, in walk order.
+std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* root);
+// Pauses (and remembers) or resumes the room's animation paths, path
+// effects and interactive objects' animations.
+void PauseRoomObjects(TGameWindow* room, bool pause);
+
+// ---- The HUD windows of the objects (the window found by name, or null) ----
+void RefreshObjectList(TWindow* list);
+void CheckObjectListCleared(TWindow* list);
+void PauseObjectListHint(TWindow* list, bool pause);
+void PurgeObjectListHint(TWindow* list);
+void RemoveObjectListHintItem(TWindow* list, const TString& name);
+void ClearObjectListRoom(TWindow* list);
+// Whether the window is the inventory bar.
+bool IsInventoryWindow(TWindow* window);
+void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled);
+// The registered inventory window shows the model's items again.
+void RefreshInventoryWindow(TInventoryWindow* inventory);
+
+// ---- The room window's script functions on its objects ----
+// Each acts on the window of that name in the room window (null when there
+// is none) as the object of its class.
+void NextInteractiveObjectState(TWindow* object);
+void SetInteractiveObjectState(TWindow* object, int32_t state);
+// kind: 0 look, 1 success, 2 failure message.
+void SetInteractiveStateMessage(TWindow* object, int32_t state, int32_t kind, const TString& label);
+void AddStateToAssemblyObject(TWindow* base, TLuaTable* pieces, const TString& state, bool flag);
+TString GetAssemblyHintPieceName(TWindow* base);
+void SetCollectableSound(TWindow* object, const TString& sound);
+void SetDragableObjectVisible(TWindow* object, bool visible);
+void ResetDragableObjectPosition(TWindow* object);
+void SetDragableObjectPosition(TWindow* object, int32_t x, int32_t y);
+void SetDragableGrabPoint(TWindow* object, int32_t x, int32_t y);
+void PlayAnimPath(TWindow* path);
+void StopAnimPath(TWindow* path);
+void PlayAnimPathFX(TWindow* path);
+void ShowAnimPath(TWindow* path, bool show);
+void ShowAnimPathFX(TWindow* path, bool show);
+void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y);
+// 0 for a window that is no animation path. what: 0 x, 1 y, 2 rotation.
+int32_t GetAnimPathValue(TWindow* path, int32_t what);
+void StartAnimation(TWindow* path);
+void StopAnimation(TWindow* path);
+
+}  // namespace TL50

@@ -1,0 +1,190 @@
+// The demo's rooms played in process on the real display, on a stepped
+// clock: the hall as drawn (golden images: its blend modes over the known
+// background, the candle, the way-out arrow at half alpha, the name on the
+// portrait's plaque, the hint circle, the outlines and the room's name), and
+// twenty round trips between the hall and the study by clicks on their
+// ways out, which leave the modal stack, the windows, the sprites and the
+// script's memory where they were.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/sprite/sprite.h"
+#include "core/window/modal_window.h"
+#include "core/window/screen.h"
+#include "core/window/input_event.h"
+#include "core/window/window_flags.h"
+#include "core/window/window_manager.h"
+#include "game/world/cheat_keys.h"
+#include "game/world/game_window.h"
+#include "game/world/room_manager.h"
+#include "tests/game/app/demo_content.h"
+#include "tests/game/app/game_run.h"
+#include "tests/platform/fake_platform_clock.h"
+
+namespace TL50 {
+namespace {
+
+const std::string kGoldenFolder = "../../world/golden/";
+
+TGameWindow* Room() {
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  return rooms != nullptr ? rooms->GetGameWindow() : nullptr;
+}
+
+// The room's window is open and has faded in, and (when asked) every
+// picture of it has loaded.
+bool RoomReady(const char* name, bool pictures = true) {
+  TGameWindow* room = Room();
+  TMapNode* node = TRoomManager::GetInstance()->GetCurrentNode();
+  if (room == nullptr || node == nullptr || node->GetName() != TString(name)) return false;
+  if ((room->GetFlags() & kWindowEnabled) == 0) return false;
+  if (!pictures) return true;
+  for (const auto& image : node->GetImages()) {
+    if (!image->sprite || image->sprite->GetRect(TDrawSpec(), 0).GetWidth() <= 0) return false;
+  }
+  return true;
+}
+
+// Another test's window on the same display may take the focus, and a room
+// that loses it opens the pause screen: it is closed again, and the step
+// skipped (true) while it goes.
+bool ResumedFromPause() {
+  TModalWindow* top = GetWindowManager()->GetTopModal();
+  if (top == nullptr || top->GetName() != TString("pausemenu")) return false;
+  RunLua("PauseWindowAnimation(false) DoPopModal('pausemenu')");
+  return true;
+}
+
+void CopyRooms(const TGameRun& game) { CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor"}); }
+
+// Every window under the screen and the overlays.
+int CountWindows(TWindow* window) {
+  int count = 1;
+  for (TWindow* child : window->GetChildren()) count += CountWindows(child);
+  return count;
+}
+
+int WindowCount() {
+  TWindowManager* manager = GetWindowManager();
+  return CountWindows(manager->GetScreen()) + int(manager->GetOverlays().size());
+}
+
+TEST(RoomDemoTest, TheHallAsDrawn) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  CopyRooms(game);
+  int stage = 0;
+  int frames = 0;
+  std::vector<std::string> differs;
+  game.Run([&](int) {
+    clock.Advance(16);
+    if (ResumedFromPause()) return true;
+    switch (stage) {
+      case 0:
+        RunLua("ReadFile('scripts/rooms.lua') gRoomName = 'hall' PushModal('room') ReadFile('scripts/room.lua')");
+        ++stage;
+        return true;
+      case 1:
+        if (!RoomReady("hall")) return true;
+        // The aids of the developer cheats, the hint circle on the vase, and
+        // the ways out fading in over a second, caught half way.
+        SetOutlineFlag(true);
+        SetNameFlag(true);
+        Room()->ShowHintCircle(655, 365, "");
+        RunLua("FadeInNavArrows(1000, 60000, 1000)");
+        ++stage;
+        return true;
+      case 2:
+        if (++frames < 31) return true;
+        // The software cursor away from the pictures.
+        SendInput(kInputMove, 0, TPoint(1010, 760));
+        RequestFrameCapture();
+        ++stage;
+        return true;
+      default:
+        if (CapturedFrame().width == 0) return true;
+        const TGoldenPicture& frame = CapturedFrame();
+        const struct {
+          const char* name;
+          int x, y, width, height;
+        } crops[] = {{"hall_portrait.png", 40, 20, 480, 300},
+                     {"hall_table.png", 280, 280, 460, 400},
+                     {"hall_door.png", 780, 0, 244, 420}};
+        for (const auto& crop : crops) {
+          const std::string result = CompareWithGolden(kGoldenFolder + crop.name,
+                                                       CropPicture(frame, crop.x, crop.y, crop.width, crop.height), 8);
+          if (!result.empty()) differs.push_back(std::string(crop.name) + ": " + result);
+        }
+        SetOutlineFlag(false);
+        SetNameFlag(false);
+        return false;
+    }
+  });
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// The first round trip goes by clicks on the ways out, once each room has
+// faded in; the next twenty leave each room as soon as it is open.
+TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  CopyRooms(game);
+  game.WriteAsset("scripts/mainloop.lua", "return function() ReadFile('scripts/rooms.lua') PlayRooms('hall') end\n");
+  int trips = 0;
+  bool inHall = true;
+  uint32_t left = 0;  // the serial of the room window last left
+  int modals = 0, windows = 0, sprites = 0;
+  double memory = 0.0;
+  std::vector<std::string> grown;
+  const auto scriptMemory = [] {
+    return std::stod(RunLua("collectgarbage() collectgarbage() result = collectgarbage('count')"));
+  };
+  game.Run([&](int) {
+    // Long steps: the rooms' delays pass in a step.
+    clock.Advance(1000);
+    if (ResumedFromPause()) return true;
+    const char* here = inHall ? "hall" : "study";
+    if (trips == 0) {
+      if (!RoomReady(here, false)) return true;
+      // The way out takes its size from its picture: a click before the
+      // picture has loaded misses, and the next step clicks again.
+      ClickAt(inHall ? 870 : 70, inHall ? 370 : 620);
+      if (Room()->GetPendingRoom().IsEmpty()) return true;
+    } else {
+      // A new room window of the room, not yet leaving.
+      TGameWindow* room = Room();
+      if (room == nullptr || room->GetSerial() == left || !room->GetPendingRoom().IsEmpty() ||
+          TRoomManager::GetInstance()->GetCurrentNode()->GetName() != TString(here)) {
+        return true;
+      }
+      if (inHall && trips == 1) {
+        modals = int(GetWindowManager()->GetModalStack().size());
+        windows = WindowCount();
+        sprites = TSprite::GetLiveCount();
+        memory = scriptMemory();
+      }
+      if (inHall && trips == 21) {
+        const double now = scriptMemory();
+        if (int(GetWindowManager()->GetModalStack().size()) != modals) grown.push_back("modal stack");
+        if (WindowCount() != windows) grown.push_back("windows " + std::to_string(windows) + " -> " + std::to_string(WindowCount()));
+        if (TSprite::GetLiveCount() != sprites) grown.push_back("sprites " + std::to_string(sprites) + " -> " + std::to_string(TSprite::GetLiveCount()));
+        if (now > memory * 1.2 + 64) grown.push_back("script memory " + std::to_string(memory) + " -> " + std::to_string(now));
+        return false;
+      }
+      left = room->GetSerial();
+      RunLua(inHall ? "NavigateToRoom('study', true)" : "NavigateToRoom('hall', true)");
+    }
+    if (!inHall) ++trips;
+    inHall = !inHall;
+    return true;
+  });
+  EXPECT_EQ(trips, 21);
+  EXPECT_TRUE(grown.empty()) << ::testing::PrintToString(grown);
+  const std::string log = game.ReadLog();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace TL50

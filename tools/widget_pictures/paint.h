@@ -1,0 +1,44 @@
+// Painting helpers of the demo's picture tools, beside colour.h: the
+// coverage of a pixel by simple shapes, and pictures painted pixel by pixel.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "tools/widget_pictures/colour.h"
+#include "tools/widget_pictures/picture.h"
+
+inline TRgb ColourOf(uint32_t argb) {
+  return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)};
+}
+inline double AlphaOf(uint32_t argb) { return double(argb >> 24) / 255.0; }
+
+// How much of the pixel lies inside the edge at the signed distance (negative
+// inside), over about one pixel.
+inline double Cover(double distance) { return std::min(std::max(0.5 - distance, 0.0), 1.0); }
+
+inline double Circle(double x, double y, double cx, double cy, double radius) {
+  return Cover(std::hypot(x - cx, y - cy) - radius);
+}
+
+inline double Box(double x, double y, double left, double top, double right, double bottom) {
+  return Cover(std::max({left - x, x - right, top - y, y - bottom}));
+}
+
+// An ellipse of the radii round (cx, cy).
+inline double Ellipse(double x, double y, double cx, double cy, double rx, double ry) {
+  const double d = std::hypot((x - cx) / rx, (y - cy) / ry);
+  return Cover((d - 1.0) * std::min(rx, ry));
+}
+
+// A picture painted pixel by pixel: the painter gives the colour and alpha
+// at the pixel's centre.
+inline TPicture Paint(int width, int height, const std::function<uint32_t(double x, double y)>& painter) {
+  TPicture picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.Set(x, y, painter(x + 0.5, y + 0.5));
+  }
+  return picture;
+}
