@@ -2,7 +2,12 @@
 
 #include "core/base/log_once.h"
 #include "core/window/window.h"
+#include "game/world/anim_path.h"
+#include "game/world/anim_path_fx.h"
 #include "game/world/game_window.h"
+#include "game/world/inventory_window.h"
+#include "game/world/object_list_window.h"
+#include "game/world/room_spiders.h"
 
 namespace TL50 {
 
@@ -66,23 +71,142 @@ void SetAssemblyFinalPiecesUsed(const TString& /*name*/, bool /*used*/) {}
 
 std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* /*root*/) { return {}; }
 
-void PauseRoomObjects(TGameWindow* /*room*/, bool /*pause*/) {}
+namespace {
 
-void RefreshObjectList(TWindow* list) { StandIn("the object list", list); }
-void CheckObjectListCleared(TWindow* list) { StandIn("the object list", list); }
-void PauseObjectListHint(TWindow* list, bool /*pause*/) { StandIn("the object list", list); }
-void PurgeObjectListHint(TWindow* list) { StandIn("the object list", list); }
-void RemoveObjectListHintItem(TWindow* list, const TString& /*name*/) { StandIn("the object list", list); }
-void ClearObjectListRoom(TWindow* list) { StandIn("the object list", list); }
+// A running path of the room stops and remembers it; on resume only the
+// paths the pause stopped run again.
+template <class TPath>
+void PausePaths(TGameWindow* room, bool pause) {
+  for (TPath* path : TFindWindowsSpider<TPath>::Under(room)) {
+    if (pause && !path->IsStopped()) {
+      path->SetStopped(true);
+      path->SetPausedByRoom(true);
+    } else if (!pause && path->IsPausedByRoom()) {
+      path->SetPausedByRoom(false);
+      path->SetStopped(false);
+    }
+  }
+}
 
-bool IsInventoryWindow(TWindow* /*window*/) { return false; }
+}  // namespace
 
-void SetInventoryHudButtonsEnabled(TWindow* inventory, bool /*enabled*/) { StandIn("the inventory bar", inventory); }
+void PauseRoomObjects(TGameWindow* room, bool pause) {
+  if (room == nullptr) return;
+  PausePaths<TAnimPath>(room, pause);
+  // The effect paths resume as the picture paths do: one that had finished
+  // (or was hidden) before the pause stays as it was.
+  PausePaths<TAnimPathFX>(room, pause);
+  PauseInteractiveObjects(room, pause);
+}
+
+// ---------------------------------------------------------------------------
+// The hidden-object list.
+
+void RefreshObjectList(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->Refresh();
+}
+
+void CheckObjectListCleared(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CheckRoomCleared();
+}
+
+void PauseObjectListHint(TWindow* list, bool pause) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PauseHintCircle(pause);
+}
+
+void PurgeObjectListHint(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PurgeHintCircle();
+}
+
+void RemoveObjectListHintItem(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->RemoveHintItem(name);
+}
+
+void ClearObjectListRoom(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->ClearRoom();
+}
+
+void CollectObjectInList(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CollectObject(name);
+}
+
+void SetListEntryFound(TWindow* list, const TString& text, int32_t found) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->SetEntryFound(text, found);
+}
+
+void RecordAssembledObject(TWindow* list, const TString& name) {
+  TObjectListWindow* window = WindowCast<TObjectListWindow>(list);
+  if (window == nullptr) return;
+  window->SetLastAssembledObject(name);
+  window->RaiseObjectAssembled();
+}
+
+// ---------------------------------------------------------------------------
+// The inventory bar.
+
+bool IsInventoryWindow(TWindow* window) { return WindowCast<TInventoryWindow>(window) != nullptr; }
+
+void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled) {
+  if (TInventoryWindow* window = WindowCast<TInventoryWindow>(inventory)) window->SetHudButtonsEnabled(enabled);
+}
 
 void RefreshInventoryWindow(TInventoryWindow* inventory) {
   if (inventory == nullptr) return;
-  WriteLogLineOnce("room objects:the inventory window", "the inventory window is not built yet; it is not refreshed");
+  inventory->UpdateButtons();
+  inventory->UpdatePageButtons();
 }
+
+// ---------------------------------------------------------------------------
+// The animation paths.
+
+void PlayAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Play();
+}
+
+void StopAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Stop();
+}
+
+void PlayAnimPathFX(TWindow* path) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Play();
+}
+
+void ShowAnimPath(TWindow* path, bool show) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Show(show);
+}
+
+void ShowAnimPathFX(TWindow* path, bool show) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Show(show);
+}
+
+void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetRoot(x, y);
+}
+
+int32_t GetAnimPathValue(TWindow* path, int32_t what) {
+  TAnimPath* window = WindowCast<TAnimPath>(path);
+  if (window == nullptr) return 0;
+  switch (what) {
+    case 0:
+      return window->GetPosX();
+    case 1:
+      return window->GetPosY();
+    default:
+      return window->GetRotation();
+  }
+}
+
+void StartAnimation(TWindow* path) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetFinished(false);
+}
+
+void StopAnimation(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->SetFinished(true);
+}
+
+// ---------------------------------------------------------------------------
+// Stand-ins: the interactive objects, collectables, assembly puzzles and
+// draggables.
 
 void NextInteractiveObjectState(TWindow* object) { StandIn("NextInteractiveObjectState", object); }
 void SetInteractiveObjectState(TWindow* object, int32_t /*state*/) { StandIn("SetInteractiveObjectState", object); }
@@ -105,17 +229,30 @@ void SetDragableObjectPosition(TWindow* object, int32_t /*x*/, int32_t /*y*/) {
 void SetDragableGrabPoint(TWindow* object, int32_t /*x*/, int32_t /*y*/) {
   StandIn("SetDrabableImageMouseRegister", object);
 }
-void PlayAnimPath(TWindow* path) { StandIn("PlayAnimPath", path); }
-void StopAnimPath(TWindow* path) { StandIn("StopAnimPath", path); }
-void PlayAnimPathFX(TWindow* path) { StandIn("PlayAnimPathFX", path); }
-void ShowAnimPath(TWindow* path, bool /*show*/) { StandIn("ShowAnimPath", path); }
-void ShowAnimPathFX(TWindow* path, bool /*show*/) { StandIn("ShowAnimPathFX", path); }
-void SetAnimPathRoot(TWindow* path, int32_t /*x*/, int32_t /*y*/) { StandIn("SetAnimPathRoot", path); }
-int32_t GetAnimPathValue(TWindow* path, int32_t /*what*/) {
-  StandIn("GetAnimPathPos", path);
-  return 0;
+
+bool HideCollectableWindow(TWindow* window) {
+  StandIn("hiding a collected object", window);
+  return false;
 }
-void StartAnimation(TWindow* path) { StandIn("StartAnimation", path); }
-void StopAnimation(TWindow* path) { StandIn("StopAnimation", path); }
+
+bool StartCollectableFlight(TWindow* window) {
+  StandIn("a collected object's flight", window);
+  return false;
+}
+
+int32_t GetAssemblyPlacedCount(TWindow* base) {
+  StandIn("an assembly base's placed pieces", base);
+  return -1;
+}
+
+TString GetInteractiveObjectHintName(TInteractiveObject* object) {
+  if (object != nullptr) {
+    WriteLogLineOnce("room objects:interactive hint",
+                     "the interactive objects are not built yet; the hint passes them by");
+  }
+  return TString("");
+}
+
+void PauseInteractiveObjects(TGameWindow* /*room*/, bool /*pause*/) {}
 
 }  // namespace TL50

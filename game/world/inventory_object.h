@@ -1,0 +1,53 @@
+// An inventory object (window type "InventoryObject"): the invisible
+// description of one inventory item that room scripts and hidden-object
+// rooms hand to the inventory ("AddItemToInventory", a collected object
+// named in the room's "items"). It is never seen or clicked.
+//
+// Style keys (besides the collectable's "gameprogresscritical"):
+// "inventoryname" (the item's name; the window's name by default),
+// "inventoryimage" (the picture on the inventory button; the style's
+// "image" by default).
+//
+// Until the collectable objects are built it stands on the rollover window
+// and reads the one collectable key the inventory needs itself.
+//
+// Main thread only.
+#pragma once
+
+#include "core/base/tstring.h"
+#include "game/hud/rollover_window.h"
+
+namespace TL50 {
+
+class TInventoryObject : public TRolloverWindow {
+ public:
+  TInventoryObject() = default;
+  // The creator of the "InventoryObject" window type.
+  static TWindow* Create();
+  static const void* GetClassId();
+  const char* GetClassName() const override { return "TInventoryObject"; }
+  bool IsKindOf(const void* classId) const override {
+    return classId == GetClassId() || TRolloverWindow::IsKindOf(classId);
+  }
+  bool IsA(const void* classId) const override { return IsKindOf(classId); }
+  ~TInventoryObject() override = default;
+
+  // Reads the keys and hides the window for good.
+  void Init(TWindowStyle& style) override;
+
+  const TString& GetInventoryName() const { return mInventoryName; }
+  const TString& GetInventoryImage() const { return mInventoryImage; }
+  // Collecting it lowers the room's progress blockers.
+  bool IsProgressCritical() const { return mProgressCritical; }
+  bool IsHidden() const { return mHidden; }
+  // Stores the flag and shows the window exactly when it is false.
+  void SetHidden(bool hidden);
+
+ private:
+  TString mInventoryName;
+  TString mInventoryImage;
+  bool mProgressCritical = false;
+  bool mHidden = false;
+};
+
+}  // namespace TL50
