@@ -404,7 +404,7 @@ void TObjectListWindow::GiveHint() {
   TWindow* top = GetWindowManager() != nullptr ? GetWindowManager()->GetTopModal() : nullptr;
   if (top == nullptr) return;
   TQuillButton* map = WindowCast<TQuillButton>(top->FindWindow("btn_map"));
-  if (map != nullptr && map->IsVisible()) {
+  if (map != nullptr && (map->GetFlags() & kWindowVisible) != 0) {
     if (roomWindow != nullptr) roomWindow->ShowMessageDialog("tutorial_hint_needmap");
     PlaceHintCircle("btn_map", false);
   } else if (TTutorialWindow* tutorial = WindowCast<TTutorialWindow>(top->FindWindow("tutorial_hint_needmap"))) {
