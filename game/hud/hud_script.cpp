@@ -26,6 +26,18 @@ std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* 
   return nullptr;
 }
 
+std::unique_ptr<TLuaTable> GetStyleTable(TWindowStyle& style, const char* key, const TWindow& window) {
+  std::unique_ptr<TLuaTable> table(style.GetTable(key));
+  if (!table) return nullptr;
+  lua_State* L = table->GetState();
+  TLuaStackGuard guard(L);
+  table->Push();
+  if (lua_istable(L, -1)) return table;
+  WriteLogLine(TString::Format("%s[%s]: \"%s\" is no table; it is ignored", window.GetClassName(),
+                               window.GetName().CStr(), key));
+  return nullptr;
+}
+
 TString HudTableText(const TString& label, const TString& argument) {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr || manager->GetHost() == nullptr) return label;

@@ -85,7 +85,7 @@ void TObjectListWindow::Init(TWindowStyle& style) {
   mOnRoomCleared = GetStyleFunction(style, "onroomcleared", *this);
   mOnObjectCollected = GetStyleFunction(style, "onobjectcollected", *this);
   mOnObjectAssembled = GetStyleFunction(style, "onobjectassembled", *this);
-  if (std::unique_ptr<TLuaTable> items{style.GetTable("hintitems")}) {
+  if (std::unique_ptr<TLuaTable> items = GetStyleTable(style, "hintitems", *this)) {
     // Without "all" the names given are the only candidates.
     mHintAll = false;
     mHintCandidates.clear();
@@ -119,7 +119,7 @@ void TObjectListWindow::LayOutCells(TWindowStyle& style) {
   const int32_t rowPadding = std::clamp(style.GetInt("rowpadding", 0), -10000, 10000);
   TString font("fonts/century");
   int32_t fontSize = 15;
-  if (std::unique_ptr<TLuaTable> fontTable{style.GetTable("font")}) {
+  if (std::unique_ptr<TLuaTable> fontTable = GetStyleTable(style, "font", *this)) {
     font = fontTable->GetStringAt(1, font);
     fontSize = int32_t(std::clamp(fontTable->GetNumberAt(2, 15.0), 0.0, 1000.0));
   }

@@ -178,6 +178,28 @@ TEST_F(InventoryWindowTest, ItemsComeFromInventoryObjectsAndThePopupWaitsForItsC
   EXPECT_EQ(Model()->GetItemCount(), 1);
 }
 
+TEST_F(InventoryWindowTest, BrokenButtonCountsAreBoundedAndTheLastUsedItemOutlivesRooms) {
+  Open("name = 'hall'", "Inventory{ name = 'Inventory', numbtns = 1e9, btnw = -5, btnh = 'tall' }");
+  auto* bar = WindowCast<TInventoryWindow>(Find("Inventory"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetButtonCount(), TInventoryWindow::kMostButtons);
+  EXPECT_NE(TakeLog().find("buttons asked for"), std::string::npos);
+  Item("coin", "icon1", 2);
+  Model()->Refresh();
+  EXPECT_FLOAT_EQ(Picture(0)->GetScale(), 0.0f) << "no room in a button without size";
+  CloseRoom();
+
+  // "GetLastUsedItem" belongs to no room.
+  Run("before = GetLastUsedItem() DEBUG_WRITE('anything')");
+  EXPECT_EQ(Global("before"), "");
+  SetLastUsedItem("key");
+  Open("name = 'hall'");
+  CloseRoom();
+  Run("after = GetLastUsedItem()");
+  EXPECT_EQ(Global("after"), "key");
+  SetLastUsedItem("");
+}
+
 class AbilitiesTest : public RoomFixture {
  protected:
   void SetUp() override {

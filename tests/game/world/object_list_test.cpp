@@ -206,5 +206,19 @@ TEST_F(ObjectListTest, TheClearedRoomRaisesOnceAndTheFunctionsOutliveNoList) {
   EXPECT_EQ(Global("last"), "nil");
 }
 
+TEST_F(ObjectListTest, BrokenStyleValuesReadAsDefaultsOrAreBounded) {
+  TObjectListWindow* list = OpenStudy("numcols = 1e9, numrows = 1, font = 'serif', hintitems = 7, "
+                                      "strikeoutimage = 'nowhere', onroomcleared = 5");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsHintAll()) << "hint items that are no table are absent";
+  EXPECT_NE(Find("objlist_txt_63"), nullptr);
+  EXPECT_EQ(Find("objlist_txt_64"), nullptr) << "64 columns at most";
+  EXPECT_EQ(Find("objlist_strikeout_0"), nullptr);
+  const std::string log = TakeLog();
+  EXPECT_NE(log.find("cells asked for"), std::string::npos);
+  EXPECT_NE(log.find("\"nowhere\" is missing"), std::string::npos);
+  Run("CollectObject('key') CollectObject() GiveHintOnItem() SetHintOnItem(nil) ForceHint('yes') GiveHint()");
+}
+
 }  // namespace
 }  // namespace TL50
