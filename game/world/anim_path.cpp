@@ -13,11 +13,7 @@ TWindow* TAnimPath::Create() { return new TAnimPath(); }
 
 const void* TAnimPath::GetClassId() { return reinterpret_cast<const void*>(&TAnimPath::Create); }
 
-TAnimPath::~TAnimPath() {
-  if (mSprite != nullptr && GetRoomNode() != nullptr && TRoomManager::GetInstance() != nullptr) {
-    GetRoomNode()->RemoveSprite(mSprite);
-  }
-}
+TAnimPath::~TAnimPath() { RemoveFromRoom(mSprite); }
 
 void TAnimPath::PostChildrenInit(TWindowStyle& style) {
   TAnimPathBase::PostChildrenInit(style);

@@ -6,6 +6,7 @@
 
 #include "core/window/window_style.h"
 #include "game/hud/hud_script.h"
+#include "game/world/map_node.h"
 #include "game/world/room_manager.h"
 
 namespace TL50 {
@@ -255,6 +256,12 @@ int32_t TAnimPathBase::GetRotation() const { return TruncToInt(mAngle); }
 void TAnimPathBase::SetRoot(int32_t x, int32_t y) {
   mRootX = x;
   mRootY = y;
+}
+
+void TAnimPathBase::RemoveFromRoom(const TSpriteHandle& sprite) {
+  if (sprite != nullptr && mRoomNode != nullptr && TRoomManager::GetInstance() != nullptr) {
+    mRoomNode->RemoveSprite(sprite);
+  }
 }
 
 TMapNode* TAnimPathBase::TakeRoomNode() {

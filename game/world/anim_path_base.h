@@ -27,6 +27,7 @@
 #include "core/base/random.h"
 #include "core/base/vec.h"
 #include "core/script/lua_wrappers.h"
+#include "core/sprite/sprite.h"
 #include "core/window/window.h"
 #include "game/world/anim_path_node.h"
 
@@ -111,6 +112,8 @@ class TAnimPathBase : public TWindow {
   // The room node whose sprites hold the moved sprite: the current room.
   TMapNode* TakeRoomNode();
   TMapNode* GetRoomNode() const { return mRoomNode; }
+  // Takes the moved sprite off the room's sprites while the rooms exist.
+  void RemoveFromRoom(const TSpriteHandle& sprite);
 
  private:
   int32_t IndexOf(const TAnimPathNode* node) const;

@@ -14,11 +14,7 @@ TWindow* TAnimPathFX::Create() { return new TAnimPathFX(); }
 
 const void* TAnimPathFX::GetClassId() { return reinterpret_cast<const void*>(&TAnimPathFX::Create); }
 
-TAnimPathFX::~TAnimPathFX() {
-  if (mEffect != nullptr && GetRoomNode() != nullptr && TRoomManager::GetInstance() != nullptr) {
-    GetRoomNode()->RemoveSprite(mEffect);
-  }
-}
+TAnimPathFX::~TAnimPathFX() { RemoveFromRoom(mEffect); }
 
 void TAnimPathFX::PostChildrenInit(TWindowStyle& style) {
   TAnimPathBase::PostChildrenInit(style);
