@@ -1,11 +1,10 @@
 #include "game/world/anim_path.h"
 
-#include "core/texture/surface_texture.h"
 #include "core/base/log_once.h"
 #include "core/texture/animated_texture.h"
+#include "core/texture/surface_texture.h"
 #include "core/window/window_style.h"
 #include "game/world/map_node.h"
-#include "game/world/room_manager.h"
 
 namespace TL50 {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/texture/surface_texture.h"
 #include "core/base/log_once.h"
 #include "core/texture/animated_texture.h"
+#include "core/texture/surface_texture.h"
 #include "core/window/modal_window.h"
 #include "core/window/text.h"
 #include "core/window/window_manager.h"
