@@ -187,5 +187,35 @@ TEST_F(AnimPathTest, APictureOrEffectThatCannotBeMadeLeavesThePathWithoutSprite)
   Frames(64);
 }
 
+TEST_F(AnimPathTest, AnEffectPathFollowsEndsOnceAndIsNotRestartedByTheRoomsResume) {
+  AddFile("fx/glow.lua", "SetNumParticles(4)\nfunction Update(s) end\n");
+  Open("name = 'hall'", "AnimPathFX{ name = 'spark', particleFX = 'glow', loop = false, continuouspath = false, "
+                        "onend = function() return 'ended' end, " +
+                            Node(0, 0, 100) + ", AnimPathNode{ x = 100, y = 40, scaleX = 3 } }");
+  auto* path = WindowCast<TAnimPathFX>(Find("spark"));
+  ASSERT_NE(path->GetEffect(), nullptr);
+  Frames(64);
+  ASSERT_GE(path->GetCurrentIndex(), 0);
+  const TVec3 at = path->GetEffect()->GetDrawSpec().transform[2];
+  EXPECT_EQ(at.x, float(path->GetPosX()));
+  EXPECT_GT(path->GetEffect()->GetDrawSpec().transform[0].x, 1.0f) << "scaled on its way to 3";
+  Frames(200);
+  EXPECT_TRUE(path->IsStopped());
+  EXPECT_EQ(TakeCommands(), "GameWindow:spark=ended");
+  room_->PauseWindowAnimation(true);
+  room_->PauseWindowAnimation(false);
+  Frames(64);
+  EXPECT_TRUE(path->IsStopped()) << "a finished effect stays finished";
+  EXPECT_EQ(TakeCommands(), "");
+  // Hidden it stops; shown it runs from where it was.
+  Run("PlayAnimPathFX('spark') ShowAnimPathFX('spark', false)");
+  EXPECT_TRUE(path->IsStopped());
+  EXPECT_FALSE(path->GetEffect()->IsVisible());
+  Run("ShowAnimPathFX('spark', true)");
+  Frames(48);
+  EXPECT_FALSE(path->IsStopped());
+  EXPECT_GT(path->GetPosX(), 0);
+}
+
 }  // namespace
 }  // namespace TL50
