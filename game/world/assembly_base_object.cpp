@@ -5,6 +5,7 @@
 #include "core/anim/keyframe_script.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
+#include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
@@ -59,7 +60,9 @@ void TAssemblyBaseObject::AddState(const std::vector<TString>& pieces, const TSt
 void TAssemblyBaseObject::SetCurrentState(const TAssemblyState* state) {
   mCurrentState = state;
   if (GetParent() == nullptr) return;
-  if (TWindow* list = GetParent()->FindWindow("ObjectList")) SetObjectListAssemblyCount(list, GetName(), GetPlacedCount());
+  if (TWindow* list = GetParent()->FindWindow("ObjectList")) {
+    SetListEntryFound(list, HudTableText(GetName()), GetPlacedCount());
+  }
 }
 
 void TAssemblyBaseObject::ShowStateImage(const TString& image) {
@@ -82,7 +85,7 @@ void TAssemblyBaseObject::PlacePiece(const TString& piece) {
     SetCurrentState(state.get());
     ShowStateImage(state->image);
     if (state->final && GetParent() != nullptr) {
-      if (TWindow* list = GetParent()->FindWindow("ObjectList")) ReportObjectAssembled(list, GetName());
+      if (TWindow* list = GetParent()->FindWindow("ObjectList")) RecordAssembledObject(list, GetName());
     }
     return;
   }

@@ -17,6 +17,7 @@
 #include "game/world/game_window.h"
 #include "game/world/interactive_state.h"
 #include "game/world/inventory_model.h"
+#include "game/world/last_used_item.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 
@@ -25,11 +26,6 @@ namespace TL50 {
 namespace {
 
 constexpr uint32_t kStateAnimPeriodMs = 16;
-
-TString& LastUsedItemStore() {
-  static TString item("");
-  return item;
-}
 
 // The room window's HUD dialog hides when it shows.
 void HideRoomDialog() {
@@ -46,9 +42,6 @@ void LogMissingStateImage(const TInteractiveObject& object, const TString& image
 }
 
 }  // namespace
-
-const TString& TInteractiveObject::GetLastUsedItem() { return LastUsedItemStore(); }
-void TInteractiveObject::SetLastUsedItem(const TString& name) { LastUsedItemStore() = name; }
 
 TInteractiveObject::TInteractiveObject() = default;
 

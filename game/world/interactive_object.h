@@ -15,8 +15,7 @@
 // stays), "layer" (0, the sprite's), "minigame" (false: the puzzle cursor,
 // always reacts to the pointer).
 //
-// The last item used on any object is process-wide: "GetLastUsedItem"
-// answers it (interactive_object_script.cpp).
+// The last item used on any object is process-wide (last_used_item.h).
 //
 // Main thread only.
 #pragma once
@@ -28,7 +27,6 @@
 #include "core/sprite/animated_sprite.h"
 #include "game/hud/rollover_window.h"
 
-struct lua_State;
 
 namespace TL50 {
 
@@ -79,11 +77,6 @@ class TInteractiveObject : public TRolloverWindow {
   // empty text.
   void ShowCloseup(const TString& text, const TString& image);
 
-  // The name of the last item or carried object used on any state; empty
-  // at first.
-  static const TString& GetLastUsedItem();
-  static void SetLastUsedItem(const TString& name);
-
  private:
   void EnterCurrentState();
   void StoreStateNumber(int32_t n);
@@ -97,9 +90,5 @@ class TInteractiveObject : public TRolloverWindow {
   bool mLoop = false;
   bool mMinigame = false;
 };
-
-// "GetLastUsedItem" () and "DEBUG_WRITE" (ignored text) in the script state,
-// once: they act on process-wide data, not on one object.
-void RegisterInteractiveObjectFunctions(lua_State* L);
 
 }  // namespace TL50

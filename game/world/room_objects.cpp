@@ -1,9 +1,10 @@
 #include "game/world/room_objects.h"
 
-#include "core/base/log_once.h"
 #include "core/script/lua_wrappers.h"
 #include "core/window/window.h"
 #include "game/windows/top_modal_search.h"
+#include "game/world/anim_path.h"
+#include "game/world/anim_path_fx.h"
 #include "game/world/assembly_base_object.h"
 #include "game/world/assembly_piece_object.h"
 #include "game/world/collectable_object.h"
@@ -11,6 +12,8 @@
 #include "game/world/game_window.h"
 #include "game/world/interactive_object.h"
 #include "game/world/interactive_state.h"
+#include "game/world/inventory_window.h"
+#include "game/world/object_list_window.h"
 #include "game/world/room_spiders.h"
 
 namespace TL50 {
@@ -37,14 +40,6 @@ const TRoomObjectCreator kCreators[kRoomImageKindCount] = {
     &CreateDragable,        // kImageDragable
     &CreatePickUp,          // kImagePuzzleGet
 };
-
-// The one line of a call that meets a window its class is not built for.
-void StandIn(const char* what, TWindow* window) {
-  if (window == nullptr) return;
-  WriteLogLineOnce(TString("room objects:").Concat(what),
-                   TString::Format("%s: the room's object windows are not built yet; \"%s\" is left as it is", what,
-                                   window->GetName().CStr()));
-}
 
 }  // namespace
 
@@ -91,28 +86,89 @@ void PauseInteractiveObjects(TGameWindow* room, bool pause) {
   for (TInteractiveObject* object : FindInteractiveObjects(room)) object->SetAnimationPaused(pause);
 }
 
+namespace {
+
+// A running path of the room stops and remembers it; on resume only the
+// paths the pause stopped run again.
+template <class TPath>
+void PausePaths(TGameWindow* room, bool pause) {
+  for (TPath* path : TFindWindowsSpider<TPath>::Under(room)) {
+    if (pause && !path->IsStopped()) {
+      path->SetStopped(true);
+      path->SetPausedByRoom(true);
+    } else if (!pause && path->IsPausedByRoom()) {
+      path->SetPausedByRoom(false);
+      path->SetStopped(false);
+    }
+  }
+}
+
+}  // namespace
+
 void PauseRoomObjects(TGameWindow* room, bool pause) {
-  PauseRoomAnimPaths(room, pause);
+  if (room == nullptr) return;
+  PausePaths<TAnimPath>(room, pause);
+  // The effect paths resume as the picture paths do: one that had finished
+  // (or was hidden) before the pause stays as it was.
+  PausePaths<TAnimPathFX>(room, pause);
   PauseInteractiveObjects(room, pause);
 }
 
 // ---------------------------------------------------------------------------
-// The HUD windows of the objects.
+// The hidden-object list.
 
-void RefreshObjectList(TWindow* list) { StandIn("the object list", list); }
-void CheckObjectListCleared(TWindow* list) { StandIn("the object list", list); }
-void PauseObjectListHint(TWindow* list, bool /*pause*/) { StandIn("the object list", list); }
-void PurgeObjectListHint(TWindow* list) { StandIn("the object list", list); }
-void RemoveObjectListHintItem(TWindow* list, const TString& /*name*/) { StandIn("the object list", list); }
-void ClearObjectListRoom(TWindow* list) { StandIn("the object list", list); }
+void RefreshObjectList(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->Refresh();
+}
 
-bool IsInventoryWindow(TWindow* /*window*/) { return false; }
+void CheckObjectListCleared(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CheckRoomCleared();
+}
 
-void SetInventoryHudButtonsEnabled(TWindow* inventory, bool /*enabled*/) { StandIn("the inventory bar", inventory); }
+void PauseObjectListHint(TWindow* list, bool pause) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PauseHintCircle(pause);
+}
+
+void PurgeObjectListHint(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PurgeHintCircle();
+}
+
+void RemoveObjectListHintItem(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->RemoveHintItem(name);
+}
+
+void ClearObjectListRoom(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->ClearRoom();
+}
+
+void CollectObjectInList(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CollectObject(name);
+}
+
+void SetListEntryFound(TWindow* list, const TString& text, int32_t found) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->SetEntryFound(text, found);
+}
+
+void RecordAssembledObject(TWindow* list, const TString& name) {
+  TObjectListWindow* window = WindowCast<TObjectListWindow>(list);
+  if (window == nullptr) return;
+  window->SetLastAssembledObject(name);
+  window->RaiseObjectAssembled();
+}
+
+// ---------------------------------------------------------------------------
+// The inventory bar.
+
+bool IsInventoryWindow(TWindow* window) { return WindowCast<TInventoryWindow>(window) != nullptr; }
+
+void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled) {
+  if (TInventoryWindow* window = WindowCast<TInventoryWindow>(inventory)) window->SetHudButtonsEnabled(enabled);
+}
 
 void RefreshInventoryWindow(TInventoryWindow* inventory) {
   if (inventory == nullptr) return;
-  WriteLogLineOnce("room objects:the inventory window", "the inventory window is not built yet; it is not refreshed");
+  inventory->UpdateButtons();
+  inventory->UpdatePageButtons();
 }
 
 // ---------------------------------------------------------------------------
@@ -182,52 +238,80 @@ void SetDragableGrabPoint(TWindow* object, int32_t x, int32_t y) {
   if (TDragableObject* dragable = WindowCast<TDragableObject>(object)) dragable->SetGrabPoint(x, y);
 }
 
-void PlayAnimPath(TWindow* path) { StandIn("PlayAnimPath", path); }
-void StopAnimPath(TWindow* path) { StandIn("StopAnimPath", path); }
-void PlayAnimPathFX(TWindow* path) { StandIn("PlayAnimPathFX", path); }
-void ShowAnimPath(TWindow* path, bool /*show*/) { StandIn("ShowAnimPath", path); }
-void ShowAnimPathFX(TWindow* path, bool /*show*/) { StandIn("ShowAnimPathFX", path); }
-void SetAnimPathRoot(TWindow* path, int32_t /*x*/, int32_t /*y*/) { StandIn("SetAnimPathRoot", path); }
-int32_t GetAnimPathValue(TWindow* path, int32_t /*what*/) {
-  StandIn("GetAnimPathPos", path);
-  return 0;
+// ---------------------------------------------------------------------------
+// The animation paths.
+
+void PlayAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Play();
 }
-void StartAnimation(TWindow* path) { StandIn("StartAnimation", path); }
-void StopAnimation(TWindow* path) { StandIn("StopAnimation", path); }
+
+void StopAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Stop();
+}
+
+void PlayAnimPathFX(TWindow* path) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Play();
+}
+
+void ShowAnimPath(TWindow* path, bool show) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Show(show);
+}
+
+void ShowAnimPathFX(TWindow* path, bool show) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Show(show);
+}
+
+void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetRoot(x, y);
+}
+
+int32_t GetAnimPathValue(TWindow* path, int32_t what) {
+  TAnimPath* window = WindowCast<TAnimPath>(path);
+  if (window == nullptr) return 0;
+  switch (what) {
+    case 0:
+      return window->GetPosX();
+    case 1:
+      return window->GetPosY();
+    default:
+      return window->GetRotation();
+  }
+}
+
+void StartAnimation(TWindow* path) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetFinished(false);
+}
+
+void StopAnimation(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->SetFinished(true);
+}
 
 // ---------------------------------------------------------------------------
-// What the object windows answer the list and the inventory.
+// What the list asks of the object windows.
 
-void StartCollectableFlight(TWindow* object) {
-  if (TCollectableObject* collectable = WindowCast<TCollectableObject>(object)) collectable->StartFlight();
+bool HideCollectableWindow(TWindow* window) {
+  TCollectableObject* collectable = WindowCast<TCollectableObject>(window);
+  if (collectable == nullptr) return false;
+  collectable->SetHidden(true);
+  return true;
+}
+
+bool StartCollectableFlight(TWindow* window) {
+  TCollectableObject* collectable = WindowCast<TCollectableObject>(window);
+  if (collectable == nullptr) return false;
+  collectable->StartFlight();
+  return true;
 }
 
 int32_t GetAssemblyPlacedCount(TWindow* base) {
   TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base);
-  return assembly != nullptr ? assembly->GetPlacedCount() : 0;
+  return assembly != nullptr ? assembly->GetPlacedCount() : -1;
 }
 
-bool IsProgressCriticalObject(TWindow* object) {
-  TCollectableObject* collectable = WindowCast<TCollectableObject>(object);
-  return collectable != nullptr && collectable->IsProgressCritical();
-}
-
-// ---------------------------------------------------------------------------
-// Stand-ins for the calls of the object windows into the list and the
-// animation paths, until those are built.
-
-void CollectObjectInList(TWindow* list, const TString& /*name*/) { StandIn("CollectObject", list); }
-
-void SetObjectListAssemblyCount(TWindow* list, const TString& /*baseName*/, int32_t /*placed*/) {
-  StandIn("the object list's assembly entry", list);
-}
-
-void ReportObjectAssembled(TWindow* list, const TString& /*baseName*/) { StandIn("onobjectassembled", list); }
-
-void PauseRoomAnimPaths(TGameWindow* room, bool /*pause*/) {
-  if (room == nullptr) return;
-  WriteLogLineOnce("room objects:animation paths",
-                   "the room's animation paths are not built yet; pausing the room leaves them alone");
+TString GetInteractiveObjectHintName(TInteractiveObject* object) {
+  const TInteractiveState* state = object != nullptr ? object->GetCurrentState() : nullptr;
+  if (state == nullptr || state->GetRequiredItems().empty() || state->AreRequiredItemsUsed()) return TString("");
+  return object->GetName();
 }
 
 }  // namespace TL50

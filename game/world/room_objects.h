@@ -6,8 +6,7 @@
 // them too.
 //
 // A window of another class than the function serves is skipped without a
-// word. Functions for windows whose classes are not built yet log once
-// when they meet one.
+// word.
 //
 // Main thread only.
 #pragma once
@@ -48,7 +47,8 @@ void SetAssemblyFinalPiecesUsed(const TString& name, bool used);
 // The interactive objects among the window's descendants, in walk order.
 std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* root);
 // Pauses (and remembers) or resumes the room's animation paths, path
-// effects and interactive objects' animations.
+// effects and interactive objects' animations: a path that was stopped
+// before the pause stays stopped.
 void PauseRoomObjects(TGameWindow* room, bool pause);
 // The interactive objects' part of it.
 void PauseInteractiveObjects(TGameWindow* room, bool pause);
@@ -65,6 +65,16 @@ bool IsInventoryWindow(TWindow* window);
 void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled);
 // The registered inventory window shows the model's items again.
 void RefreshInventoryWindow(TInventoryWindow* inventory);
+
+// ---- What the objects ask of the list (the window found by name) ----
+// The list collects the object as a click on it does.
+void CollectObjectInList(TWindow* list, const TString& name);
+// The line of that text counts found objects (an assembly base's placed
+// pieces) and shows how many are still missing.
+void SetListEntryFound(TWindow* list, const TString& text, int32_t found);
+// The list records the base as the last one assembled and raises its
+// "onobjectassembled".
+void RecordAssembledObject(TWindow* list, const TString& name);
 
 // ---- The room window's script functions on its objects ----
 // Each acts on the window of that name in the room window (null when there
@@ -91,27 +101,16 @@ int32_t GetAnimPathValue(TWindow* path, int32_t what);
 void StartAnimation(TWindow* path);
 void StopAnimation(TWindow* path);
 
-// ---- What the object windows answer the list and the inventory ----
-// The collectable's flight to the HUD starts.
-void StartCollectableFlight(TWindow* object);
-// The assembly base's placed pieces; 0 for another window.
+// ---- What the list asks of the object windows ----
+// The collectable is made invisible; false for a window that is none.
+bool HideCollectableWindow(TWindow* window);
+// The collectable starts its flight to the HUD; false for a window that is
+// none.
+bool StartCollectableFlight(TWindow* window);
+// The assembly base's placed-piece count; -1 for a window that is none.
 int32_t GetAssemblyPlacedCount(TWindow* base);
-// A collectable that lowers the room's progress blockers when it goes
-// into the inventory ("gameprogresscritical").
-bool IsProgressCriticalObject(TWindow* object);
-
-// ---- Calls of the object windows into the list and the paths ----
-// (Stand-ins, each logged once, until the list, the inventory window and
-// the animation paths are built.)
-// The list collects the object of that name (strikes it out, starts its
-// flight).
-void CollectObjectInList(TWindow* list, const TString& name);
-// The list's entry of the assembly base shows the pieces placed so far.
-void SetObjectListAssemblyCount(TWindow* list, const TString& baseName, int32_t placed);
-// The list records the base as its last assembled object and raises
-// "onobjectassembled".
-void ReportObjectAssembled(TWindow* list, const TString& baseName);
-// The animation paths' and path effects' part of PauseRoomObjects.
-void PauseRoomAnimPaths(TGameWindow* room, bool pause);
+// The object's window name when its current state asks for items not all
+// used yet; empty otherwise (no current state included).
+TString GetInteractiveObjectHintName(TInteractiveObject* object);
 
 }  // namespace TL50

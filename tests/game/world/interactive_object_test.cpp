@@ -118,7 +118,7 @@ TEST_F(InteractiveObjectTest, ARequiredItemAdvancesIsUsedUpAndLeavesTheCursor) {
       "State{ name = 'locked', requireditems = { 'key' }, msgsuccess = 'opened', "
       "onuseditem = function() return 'used' end }, "
       "State{ name = 'open', onenter = function() return 'in' end }");
-  EXPECT_EQ(TInteractiveObject::GetLastUsedItem(), TString(""));
+  EXPECT_EQ(GetLastUsedItem(), TString(""));
   Click(120, 120);
   EXPECT_EQ(DialogText(), "-") << "a state waiting for items only hides the dialog";
   Hold("key");

@@ -16,6 +16,7 @@
 #include "game/world/dragable_object.h"
 #include "game/world/drop_zone.h"
 #include "game/world/interactive_object.h"
+#include "game/world/last_used_item.h"
 #include "game/world/interactive_state.h"
 #include "game/world/room_objects.h"
 #include "tests/game/world/room_fixture.h"
@@ -34,8 +35,8 @@ class ObjectsFixture : public RoomFixture {
                              std::make_pair("DropZone", &TDropZone::Create)}) {
       script_->RegisterWindowType(type.first, type.second);
     }
-    RegisterInteractiveObjectFunctions(script_->GetLuaState());
-    TInteractiveObject::SetLastUsedItem(TString(""));
+    RegisterLastUsedItemFunctions(script_->GetLuaState());
+    SetLastUsedItem(TString(""));
     for (const char* name : {"cursor/cursor", "cursor/look", "cursor/puzzle", "cursor/grab", "cursor/key_cur",
                              "cursor/ability_2"}) {
       AddTexture(name, 32, 32, true);
