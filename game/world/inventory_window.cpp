@@ -140,6 +140,9 @@ void TInventoryWindow::UpdateButtons() {
     }
     const InventoryItem& item = *model->GetItems()[size_t((first + int32_t(k)) % count)];
     TTextureHandle texture = item.image.IsNotEmpty() ? TL50::GetTexture(item.image) : TTextureHandle();
+    // A picture still waiting for the loader has no size yet: it is loaded
+    // now, so that only a picture that failed counts as missing.
+    if (texture && texture->GetLoadState() == kAssetNotLoaded) texture->LoadNow();
     if (texture && (texture->GetWidth() <= 0 || texture->GetHeight() <= 0)) texture.reset();
     if (!texture) {
       WriteLogLineOnce(TString("inventory picture:").Concat(item.image),

@@ -1,10 +1,11 @@
 // The demo's rooms played in process on the real display, on a stepped
 // clock: the hall as drawn (golden images: its blend modes over the known
 // background, the candle, the way-out arrow at half alpha, the name on the
-// portrait's plaque, the hint circle, the outlines and the room's name), and
-// twenty round trips between the hall and the study by clicks on their
-// ways out, which leave the modal stack, the windows, the sprites and the
-// script's memory where they were.
+// portrait's plaque, the hint circle, the outlines and the room's name, the
+// open door), and twenty round trips between the hall and the study by
+// clicks on their ways out (the hall's door opened first), which leave the
+// modal stack, the windows, the sprites and the script's memory where they
+// were.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +58,9 @@ bool ResumedFromPause() {
   return true;
 }
 
-void CopyRooms(const TGameRun& game) { CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor"}); }
+void CopyRooms(const TGameRun& game) {
+  CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor", "items", "gui"});
+}
 
 // Every window under the screen and the overlays.
 int CountWindows(TWindow* window) {
@@ -93,7 +96,9 @@ TEST(RoomDemoTest, TheHallAsDrawn) {
         SetOutlineFlag(true);
         SetNameFlag(true);
         Room()->ShowHintCircle(655, 365, "");
-        RunLua("FadeInNavArrows(1000, 60000, 1000)");
+        // The door stands open, so that its way shows; the bird, whose place
+        // depends on how long the pictures took to load, is hidden.
+        RunLua("SetInteractiveObjectState('door', 2) ShowAnimPath('bird', false) FadeInNavArrows(1000, 60000, 1000)");
         ++stage;
         return true;
       case 2:
@@ -135,6 +140,7 @@ TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
   int trips = 0;
   bool inHall = true;
   uint32_t left = 0;  // the serial of the room window last left
+  bool doorOpened = false;
   int modals = 0, windows = 0, sprites = 0;
   double memory = 0.0;
   std::vector<std::string> grown;
@@ -148,6 +154,9 @@ TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
     const char* here = inHall ? "hall" : "study";
     if (trips == 0) {
       if (!RoomReady(here, false)) return true;
+      // The door to the study opens first (the key's work in the game).
+      if (inHall && !doorOpened) RunLua("SetInteractiveObjectState('door', 2) SetWindowVisible('door_study', true)");
+      doorOpened = true;
       // The way out takes its size from its picture: a click before the
       // picture has loaded misses, and the next step clicks again.
       ClickAt(inHall ? 870 : 70, inHall ? 370 : 620);
