@@ -11,6 +11,7 @@
 
 #include "core/window/window_manager.h"
 #include "game/hud/dialog_window.h"
+#include "game/hud/fx_sprite_anim_task.h"
 #include "game/hud/message_dialog_script.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
@@ -79,6 +80,9 @@ class RoomFixture : public ProgressFixture {
     TMapTimer::DestroyInstance();
     THintTimer::DestroyInstance();
     TInventoryModel::DestroyInstance();
+    // The effects' shared task goes with the room's effects: the next test
+    // starts it afresh on its own clock.
+    TFxSpriteAnimTask::DestroyUnlistedInstance();
     ProgressFixture::TearDown();
     game_state_.reset();
   }
