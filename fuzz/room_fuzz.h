@@ -126,6 +126,15 @@ class TRoomFuzzWorld {
   TL50::TWindowScript& Script() { return mScript; }
   lua_State* L() { return mScript.GetLuaState(); }
 
+  // A frame: the clock moves on by steps of 16 ms, the windows update and
+  // draw, and what the rooms' callbacks queued runs.
+  void Frame(uint8_t steps) {
+    gFuzzNow += uint32_t(steps) * 16;
+    mManager.Update(0.016f);
+    mManager.DrawWindows();
+    mScript.DoLuaString("RunQueued()");
+  }
+
   // Pops and deletes the room's dialog, if it is open.
   void CloseRoom() {
     if (mManager.GetTopModal() != mManager.GetScreen()) mManager.PopModal();
@@ -159,6 +168,19 @@ inline void PushFuzzArgument(lua_State* L, uint8_t kind, uint8_t value, const ch
     case 9: lua_getglobal(L, "RunQueued"); break;
     default: lua_pushstring(L, strings[value % stringCount]); break;
   }
+}
+
+// Calls the global function with count arguments, each picked by two bytes
+// of args (see PushFuzzArgument); the argument bytes used, or 0 (and no
+// call) when fewer than 2 x count are there.
+inline size_t CallFuzzFunction(lua_State* L, const char* function, int count, const uint8_t* args, size_t available,
+                               const char* const* strings, size_t stringCount) {
+  if (size_t(count) * 2 > available) return 0;
+  lua_getglobal(L, function);
+  for (int i = 0; i < count; ++i) PushFuzzArgument(L, args[i * 2], args[i * 2 + 1], strings, stringCount);
+  lua_pcall(L, count, 0, 0);
+  lua_settop(L, 0);
+  return size_t(count) * 2;
 }
 
 // The rooms' callbacks record; SwitchToRoom names the next room; RunQueued

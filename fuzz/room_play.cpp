@@ -238,22 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
           // A call: the function, the argument count, then one argument
           // kind and value per argument from the bytes that follow.
-          const int count = b % 5;
-          if (at + 4 + size_t(count) * 2 > size) break;
-          lua_getglobal(L, kFunctions[a % kFunctionCount]);
-          for (int i = 0; i < count; ++i) {
-            PushFuzzArgument(L, data[at + 4 + i * 2], data[at + 5 + i * 2], kStrings, kStringCount);
-          }
-          lua_pcall(L, count, 0, 0);
-          lua_settop(L, 0);
-          at += size_t(count) * 2;
+          at += CallFuzzFunction(L, kFunctions[a % kFunctionCount], b % 5, data + at + 4, size - at - 4, kStrings,
+                                 kStringCount);
           break;
         }
         case 2:
-          gFuzzNow += uint32_t(a) * 16;
-          manager.Update(0.016f);
-          manager.DrawWindows();
-          script.DoLuaString("RunQueued()");
+          world.Frame(a);
           break;
         case 3:
         case 4: {

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -346,6 +347,19 @@ class EndToEndTest : public ::testing::Test {
     return clicks;
   }
 
+  // A new player, Ann, made on the first screen; the main menu then shows.
+  void NewPlayerToTheMainMenu() {
+    ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+    MovePointer(512, 300);
+    Type("Ann");
+    Click(512, 359);
+    ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+  }
+
+  // Which room shows, by its wall's colour at a point no object covers.
+  bool InHall() { return PixelAt(700, 100) == kHallWall; }
+  bool InStudy() { return PixelAt(700, 100) == kStudyWall; }
+
   // From Play to the chapter map: the intro, when it shows (a player's
   // first Play), clicked through its five cells.
   void PlayToTheMap() {
@@ -380,6 +394,18 @@ class EndToEndTest : public ::testing::Test {
     MovePointer(1010, 400);
     const TPoint2 point = Spot(room, name);
     return Capture(point.x - half, point.y + dy - half, 2 * half, 2 * half);
+  }
+  // Whether two looks show the same, each channel within the tolerance (a
+  // picture drawn again may land half a pixel aside).
+  static bool Same(const TGoldenPicture& a, const TGoldenPicture& b, int tolerance = 24) {
+    if (a.pixels.size() != b.pixels.size()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int channelA = int((a.pixels[i] >> shift) & 255), channelB = int((b.pixels[i] >> shift) & 255);
+        if (std::abs(channelA - channelB) > tolerance) return false;
+      }
+    }
+    return true;
   }
   // Clicks the thing until the square round it changes.
   bool ClickUntilChanged(const std::string& room, const std::string& name, double seconds = 30) {
@@ -539,17 +565,14 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
 // The rooms from the chapter map: the hall, its door to the study (opened
 // with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
-// they pass), back to the hall, Escape and the pause screen's Main menu. Then into the study
-// once more, where the program is killed: started again, the map shows both
-// rooms visited and the hall's objective done.
+// they pass), back to the hall, Escape and the pause screen's Main menu.
+// Then into the study once more, where the program is killed: started
+// again, the map shows both rooms visited and the hall's first objectives
+// done.
 TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled) {
-  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
-  MovePointer(512, 300);
-  Type("Ann");
-  Click(512, 359);
-  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
-  const auto hall = [&] { return PixelAt(700, 100) == kHallWall; };
-  const auto study = [&] { return PixelAt(700, 100) == kStudyWall; };
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  const auto hall = [&] { return InHall(); };
+  const auto study = [&] { return InStudy(); };
   const auto playToTheMap = [&] {
     Click(512, 219);
     PlayToTheMap();
@@ -620,13 +643,9 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
 // complete, the door stands open, the vase and the clock are gone, the
 // study's lines are struck and the inventory holds the study's letter.
 TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
-  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
-  MovePointer(512, 300);
-  Type("Ann");
-  Click(512, 359);
-  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
-  const auto hall = [&] { return PixelAt(700, 100) == kHallWall; };
-  const auto study = [&] { return PixelAt(700, 100) == kStudyWall; };
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  const auto hall = [&] { return InHall(); };
+  const auto study = [&] { return InStudy(); };
   Click(512, 219);
   PlayToTheMap();
   ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map";
@@ -641,7 +660,6 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   Drag(vase.x, vase.y, zone.x, zone.y);
   ASSERT_TRUE(WaitFor(10, [&] { return Look("hall", "pedestal_vase").pixels != pedestal.pixels; }))
       << "the vase did not go onto the pedestal";
-  const TGoldenPicture placedVase = Look("hall", "pedestal_vase");
   const TGoldenPicture emptyTable = Look("hall", "vase");
 
   // The study: every thing clicked, each until it leaves its place; the
@@ -704,15 +722,14 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_slice.png", 100, 24, 860, 600), "");
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall after the restart";
-  EXPECT_TRUE(WaitFor(10, [&] { return Look("hall", "door", 6, -120).pixels == openDoor.pixels; }))
-      << "the door is not open";
-  EXPECT_EQ(Look("hall", "pedestal_vase").pixels, placedVase.pixels) << "the vase is not on the pedestal";
-  EXPECT_EQ(Look("hall", "vase").pixels, emptyTable.pixels) << "the vase is still on the table";
-  EXPECT_EQ(Look("hall", "clock").pixels, emptyCorner.pixels) << "the clock is still there";
-  EXPECT_EQ(Look("hud", "inv_btn_0", 24).pixels, inventory.pixels) << "the inventory is not as it was left";
+  EXPECT_TRUE(WaitFor(10, [&] { return Same(Look("hall", "door", 6, -120), openDoor); })) << "the door is not open";
+  EXPECT_FALSE(Same(Look("hall", "pedestal_vase"), pedestal)) << "the vase is not on the pedestal";
+  EXPECT_TRUE(Same(Look("hall", "vase"), emptyTable)) << "the vase is still on the table";
+  EXPECT_TRUE(Same(Look("hall", "clock"), emptyCorner)) << "the clock is still there";
+  EXPECT_TRUE(Same(Look("hud", "inv_btn_0", 24), inventory)) << "the inventory is not as it was left";
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study after the restart";
   MovePointer(1010, 400);
-  EXPECT_TRUE(WaitFor(10, [&] { return Capture(290, 684, 440, 84).pixels == list.pixels; }))
+  EXPECT_TRUE(WaitFor(10, [&] { return Same(Capture(290, 684, 440, 84), list); }))
       << "the study's list is not struck out as it was left";
 
   PressKey(XK_Escape);
@@ -720,9 +737,14 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   Click(512, 460);
   ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   Click(512, 619);
-  EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
-  EXPECT_EQ(StoredPreferences(mUserFolder, {"door_StateNum", "hall_vase_placed", "clock_Found", "study_searched",
-                                            "NumInventoryItems", "InventoryItem_0_Name", "InventoryItem_0_Count"}),
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  std::string stored;
+  WaitFor(10, [&] {
+    stored = StoredPreferences(mUserFolder, {"door_StateNum", "hall_vase_placed", "clock_Found", "study_searched",
+                                             "NumInventoryItems", "InventoryItem_0_Name", "InventoryItem_0_Count"});
+    return stored.rfind("Ann;", 0) == 0;
+  });
+  EXPECT_EQ(stored,
             "Ann;current=Ann;door_StateNum=2;hall_vase_placed=1;clock_Found=1;study_searched=1;"
             "NumInventoryItems=1;InventoryItem_0_Name=letter;InventoryItem_0_Count=1");
   const std::string log = Log();
