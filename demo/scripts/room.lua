@@ -3,8 +3,10 @@
 local room = kRooms[gRoomName]
 local window = { name = gRoomName, x = 0, y = 0, w = 1024, h = 768, background = room.background, hog = room.hog,
                  onfirstentrance = room.onfirstentrance, onentrance = room.onentrance, items = room.items }
-for _, child in ipairs(room.windows()) do window[#window + 1] = child end
+-- The HUD first: the room's own windows (the hidden-object list among them)
+-- lie over its bar.
 AddRoomHud(window)
+for _, child in ipairs(room.windows()) do window[#window + 1] = child end
 MakeDialog{ name = "room", GameWindow(window) }
 -- The entrance callbacks came while the dialog was being built: they run
 -- now, in the order the room raised them.

@@ -114,7 +114,8 @@ kRooms = {
     onentrance = function() FadeInNavArrows(600, 1200, 800) end,
     windows = function()
       local list = At("hud", "objectlist", {
-        name = "ObjectList", numcols = 3, numrows = 3, offsetx = 10, offsettop = 4, font = { "fonts/century", 16 },
+        name = "ObjectList", image = "ui/hud/list_panel", numcols = 3, numrows = 3, offsetx = 10, offsettop = 12,
+        font = { "fonts/century", 16 },
         strikeoutimage = "ui/hud/strikeout",
         onobjectcollected = function()
           if GetLastCollectedObject() == "lens" then

@@ -15,7 +15,7 @@
 //   each room's setup.lua, scripts/room_places.lua and
 //     locations/room_manifest.txt (room_layout.h);
 //   items/key and items/letter (inventory pictures), ui/hud/inventory_slot,
-//     ability_lens, ability_select and strikeout, cursor/ability_0 and
+//     ability_lens, ability_select, strikeout and list_panel, cursor/ability_0 and
 //     cursor/look, cursor/key_cur and cursor/letter_cur (held items), each
 //     with its _hardware variant, gui/addinventorybox;
 //   anim/candle/candle (a flickering flame, 8 frames of 24 x 40, registration
@@ -492,6 +492,7 @@ int main(int argc, char**) {
   ok = Write("ui/hud/ability_lens", slice::AbilityIcon()) && ok;
   ok = Write("ui/hud/ability_select", slice::AbilityMark()) && ok;
   ok = Write("ui/hud/strikeout", slice::StrikeOut()) && ok;
+  ok = Write("ui/hud/list_panel", slice::ListPanel()) && ok;
   ok = Write("cursor/ability_0", slice::AbilityCursor()) && ok;
   ok = Write("cursor/ability_0_hardware", slice::AbilityCursor()) && ok;
   // The cursors of held items: the item itself, small.

@@ -336,6 +336,17 @@ inline TPicture ExamineBox() {
   });
 }
 
+// The hidden-object list's panel (440 x 84): dark leather, a thin brass
+// edge; the list's cells are laid out over its width.
+inline TPicture ListPanel() {
+  return Paint(440, 84, [](double x, double y) {
+    const double panel = RoundedCoverage(int(x), int(y), 440, 84, 10);
+    TRgb c = Mix(TRgb{52, 36, 24}, TRgb{32, 22, 15}, y / 84);
+    c = Mix(c, kBrass, 0.6 * Cover(std::min({x - 1.5, 438.5 - x, y - 1.5, 82.5 - y})));
+    return Argb(panel * 0.92, c);
+  });
+}
+
 // The list's strike-out: a hand-drawn red line (120 x 6).
 inline TPicture StrikeOut() {
   return Paint(120, 6, [](double x, double y) {

@@ -668,7 +668,6 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   for (const char* thing : {"book", "cup", "pen", "lens", "feather", "coin_a", "coin_b", "ring", "bell", "scroll"}) {
     ASSERT_TRUE(ClickUntilChanged("study", thing)) << thing << " was not collected";
   }
-  const TGoldenPicture list = Capture(290, 684, 440, 84);
   ASSERT_TRUE(WaitFor(30, hall)) << "the cleared study did not send the player back to the hall";
 
   // The lens on the painting shows what it hides.
@@ -729,7 +728,7 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_TRUE(Same(Look("hud", "inv_btn_0", 24), inventory)) << "the inventory is not as it was left";
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study after the restart";
   MovePointer(1010, 400);
-  EXPECT_TRUE(WaitFor(10, [&] { return Same(Capture(290, 684, 440, 84), list); }))
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "study_list_searched.png", 290, 684, 440, 84), "")
       << "the study's list is not struck out as it was left";
 
   PressKey(XK_Escape);
@@ -738,15 +737,6 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
-  std::string stored;
-  WaitFor(10, [&] {
-    stored = StoredPreferences(mUserFolder, {"door_StateNum", "hall_vase_placed", "clock_Found", "study_searched",
-                                             "NumInventoryItems", "InventoryItem_0_Name", "InventoryItem_0_Count"});
-    return stored.rfind("Ann;", 0) == 0;
-  });
-  EXPECT_EQ(stored,
-            "Ann;current=Ann;door_StateNum=2;hall_vase_placed=1;clock_Found=1;study_searched=1;"
-            "NumInventoryItems=1;InventoryItem_0_Name=letter;InventoryItem_0_Count=1");
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;

@@ -8,6 +8,8 @@
 // were.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,87 @@ TEST(RoomDemoTest, TheHallAsDrawn) {
         return false;
     }
   });
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// Opens the demo room in process and, once it has faded in with all its
+// pictures, runs the steps given: each gets the frames since the room was
+// ready and answers whether more frames are needed; when the last is done
+// the frame is captured and the crops are compared with their golden
+// images. What differs, by crop.
+struct TCrop {
+  const char* name;
+  int x, y, width, height;
+};
+std::vector<std::string> PlayAndCompare(const char* roomName, const std::function<bool(int)>& steps,
+                                        std::initializer_list<TCrop> crops) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  CopyRooms(game);
+  int stage = 0;
+  int frames = 0;
+  std::vector<std::string> differs;
+  game.Run([&](int) {
+    clock.Advance(16);
+    if (ResumedFromPause()) return true;
+    switch (stage) {
+      case 0:
+        RunLua(std::string("ReadFile('scripts/rooms.lua') gRoomName = '") + roomName +
+               "' PushModal('room') ReadFile('scripts/room.lua')");
+        ++stage;
+        return true;
+      case 1:
+        if (!RoomReady(roomName)) return true;
+        ++stage;
+        return true;
+      case 2:
+        if (steps(frames++)) return true;
+        RequestFrameCapture();
+        ++stage;
+        return true;
+      default:
+        if (CapturedFrame().width == 0) return true;
+        for (const TCrop& crop : crops) {
+          const std::string result =
+              CompareWithGolden(kGoldenFolder + crop.name,
+                                CropPicture(CapturedFrame(), crop.x, crop.y, crop.width, crop.height), 8);
+          if (!result.empty()) differs.push_back(std::string(crop.name) + ": " + result);
+        }
+        return false;
+    }
+  });
+  const std::string log = game.ReadLog();
+  if (log.find("Lua error") != std::string::npos) differs.push_back(log);
+  return differs;
+}
+
+// The study's list: "(2) Coins" in orange-red for the pair, the other
+// things in white, the book struck out once found by a click.
+TEST(RoomDemoTest, TheStudysListAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "study",
+      [](int frame) {
+        if (frame == 0) ClickAt(205, 430);
+        if (frame == 1) SendInput(kInputMove, 0, TPoint(1010, 600));
+        return frame < 68;
+      },
+      {{"study_list.png", 290, 684, 440, 84}});
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// The inventory bar with the key taken up: the slot empty under the cursor
+// that shows the key.
+TEST(RoomDemoTest, TheBarWithAHeldItemAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "hall",
+      [](int frame) {
+        if (frame == 0) {
+          RunLua("ShowAnimPath('bird', false) AddItemToInventory('key_item') InventoryUseItem('inv_btn_0')");
+          SendInput(kInputMove, 0, TPoint(880, 620));
+        }
+        return frame < 5;
+      },
+      {{"hall_bar_held.png", 280, 600, 740, 168}});
   EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
 }
 
