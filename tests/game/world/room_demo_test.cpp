@@ -76,62 +76,6 @@ int WindowCount() {
   return CountWindows(manager->GetScreen()) + int(manager->GetOverlays().size());
 }
 
-TEST(RoomDemoTest, TheHallAsDrawn) {
-  TFakePlatformClock clock(1000);
-  TGameRun game;
-  CopyRooms(game);
-  int stage = 0;
-  int frames = 0;
-  std::vector<std::string> differs;
-  game.Run([&](int) {
-    clock.Advance(16);
-    if (ResumedFromPause()) return true;
-    switch (stage) {
-      case 0:
-        RunLua("ReadFile('scripts/rooms.lua') gRoomName = 'hall' PushModal('room') ReadFile('scripts/room.lua')");
-        ++stage;
-        return true;
-      case 1:
-        if (!RoomReady("hall")) return true;
-        // The aids of the developer cheats, the hint circle on the vase, and
-        // the ways out fading in over a second, caught half way.
-        SetOutlineFlag(true);
-        SetNameFlag(true);
-        Room()->ShowHintCircle(655, 365, "");
-        // The door stands open, so that its way shows; the bird, whose place
-        // depends on how long the pictures took to load, is hidden.
-        RunLua("SetInteractiveObjectState('door', 2) ShowAnimPath('bird', false) FadeInNavArrows(1000, 60000, 1000)");
-        ++stage;
-        return true;
-      case 2:
-        if (++frames < 31) return true;
-        // The software cursor away from the pictures.
-        SendInput(kInputMove, 0, TPoint(1010, 760));
-        RequestFrameCapture();
-        ++stage;
-        return true;
-      default:
-        if (CapturedFrame().width == 0) return true;
-        const TGoldenPicture& frame = CapturedFrame();
-        const struct {
-          const char* name;
-          int x, y, width, height;
-        } crops[] = {{"hall_portrait.png", 40, 20, 480, 300},
-                     {"hall_table.png", 280, 280, 460, 400},
-                     {"hall_door.png", 780, 0, 244, 420}};
-        for (const auto& crop : crops) {
-          const std::string result = CompareWithGolden(kGoldenFolder + crop.name,
-                                                       CropPicture(frame, crop.x, crop.y, crop.width, crop.height), 8);
-          if (!result.empty()) differs.push_back(std::string(crop.name) + ": " + result);
-        }
-        SetOutlineFlag(false);
-        SetNameFlag(false);
-        return false;
-    }
-  });
-  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
-}
-
 // Opens the demo room in process and, once it has faded in with all its
 // pictures, runs the steps given: each gets the frames since the room was
 // ready and answers whether more frames are needed; when the last is done
@@ -181,6 +125,32 @@ std::vector<std::string> PlayAndCompare(const char* roomName, const std::functio
   const std::string log = game.ReadLog();
   if (log.find("Lua error") != std::string::npos) differs.push_back(log);
   return differs;
+}
+
+TEST(RoomDemoTest, TheHallAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "hall",
+      [](int frame) {
+        if (frame == 0) {
+          // The aids of the developer cheats, the hint circle on the vase,
+          // and the ways out fading in over a second, caught half way. The
+          // door stands open, so that its way shows; the bird, whose place
+          // depends on how long the pictures took to load, is hidden.
+          SetOutlineFlag(true);
+          SetNameFlag(true);
+          Room()->ShowHintCircle(655, 365, "");
+          RunLua("SetInteractiveObjectState('door', 2) ShowAnimPath('bird', false) "
+                 "FadeInNavArrows(1000, 60000, 1000)");
+        }
+        // The software cursor away from the pictures.
+        if (frame == 31) SendInput(kInputMove, 0, TPoint(1010, 760));
+        return frame < 31;
+      },
+      {{"hall_portrait.png", 40, 20, 480, 300}, {"hall_table.png", 280, 280, 460, 400},
+       {"hall_door.png", 780, 0, 244, 420}});
+  SetOutlineFlag(false);
+  SetNameFlag(false);
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
 }
 
 // The study's list: "(2) Coins" in orange-red for the pair, the other
