@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/base/encryption.h"
+#include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/online/hiscore_store.h"
 #include "core/prefs/prefs_db.h"
@@ -102,6 +103,7 @@ std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<
     }
   }
   SetDataFolders("", "", "");
+  ClearAssetMap();  // names resolved into this user folder
   ClearGlobalSettings();
   return stored;
 }
@@ -450,6 +452,47 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// The intro is shown once per player: Skip ends it on the first Play, the
+// second Play goes straight to the map, and the map's Story button shows it
+// again until Escape.
+TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
+  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  MovePointer(512, 300);
+  Type("Ann");
+  Click(512, 359);
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+  const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
+  const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+
+  // The first Play: the intro's Skip (the quill at the bottom right).
+  Click(512, 219);
+  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "no cinematic";
+  Click(924, 710);
+  ASSERT_TRUE(WaitFor(60, map)) << "Skip did not close the intro";
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  // The second Play: the map without the intro (which would wait for the
+  // player); its Story button shows the intro again, Escape closes it.
+  Click(512, 219);
+  ASSERT_TRUE(WaitFor(60, map)) << "the second Play did not go straight to the map";
+  Click(600, 710);
+  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "Story did not show the intro";
+  ASSERT_TRUE(cinematic());
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitFor(60, map)) << "Escape did not close the intro";
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  Click(512, 619);
+  EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"introSeen"}), "Ann;current=Ann;introSeen=1");
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("#####"), std::string::npos) << log;
 }
 
 // What the user folder's high-score store holds, read with the demo tree's
