@@ -1,6 +1,7 @@
 // What the window-system fuzz targets share: the platform timer they move by
 // hand, and a recording renderer that keeps no call log, set up once per
-// process with a 640 x 480 viewport and clip rectangle.
+// process with a viewport and clip rectangle (640 x 480 unless the target
+// asks for another size).
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,13 @@
 
 inline uint32_t gFuzzNow = 1000;
 
-inline void StartWindowFuzzing() {
-  static bool once = [] {
+inline void StartWindowFuzzing(int32_t width = 640, int32_t height = 480) {
+  static bool once = [width, height] {
     TL50::SetTaskPlatformTimer([] { return gFuzzNow; });
     TL50::TRenderer::SetImplFactory([] { return std::make_unique<TL50::TRecordingRendererImpl>(false); });
     TL50::TRenderer* renderer = TL50::TRenderer::GetInstance();
-    renderer->SetViewport(TL50::TRect(0, 0, 640, 480));
-    renderer->PushClipRect(TL50::TRect(0, 0, 640, 480));
+    renderer->SetViewport(TL50::TRect(0, 0, width, height));
+    renderer->PushClipRect(TL50::TRect(0, 0, width, height));
     return true;
   }();
   (void)once;

@@ -13,3 +13,4 @@ gCommandQueue = {}
 for _, command in ipairs(raised) do command() end
 HideMessageDialog()
 SetWindowVisible("hint_btn_outerglow", false)
+for _, caption in ipairs({ "caption_menu", "caption_map", "caption_hint" }) do EnableWindow(caption, false) end

@@ -52,16 +52,24 @@ function AddRoomHud(t)
   local hud = "ui/hud/"
   local charge = {}
   for step = 1, 9 do charge[step] = hud .. "hint_charge" .. step end
-  local function Quill(name, x, label, tooltip, command)
-    return HudQuillButton{ name = name, x = x, y = 702, tooltip = tooltip, command = command,
-                           Text{ name = "caption", x = 0, y = 0, w = 120, h = 40, font = kGameFont,
-                                 flags = kPushButtonAlignment, label = label } }
+  local function Quill(name, x, tooltip, command)
+    return HudQuillButton{ name = name, x = x, y = 702, tooltip = tooltip, command = command }
+  end
+  -- A quill button's windows after its disabled picture show only with that
+  -- picture: the captions are the room's own windows over the buttons,
+  -- inactive (room.lua) so that clicks reach the buttons beneath.
+  local function Caption(name, x, label)
+    return Text{ name = name, x = x, y = 702, w = 120, h = 40, font = kGameFont, flags = kPushButtonAlignment,
+                 label = label }
   end
   local widgets = {
     Bitmap{ name = "img_heads", x = 0, y = 678, image = hud .. "room_bar" },
-    Quill("btn_menu", 20, "ROOM_MENU", "ROOM_MENU_TIP", function() DoModal("scripts/pause.lua") end),
-    Quill("btn_map", 156, "ROOM_MAP", "ROOM_MAP_TIP", function() OpenMapFromRoom() end),
-    Quill("btn_hint", 744, "ROOM_HINT", "ROOM_HINT_TIP", function() EmptyHintTimer() FadeInNavArrows(300, 1500, 600) end),
+    Quill("btn_menu", 20, "ROOM_MENU_TIP", function() DoModal("scripts/pause.lua") end),
+    Quill("btn_map", 156, "ROOM_MAP_TIP", function() OpenMapFromRoom() end),
+    Quill("btn_hint", 744, "ROOM_HINT_TIP", function() EmptyHintTimer() FadeInNavArrows(300, 1500, 600) end),
+    Caption("caption_menu", 20, "ROOM_MENU"),
+    Caption("caption_map", 156, "ROOM_MAP"),
+    Caption("caption_hint", 744, "ROOM_HINT"),
     Bitmap{ name = "hint_btn_outerglow", x = 868, y = 678, image = hud .. "hint_glow" },
     Bitmap{ name = "hint_empty", x = 884, y = 694, image = hud .. "hint_charge0" },
     HintTimer{ name = "hint_timer", x = 884, y = 694, numimages = 9, graphics = charge },

@@ -9,7 +9,9 @@
 // the quill's tool tip, the cross-sell screen and the map. The program ends
 // with 0, the preferences hold the player and the volumes, the metrics file
 // the screens and the session, and the log has no script error, no missing
-// text and no missing picture.
+// text and no missing picture. A second player walks the rooms from the
+// map and is killed in one; the progress is there when the program starts
+// again on the same user folder.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -142,6 +144,8 @@ constexpr unsigned long kMoon = 0xFFE6A0;           // the moon of the intro's f
 constexpr unsigned long kIntroCorner = 0x19120F;    // the intro's background, top right
 constexpr unsigned long kMapButton = 0x89642D;      // the map's Back button, left of its caption
 constexpr unsigned long kFirstGameSun = 0xFAF5E6;   // the sun on the first cross-sell game's logo
+constexpr unsigned long kHallWall = 0x6D2423;       // the hall's wallpaper, top right
+constexpr unsigned long kStudyWall = 0x2A4138;      // the study's wall, at the same point
 
 // The game program on the demo tree, started from a fresh user folder on an
 // X server of its own, and played through the server's test extension at
@@ -160,8 +164,12 @@ class EndToEndTest : public ::testing::Test {
     mHome = mkdtemp(pattern);
     mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
     mDisplayName = displayName;
+    PrepareUserFolder();
     StartGame();
   }
+
+  // What the user folder holds before the program first starts.
+  virtual void PrepareUserFolder() {}
 
   // Starts the program (with mArguments) and waits for its window.
   void StartGame() {
@@ -339,6 +347,26 @@ class EndToEndTest : public ::testing::Test {
     return clicks;
   }
 
+  // Clicks the point until the condition holds (a room takes clicks only
+  // once it has faded in); false when it never does.
+  bool ClickUntil(int x, int y, const std::function<bool()>& condition, double seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Click(x, y);
+      if (WaitFor(3, condition)) return true;
+    }
+    return false;
+  }
+
+  // The program killed where it stands (SIGKILL: nothing of it runs on),
+  // then started again on the same user folder.
+  void KillAndStartAgain() {
+    kill(mProgram, SIGKILL);
+    waitpid(mProgram, nullptr, 0);
+    mProgram = -1;
+    StartGame();
+  }
+
   bool WaitForExit(double seconds) {
     return WaitFor(seconds, [&] {
       int status = 0;
@@ -495,6 +523,83 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
 }
 
+// The rooms from the chapter map: the hall, its door to the study, the
+// misclick penalty there (five quick clicks on nothing turn the pointer
+// for three seconds, and the study takes no click until they pass), back to
+// the hall, Escape and the pause screen's Main menu. Then into the study
+// once more, where the program is killed: started again, the map shows both
+// rooms visited and the hall's objective done.
+TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled) {
+  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  MovePointer(512, 300);
+  Type("Ann");
+  Click(512, 359);
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+  const auto hall = [&] { return PixelAt(700, 100) == kHallWall; };
+  const auto study = [&] { return PixelAt(700, 100) == kStudyWall; };
+  // The intro plays on the player's first Play only.
+  bool introSeen = false;
+  const auto playToTheMap = [&] {
+    Click(512, 219);
+    if (!introSeen) EXPECT_EQ(PlayThroughTheCinematic(), 5);
+    introSeen = true;
+    return WaitForPixel(870, 700, kMapButton);
+  };
+
+  // The map's Enter opens the chapter's first room.
+  ASSERT_TRUE(playToTheMap()) << "no map";
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the hall's door did not lead to the study";
+
+  // Four misclicks on the wall do nothing; the fifth confuses the pointer:
+  // for three seconds the way back takes no click. The first counts once
+  // its mark shows (the room takes clicks once it has faded in).
+  MovePointer(300, 40);
+  TGoldenPicture wall;
+  WaitFor(5, [&] {
+    const TGoldenPicture now = Capture(280, 20, 40, 40);
+    const bool still = now.pixels == wall.pixels;
+    wall = now;
+    return still;
+  });
+  ASSERT_TRUE(ClickUntil(300, 40, [&] { return Capture(280, 20, 40, 40).pixels != wall.pixels; }))
+      << "no misclick mark";
+  for (int x = 340; x <= 460; x += 40) Click(x, 40);
+  Click(70, 620);
+  EXPECT_FALSE(WaitFor(1, hall)) << "the study took a click while the pointer was confused";
+  ASSERT_TRUE(ClickUntil(70, 620, hall)) << "the study's way back did not lead to the hall";
+
+  // Escape: the pause screen; its Main menu button leaves the rooms.
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+
+  // Play again: the map selects the hall, the last room not a
+  // hidden-object room; into the study, and the program is killed there.
+  ASSERT_TRUE(playToTheMap()) << "no map the second time";
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall the second time";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the hall's door did not lead to the study the second time";
+  KillAndStartAgain();
+
+  // The player is remembered; the map shows both rooms visited (no
+  // padlock) and the hall selected, its objective done.
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
+  ASSERT_TRUE(playToTheMap()) << "no map after the restart";
+  MovePointer(600, 740);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_visited.png", 100, 24, 860, 600), "");
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+  Click(512, 619);
+  EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
 // What the user folder's high-score store holds, read with the demo tree's
 // key.
 THiscoreState StoredHiscores(const fs::path& userFolder) {
@@ -509,12 +614,31 @@ THiscoreState StoredHiscores(const fs::path& userFolder) {
   return state;
 }
 
+// The guid of the score the online test's player made before.
+constexpr char kEarlierScoreGuid[] = "0123456789abcdef0123456789abcdef";
+
 // The game with online high scores: a fake high-score service on the
 // loopback server, named by "hiscoreserver.txt" in a working folder of the
 // test's own ("-wd=", with a link to the program's assets), and
-// "hiscorelocal" off on the command line.
+// "hiscorelocal" off on the command line. The user folder holds a score
+// Ann made on this computer, not sent yet: the high-score store as the game
+// writes it, with the demo tree's key.
 class OnlineEndToEndTest : public EndToEndTest {
  protected:
+  void PrepareUserFolder() override {
+    THiscoreState state;
+    THiscoreRow row;
+    row.score = 1250;
+    row.name = "Ann";
+    row.guid = kEarlierScoreGuid;
+    InsertScore(state, "trellis-sapling_gamemode1", row, true);
+    TEncryption cipher("qwmrtzvkLPNB");
+    const std::vector<uint8_t> bytes = EncodeStore(BuildStoreText(state), cipher);
+    fs::create_directories(mUserFolder);
+    std::ofstream(mUserFolder / "hiscore.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
   void SetUp() override {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
     mService.AddDemoTables();
@@ -556,13 +680,7 @@ TEST_F(OnlineEndToEndTest, AScoreGoesToTheServiceWithAnAccountAndStaysSubmitted)
   Click(512, 359);
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
 
-  // Play logs the demo's score; the map's Escape comes back to the menu.
-  Click(512, 219);
-  EXPECT_EQ(PlayThroughTheCinematic(), 5);
-  PressKey(XK_Escape);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
-
-  // The high scores open on this computer's table, with the score to send.
+  // The high scores open on this computer's table, with Ann's score to send.
   Click(512, 369);
   ASSERT_TRUE(LocalTitleShows() && WaitFor(30, [&] { return SubmitShows(); }))
       << "no high scores, or nothing to submit";
@@ -601,8 +719,9 @@ TEST_F(OnlineEndToEndTest, AScoreGoesToTheServiceWithAnAccountAndStaysSubmitted)
   const std::vector<THiscoreRow>& rows = stored.tables["trellis-sapling_gamemode1"].rows;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows[0].submitted);
+  EXPECT_STREQ(rows[0].guid.CStr(), kEarlierScoreGuid);
   EXPECT_EQ(submissions[0].guid, rows[0].guid.CStr());
-  EXPECT_EQ(submissions[0].score, rows[0].score);
+  EXPECT_EQ(submissions[0].score, 1250);
   EXPECT_STREQ(stored.users["Ann"].account.CStr(), "annonline");
 
   // Started again: nothing is left to send, and the service's row carries

@@ -19,6 +19,8 @@
 #include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/quill_sound.h"
+#include "game/world/game_window.h"
+#include "game/world/inventory_model.h"
 #include "platform/game_state/game_state.h"
 #include "tests/core/sound/sound_test_support.h"
 #include "tests/game/app/game_run.h"
@@ -225,16 +227,20 @@ TEST_F(CinematicTest, StoryTimeAndScriptFunctionsEndWithTheWindow) {
   Run("NextFrame(); PrevFrame()");
 }
 
-// The room's HUD under the cinematic: a plain window with the room's
-// buttons stands in for the room window.
+// The room's HUD under the cinematic: the room window (with no set-up
+// script) and its buttons; the cinematic finds it through the room manager.
 TEST_F(CinematicTest, TheRoomsButtonsComeBackAsTheProgressAndTheHintChargeSay) {
-  TWindow* room = Build<TWindow>(
-      "Window{ name = 'room', w = 640, h = 480, "
+  TInventoryModel::CreateInstance();
+  TMapTimer::CreateInstance();
+  script_->RegisterWindowType("GameWindow", &TGameWindow::Create);
+  TWindow* room = Build<TGameWindow>(
+      "GameWindow{ name = 'room', w = 640, h = 480, "
       "  QuillButton{ name = 'btn_menu', w = 10, h = 10 }, QuillButton{ name = 'btn_map', w = 10, h = 10 }, "
       "  QuillButton{ name = 'metamap_btn', w = 10, h = 10 }, QuillButton{ name = 'btn_hint', w = 10, h = 10 }, "
       "  HintTimer{ name = 'hint_timer', w = 10, h = 10 } }",
       "room");
   ASSERT_NE(room, nullptr);
+  ASSERT_EQ(TRoomManager::GetInstance()->GetGameWindow(), room);
   // The cinematics open in dialogs above the room's.
   dialog_ = nullptr;
   auto enabled = [room](const char* name) { return (room->FindWindow(name)->GetFlags() & kWindowEnabled) != 0; };
@@ -261,8 +267,7 @@ TEST_F(CinematicTest, TheRoomsButtonsComeBackAsTheProgressAndTheHintChargeSay) {
     setEnabled("btn_hint", row.hintBefore);
     TCinematic* cinematic = Open();
     ASSERT_NE(cinematic, nullptr);
-    EXPECT_EQ(cinematic->GetRoomWindow(), nullptr) << "no room window is open";
-    cinematic->SetRoomWindow(room);
+    EXPECT_EQ(cinematic->GetRoomWindow(), room);
     cinematic->SetHudEnabled(false);
     for (const char* name : {"btn_menu", "btn_map", "metamap_btn", "btn_hint", "hint_timer"}) {
       EXPECT_FALSE(enabled(name)) << name;
@@ -275,6 +280,9 @@ TEST_F(CinematicTest, TheRoomsButtonsComeBackAsTheProgressAndTheHintChargeSay) {
     EXPECT_EQ(enabled("btn_hint"), row.hintFull) << row.hintFull;
     EXPECT_FALSE(hint->IsPaused());
   }
+  Close();
+  TMapTimer::DestroyInstance();
+  TInventoryModel::DestroyInstance();
 }
 
 std::string StringRow(const char* label, const char* text) {

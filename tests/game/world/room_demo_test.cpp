@@ -47,6 +47,16 @@ bool RoomReady(const char* name, bool pictures = true) {
   return true;
 }
 
+// Another test's window on the same display may take the focus, and a room
+// that loses it opens the pause screen: it is closed again, and the step
+// skipped (true) while it goes.
+bool ResumedFromPause() {
+  TModalWindow* top = GetWindowManager()->GetTopModal();
+  if (top == nullptr || top->GetName() != TString("pausemenu")) return false;
+  RunLua("PauseWindowAnimation(false) DoPopModal('pausemenu')");
+  return true;
+}
+
 void CopyRooms(const TGameRun& game) { CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor"}); }
 
 // Every window under the screen and the overlays.
@@ -70,6 +80,7 @@ TEST(RoomDemoTest, TheHallAsDrawn) {
   std::vector<std::string> differs;
   game.Run([&](int) {
     clock.Advance(16);
+    if (ResumedFromPause()) return true;
     switch (stage) {
       case 0:
         RunLua("ReadFile('scripts/rooms.lua') gRoomName = 'hall' PushModal('room') ReadFile('scripts/room.lua')");
@@ -133,10 +144,14 @@ TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
   game.Run([&](int) {
     // Long steps: the rooms' delays pass in a step.
     clock.Advance(1000);
+    if (ResumedFromPause()) return true;
     const char* here = inHall ? "hall" : "study";
     if (trips == 0) {
       if (!RoomReady(here, false)) return true;
+      // The way out takes its size from its picture: a click before the
+      // picture has loaded misses, and the next step clicks again.
       ClickAt(inHall ? 870 : 70, inHall ? 370 : 620);
+      if (Room()->GetPendingRoom().IsEmpty()) return true;
     } else {
       // A new room window of the room, not yet leaving.
       TGameWindow* room = Room();

@@ -1,0 +1,1 @@
+../../quads/love/frame_timer.lua

@@ -1,0 +1,278 @@
+// The room window and the game world's script functions under arbitrary
+// calls: bytes become calls of the room's and the rooms' singletons'
+// functions with zero to six arguments of any type (nil, booleans, INT_MIN
+// and other edge numbers, NaN, strings with quotes and control bytes,
+// tables, functions), mixed with frames, pointer and key events (the cheat
+// keys among them, in cheat mode), room switches and the room window's
+// destruction, on a 1024 x 768 screen. The rooms' set-up scripts are the
+// demo's, served from memory; their pictures are missing (logged once).
+//
+// Each input is steps of four bytes: kind, then three operands.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <lua.hpp>
+
+#include "core/asset/asset_manager.h"
+#include "core/base/encryption.h"
+#include "core/file/asset_map.h"
+#include "core/settings/global_settings.h"
+#include "core/window/modal_window.h"
+#include "core/window/null_window_host.h"
+#include "core/window/screen.h"
+#include "core/window/window_manager.h"
+#include "core/window/window_script.h"
+#include "fuzz/window_fuzz.h"
+#include "game/app/game_app.h"
+#include "game/app/window_script_globals.h"
+#include "game/hud/dialog_window.h"
+#include "game/hud/message_dialog_script.h"
+#include "game/hud/quill_button.h"
+#include "game/hud/scaling_button.h"
+#include "game/windows/hint_timer.h"
+#include "game/world/cheat_keys.h"
+#include "game/world/game_progress.h"
+#include "game/world/game_window.h"
+#include "game/world/inventory_model.h"
+#include "game/world/nav_zone.h"
+#include "game/world/room_manager.h"
+#include "platform/game_state/game_state.h"
+#include "platform/platform_data.h"
+
+using namespace TL50;
+
+namespace {
+
+const char* const kFunctions[] = {
+    // The room window's.
+    "SetSpriteBlendMode", "AddStaticImage", "AddAbilityGetImage", "AddGetImage", "AddGetImageHitTest",
+    "AddPuzzleGetImage", "AddAssemblyBaseImage", "AddAssemblyPieceImage", "AddDragableImage", "AddAnim",
+    "SetQuillButtonEnabled", "AddFX", "NextInteractiveObjectState", "SetInteractiveObjectState",
+    "SetIntObjStateLookMsg", "SetIntObjStateSuccessMsg", "SetIntObjStateFailMsg", "AddStateToAssemblyObject",
+    "SetDragableObjectPosition", "ResetDragableObjectPosition", "SetDragableObjectVisible", "ShowScalingButton",
+    "SetDrabableImageMouseRegister", "StopUsingInventoryItem", "OnMapClick", "ShowCutscene", "ShowTutorial",
+    "ShowTutorialDelayed", "DisableAllObjects", "EnableGameWindow", "EnableWindow", "SetImageVisible",
+    "SetItemFound", "AttachTextToImage", "SetGlobalMessage", "PlayScriptSound", "KillScriptSound", "StartAnimation",
+    "StopAnimation", "PauseWindowAnimation", "FadeInNavArrows", "GetAssemblyBaseName", "GetAssemblyPieceName",
+    "ShowMetaButton", "EnableMapButton", "ShowAbilitiesPanel", "ShowMapButton", "AddSky", "NavigateToRoom",
+    "PlayAnimPath", "StopAnimPath", "PlayAnimPathFX", "GetAnimPathRotation", "GetAnimPathPosX", "GetAnimPathPosY",
+    "ShowAnimPath", "ShowAnimPathFX", "ShowStaticParticle", "AddCustomGetSound", "PurgeHintCircle",
+    "ShowInventoryWindow", "DEBUG_WRITE", "GetLastDroppedItemGlobal", "SetLastMapLocation", "SetAnimPathRoot",
+    "PlaySound", "ShowMessageDialog", "HideMessageDialog",
+    // The singletons'.
+    "JumpToNode", "EnableHint", "ConfigureGameMap", "UpdateGameMap", "UnlockZone", "CollectRewardItem", "ShowReward",
+    "GetPrefStr", "SetPrefStr", "GetPrefInt", "SetPrefInt", "GetPrefBool", "SetPrefBool", "LoadGameMap",
+    "LoadInventory", "SetCurrentRoom", "GetCurrentRoomName", "AddNodeText", "SetMapObjective",
+    "SetNodeGameplayComplete", "SetNodeObjectiveComplete", "AddGameplayObjective"};
+constexpr size_t kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
+
+const char* const kStrings[] = {"", "hall", "study", "vase", "book", "candle", "portrait", "sunbeam", "multiply",
+                                "lighten", "darken", "Multiply", "\"'\\", "a\nb\tc\x01\x7f", "%s%d%n",
+                                "locations/hall/static/", "anim/candle/candle.xml", "hud_dialogwindow", "btn_hint",
+                                "door_study", "LastNonHogRoom", "gNumRewardsGiven", "NumInventoryItems", "\xff\xfe",
+                                "\xe2\x82\xac", "..", "/"};
+constexpr size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
+
+const char* const kRooms[] = {"hall", "study", "attic", ""};
+
+const char kHallSetup[] =
+    "AddStaticImage('sunbeam', 60, 20, 5) SetSpriteBlendMode('sunbeam', 'lighten')\n"
+    "AddStaticImage('clock', 40, 270, 2) AddStaticImage('portrait', 330, 90, 2)\n"
+    "AddStaticImage('rug', 290, 560, 1) SetSpriteBlendMode('rug', 'multiply')\n"
+    "AddStaticImage('table', 440, 400, 4) AddAnim('candle', 'anim/candle/candle.xml', 528, 292, 7, true)\n"
+    "AddGetImage('vase', 620, 310, 6)\n";
+const char kStudySetup[] =
+    "AddStaticImage('lamp_glow', 640, 240, 1) SetSpriteBlendMode('lamp_glow', 'lighten')\n"
+    "AddStaticImage('desk', 560, 440, 2) AddGetImage('book', 150, 400, 3) AddGetImage('cup', 600, 380, 3)\n"
+    "AddGetImageHitTest('pen', 760, 420, 3) AddGetImage('coin', 840, 620, 3)\n";
+// The rooms' callbacks record; SwitchToRoom names the next room.
+const char kRoomScript[] =
+    "gMessageQueue = {} gCommandQueue = {}\n"
+    "function SwitchToRoom(room) gNextRoom = room end\n"
+    "function RunQueued() local q = gCommandQueue gCommandQueue = {} gMessageQueue = {}\n"
+    "  for _, c in ipairs(q) do pcall(c) end end\n";
+
+class TQuietHost : public IGameStateHost {
+ public:
+  lua_State* GetGameStateScript() override { return nullptr; }
+  float GetMasterVolume() override { return 1.0f; }
+  void SetMasterVolume(float) override {}
+};
+
+uint32_t ReadClock() { return gFuzzNow; }
+
+// Pushes one argument of the kind the byte picks.
+void PushArgument(lua_State* L, uint8_t kind, uint8_t value) {
+  switch (kind % 12) {
+    case 0: lua_pushnil(L); break;
+    case 1: lua_pushboolean(L, value & 1); break;
+    case 2: lua_pushnumber(L, double(int8_t(value)) * 8); break;
+    case 3: lua_pushnumber(L, double(std::numeric_limits<int32_t>::min())); break;
+    case 4: lua_pushnumber(L, double(std::numeric_limits<int32_t>::max()) + double(value)); break;
+    case 5: lua_pushnumber(L, std::numeric_limits<double>::quiet_NaN()); break;
+    case 6: lua_pushnumber(L, value & 1 ? std::numeric_limits<double>::infinity() : -1e300); break;
+    case 7: lua_pushnumber(L, double(value) * 4.5); break;
+    case 8: lua_newtable(L); break;
+    case 9: lua_getglobal(L, "RunQueued"); break;
+    default: lua_pushstring(L, kStrings[value % kStringCount]); break;
+  }
+}
+
+// The room's dialog, opened over the screen: the room window with a way
+// out, the HUD's message dialog and a hint button.
+void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint8_t flags) {
+  auto* dialog = new TModalWindow();
+  dialog->SetName("room");
+  dialog->SetSize(1024, 768);
+  manager.PushModal(dialog);
+  const std::string name = kRooms[room % 4];
+  std::string table = "MakeDialog{ GameWindow{ name = '" + name + "', x = 0, y = 0, w = 1024, h = 768";
+  if (flags & 1) table += ", hog = true";
+  if (flags & 2) table += ", ignoreonmap = true";
+  if (flags & 4) table += ", onfirstentrance = function() AddGameplayObjective('" + name + "', 'OBJ') end";
+  if (flags & 8) table += ", onentrance = function() FadeInNavArrows(10, 20, 30) end";
+  table += ", NavZone{ name = 'door', x = 830, y = 330, w = 80, h = 80, target = '" +
+           std::string(kRooms[(room + 1) % 4]) + "' }";
+  table += ", QuillButton{ name = 'btn_hint', x = 744, y = 702, w = 120, h = 40 }";
+  table += ", DialogWindow{ name = 'hud_dialogwindow', x = 100, y = 560, w = 800, h = 80 } } }";
+  script.DoLuaString(TString(table.c_str()));
+}
+
+// Pops and deletes the room's dialog, if it is open.
+void CloseRoom(TWindowManager& manager) {
+  if (manager.GetTopModal() != manager.GetScreen()) manager.PopModal();
+  manager.DestroyPendingWindows();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartWindowFuzzing(1024, 768);
+  static const TString cheatCode = [] {
+    RegisterMemoryFile("locations/hall/static/setup.lua", kHallSetup, sizeof(kHallSetup) - 1);
+    RegisterMemoryFile("locations/study/static/setup.lua", kStudySetup, sizeof(kStudySetup) - 1);
+    TPlatformData::SetClock(&ReadClock);
+    return TEncryption("a-fuzz-key").EncryptString("ABCDEFGHIJKLMNOP");
+  }();
+
+  TQuietHost stateHost;
+  SetGameStateHost(&stateHost);
+  TNullWindowHost host;
+  {
+    TAssetManager assets;
+    TWindowManager manager(&host);
+    manager.SetRootModal(new TScreen());
+    TWindowScript script;
+    manager.SetWindowScript(&script);
+    TWindowScriptGlobals::CreateInstance();
+    // The preferences in memory: no key while the application starts, then
+    // the settings of cheat mode.
+    SetGlobalSetting("encryptionkey", "");
+    TGameApp::CreateInstance();
+    SetGlobalSetting("encryptionkey", "a-fuzz-key");
+    SetGlobalSetting("computerid", "ABCDEFGHIJKLMNOP");
+    SetGlobalSetting("cheatcode", cheatCode);
+    TGameProgress::CreateInstance();
+    TRoomManager::CreateInstance();
+    TInventoryModel::CreateInstance();
+    THintTimer::CreateInstance();
+    TMapTimer::CreateInstance();
+    TCheatKeys::CreateInstance();
+    script.RegisterWindowType("GameWindow", &TGameWindow::Create);
+    script.RegisterWindowType("NavZone", &TNavZone::Create);
+    script.RegisterWindowType("QuillButton", &TQuillButton::Create);
+    script.RegisterWindowType("DialogWindow", &TDialogWindow::Create);
+    script.RegisterWindowType("ScalingButton", &TScalingButton::Create);
+    lua_State* L = script.GetLuaState();
+    RegisterMessageDialogFunctions(L);
+    script.DoLuaString(TString(kRoomScript));
+
+    for (size_t at = 0; at + 4 <= size; at += 4) {
+      const uint8_t a = data[at + 1], b = data[at + 2], c = data[at + 3];
+      switch (data[at] % 8) {
+        case 0:
+        case 1: {
+          // A call: the function, the argument count, then one argument
+          // kind and value per argument from the bytes that follow.
+          const int count = b % 7;
+          if (at + 4 + size_t(count) * 2 > size) break;
+          lua_getglobal(L, kFunctions[a % kFunctionCount]);
+          for (int i = 0; i < count; ++i) PushArgument(L, data[at + 4 + i * 2], data[at + 5 + i * 2]);
+          lua_pcall(L, count, 0, 0);
+          lua_settop(L, 0);
+          at += size_t(count) * 2;
+          break;
+        }
+        case 2:
+          gFuzzNow += uint32_t(a) * 16;
+          manager.Update(0.016f);
+          manager.DrawWindows();
+          script.DoLuaString("RunQueued()");
+          break;
+        case 3: {
+          TInputEvent event;
+          const int32_t kinds[] = {kInputLeftDown, kInputLeftUp, kInputMove, kInputHover, kInputLeave,
+                                   kInputOtherButton};
+          event.kind = kinds[c % 6];
+          event.point = TPoint(int32_t(a) * 4 + (c & 3), int32_t(b) * 3 + (c >> 6));
+          event.code = c >> 4;
+          manager.HandleInput(event);
+          break;
+        }
+        case 4: {
+          TInputEvent event;
+          const char cheats[] = "hH5csur\t";
+          event.kind = a & 1 ? kInputChar : kInputKeyDown;
+          event.code = b & 1 ? int32_t(uint8_t(cheats[c % 8])) : int32_t(c);
+          event.modifiers = a >> 5;
+          manager.HandleInput(event);
+          break;
+        }
+        case 5:
+          // A room switch: the room's dialog closed and the next one open.
+          CloseRoom(manager);
+          OpenRoom(script, manager, a, b);
+          break;
+        case 6:
+          // The room window destroyed under its dialog, or the dialog closed.
+          if (a & 1) {
+            if (TWindow* room = manager.GetTopModal()->FindWindow("hall", -1)) manager.SafeDestroyWindow(room);
+            if (TWindow* room = manager.GetTopModal()->FindWindow("study", -1)) manager.SafeDestroyWindow(room);
+          } else {
+            CloseRoom(manager);
+          }
+          break;
+        default: {
+          // Where SwitchToRoom pointed, as the demo's rooms walk.
+          script.DoLuaString("gRoomLeft = gNextRoom gNextRoom = nil");
+          const TString next = script.GetGlobalString("gRoomLeft");
+          if (next.IsNotEmpty()) {
+            CloseRoom(manager);
+            OpenRoom(script, manager, next == TString("hall") ? 0 : (next == TString("study") ? 1 : 2), a);
+          }
+          break;
+        }
+      }
+    }
+    host.GetTaskList()->RemoveTask(&script);
+    manager.CloseAll();
+    manager.DestroyPendingWindows();
+    TCheatKeys::DestroyInstance();
+    TMapTimer::DestroyInstance();
+    THintTimer::DestroyInstance();
+    TInventoryModel::DestroyInstance();
+    TRoomManager::DestroyInstance();
+    TGameProgress::DestroyInstance();
+    TGameApp::DestroyInstance();
+    TWindowScriptGlobals::DestroyInstance();
+    SetGlobalSetting("cheatcode", "");
+    manager.SetWindowScript(nullptr);
+  }
+  DestroyGameState();
+  SetGameStateHost(nullptr);
+  return 0;
+}
