@@ -306,6 +306,20 @@ class EndToEndTest : public ::testing::Test {
     return differs;
   }
 
+  // Waits until two captures of the rectangle in a row are alike (the
+  // pointer moved, the pictures loaded), at most five seconds; the last
+  // capture.
+  TGoldenPicture WaitForStillPicture(int x, int y, int width, int height) {
+    TGoldenPicture last;
+    WaitFor(5, [&] {
+      TGoldenPicture now = Capture(x, y, width, height);
+      const bool still = now.pixels == last.pixels;
+      last = std::move(now);
+      return still;
+    });
+    return last;
+  }
+
   // Waits until the pixel has the colour.
   bool WaitForPixel(int x, int y, unsigned long colour, double seconds = 60) {
     return WaitFor(seconds, [&] { return PixelAt(x, y) == colour; });
@@ -556,13 +570,7 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   // for three seconds the way back takes no click. The first counts once
   // its mark shows (the room takes clicks once it has faded in).
   MovePointer(300, 40);
-  TGoldenPicture wall;
-  WaitFor(5, [&] {
-    const TGoldenPicture now = Capture(280, 20, 40, 40);
-    const bool still = now.pixels == wall.pixels;
-    wall = now;
-    return still;
-  });
+  const TGoldenPicture wall = WaitForStillPicture(280, 20, 40, 40);
   ASSERT_TRUE(ClickUntil(300, 40, [&] { return Capture(280, 20, 40, 40).pixels != wall.pixels; }))
       << "no misclick mark";
   for (int x = 340; x <= 460; x += 40) Click(x, 40);
@@ -588,7 +596,10 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   // padlock) and the hall selected, its objective done.
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
   ASSERT_TRUE(playToTheMap()) << "no map after the restart";
-  MovePointer(600, 740);
+  // The pointer rests below the map, clear of its buttons (over one, a
+  // button's tool tip would show in the picture).
+  MovePointer(300, 740);
+  WaitForStillPicture(100, 24, 860, 600);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_visited.png", 100, 24, 860, 600), "");
   PressKey(XK_Escape);
   ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
