@@ -62,8 +62,11 @@ fi
 tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills|SimpleHttpTest\.)}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
+  # A unity build as the clang tree is: on two cores the tree's build is most
+  # of the step.
   CC=clang CXX=clang++ TRELLIS_BUILD_TARGETS="platform_tests online_tests" \
-    ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF
+    ./scripts/build.sh build-tsan -DTRELLIS_SANITIZE=thread -DTRELLIS_BENCH=OFF \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" run_tests build-tsan -R "$tsan_tests"
 fi
 

@@ -42,10 +42,12 @@ local function Delete()
   SetPlayerChoices()
 end
 
--- A radio button for player i, its caption the "label" the script sets.
+-- A radio button for player i, its caption the "label" the script sets;
+-- the chosen player's button (on) has a gold face with a pointer.
+local playerFace = { kGameFace[1], "ui/widgets/player_current", kGameFace[3], "ui/widgets/player_current_rollover" }
 local function PlayerButton(i)
   return Button{ name = "button" .. i, x = 232 + 320 * (i % 2), y = 180 + 60 * math.floor(i / 2), type = kRadio,
-                 beginGroup = (i == 0), graphics = kGameFace, sound = "audio/sfx/click",
+                 beginGroup = (i == 0), graphics = playerFace, sound = "audio/sfx/click",
                  Text{ name = "label", x = 0, y = 0, w = 120, h = 40, font = kGameFont, flags = kPushButtonAlignment,
                        label = "#" } }
 end

@@ -17,6 +17,21 @@ function GameButton(t)
   return Button(button)
 end
 
+-- A check box: a 160 x 40 toggle button showing a box at its left end, a
+-- check mark in it while on, and the string table's text of label right of
+-- the box; the other keys of t go to the button.
+kCheckFace = { folder .. "check_off", folder .. "check_on", folder .. "check_off_rollover",
+               folder .. "check_on_rollover" }
+function CheckBox(t)
+  local box = { type = kToggle, graphics = kCheckFace, sound = "audio/sfx/click",
+                Text{ name = "caption", x = 40, y = 0, w = 116, h = 40, font = kGameFont, flags = kVAlignCenter,
+                      label = t.label } }
+  for key, value in pairs(t) do
+    if key ~= "label" then box[key] = value end
+  end
+  return Button(box)
+end
+
 -- The buttons that switch the display and the sound, by their names on the
 -- options and HUD demo screens.
 local settingToggles = {

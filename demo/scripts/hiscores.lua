@@ -3,7 +3,8 @@
 -- on; options=hiscorelocal=0 turns it off), the world's tables from the
 -- high-score server: its categories, ten rows at a time with scrolling, the
 -- player's own rank, and a submission dialog for the best score not yet
--- sent. Back (or Escape) closes the screen.
+-- sent. Back (or Escape) closes the screen. With no score on this computer
+-- yet, the local view says so.
 ReadFile("scripts/game_widgets.lua")
 
 local kTitleFont = { "fonts/lithos.mvec", 36, Color(255, 200, 90) }
@@ -38,6 +39,10 @@ local function Submit()
   end
 end
 
+-- Whether this computer's table is empty: known once the screen has filled
+-- it (below); no score is added while the screen is open.
+local noScores = false
+
 -- The buttons that fit the screen's state (the screen calls this while it
 -- is made, and after each change): the world's buttons only when online
 -- tables are allowed, the category buttons with a world table, Submit
@@ -50,6 +55,7 @@ function UpdateButtons()
   SetWindowVisible("view", online)
   SetWindowVisible("viewlocal", online)
   SetWindowVisible("submit", online and state ~= 1 and state ~= 2 and EligibleScoreAvailable())
+  SetWindowVisible("noscores", noScores and state == 0)
 end
 
 local function Note(name, y, label)
@@ -93,9 +99,13 @@ MakeDialog{
     Note("yourrank", 600, "#"),
     Note("yourrankglobalinfo", 600, "HISCORES_YOURRANK_INFO"),
     Note("congratulations", 628, "HISCORES_CONGRATULATIONS"),
+    Note("noscores", 330, "HISCORES_NONE"),
     Note("dnq", 628, "HISCORES_DNQ"),
   },
   GameButton{ name = "back", x = kCenter, y = 660, label = "HISCORES_BACK", close = true, default = true,
               cancel = true },
 }
+-- The screen fills the first row of the local table, when there is one, as
+-- it is made.
+noScores = GetLabel("score1") == ""
 UpdateButtons()

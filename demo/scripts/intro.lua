@@ -1,7 +1,8 @@
 -- The intro cinematic: two pages of painted cells that build up one click
 -- at a time, each with its caption and voice line, the story music under
 -- them and a page turn between the pages. "Previous" steps back; after the
--- last cell the dialog closes by itself. Open it with DoModal.
+-- last cell the dialog closes by itself. "Skip" (or Escape) closes it at
+-- once. Open it with DoModal.
 ReadFile("scripts/hud_widgets.lua")
 
 local folder = "cinematics/intro/"
@@ -35,4 +36,8 @@ MakeDialog{
     Sound{ name = "story_music_2", filename = "audio/music/story", tag = "intro_p02_c01", soundtype = "music",
            stopped = true, fadeintime = 800, fadeouttime = 800 },
   },
+  -- Over the cinematic, so that its click skips instead of moving a cell on.
+  Text{ name = "skip_text", x = 654, y = 690, w = 200, h = 40, font = { "fonts/century", 20, Color(245, 230, 195) },
+        flags = kHAlignRight + kVAlignCenter, label = "CINEMATIC_SKIP" },
+  HudQuillButton{ name = "skip", x = 864, y = 690, close = true, cancel = true },
 }

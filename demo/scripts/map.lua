@@ -3,7 +3,7 @@
 -- a time, each with its check box; a padlock covers a room not visited yet.
 -- Enter closes it with the selected room's name, when the room is the
 -- chapter's first or one the player has visited or can reach; Back (or
--- Escape) closes it with "back". Open it with DoModal; the player's progress
+-- Escape) closes it with "back"; Story shows the intro cinematic again. Open it with DoModal; the player's progress
 -- says which rooms were visited and which objectives are done.
 --
 -- The selected room always stands in the second slot: its frame is the gold
@@ -85,6 +85,8 @@ end
 MakeDialog{
   name = "chaptermap",
   GameMap(map),
+  GameButton{ name = "story", x = 540, y = 690, label = "MAP_STORY",
+              command = function() DoModal("scripts/intro.lua") end },
   GameButton{ name = "enter", x = 700, y = 690, label = "MAP_ENTER", command = Enter },
   GameButton{ name = "back", x = 860, y = 690, label = "MAP_BACK", close = true, cancel = true },
 }

@@ -1,4 +1,4 @@
--- The options: full screen, the drawn cursor, mute, and the effects, music
+-- The options: check boxes for full screen, the drawn cursor and mute, and the effects, music
 -- and voice volumes. The sliders change the volumes at once; "OK" stores
 -- them for the player, "Cancel" (or Escape) leaves the stored ones as they
 -- were (the sound keeps the slider's level until the game starts again).
@@ -23,9 +23,9 @@ MakeDialog{
   Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/widgets/backdrop", scale = 16 },
   OptionsWindow{ name = "options", x = 0, y = 0, w = 1024, h = 768,
     Text{ name = "title", x = kCenter, y = 120, w = 600, h = 60, font = kGameFont, label = "OPTIONS_TITLE" },
-    GameButton{ name = "fullscreen", x = 200, y = 220, type = kToggle, label = "OPTIONS_FULLSCREEN" },
-    GameButton{ name = "setcursor", x = 452, y = 220, type = kToggle, label = "OPTIONS_CURSOR" },
-    GameButton{ name = "mutebox", x = 704, y = 220, type = kToggle, label = "OPTIONS_MUTE" },
+    CheckBox{ name = "fullscreen", x = 200, y = 220, label = "OPTIONS_FULLSCREEN" },
+    CheckBox{ name = "setcursor", x = 432, y = 220, label = "OPTIONS_CURSOR" },
+    CheckBox{ name = "mutebox", x = 664, y = 220, label = "OPTIONS_MUTE" },
     Label("sfxlabel", 320, "OPTIONS_EFFECTS"),
     VolumeSlider{ name = "sfxlevelslider", y = 322 },
     Label("musiclabel", 380, "OPTIONS_MUSIC"),

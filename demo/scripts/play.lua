@@ -1,5 +1,6 @@
--- Play: the loading screen, the intro cinematic and the chapter map; the
--- room chosen on the map opens, and the player walks from room to room until
+-- Play: the loading screen, the intro cinematic (only the first time a
+-- player plays: the map's Story button shows it again) and the chapter map;
+-- the room chosen on the map opens, and the player walks from room to room until
 -- the pause screen's main menu. Run it with ReadFile from a screen's script;
 -- it returns when the rooms (or the map, with Back) close.
 ReadFile("scripts/chapter1.lua")
@@ -12,7 +13,11 @@ LoadInventory()
 -- The hint charges in about seven seconds (two units per 16 ms step).
 InitHintTimer(9, 900)
 DoModal("scripts/loading.lua")
-DoModal("scripts/intro.lua")
+if not GetPrefBool("introSeen") then
+  DoModal("scripts/intro.lua")
+  -- Remembered for a player only (before the first one there is none).
+  if GetNumUsers() > 0 then SetPrefBool("introSeen", true) end
+end
 local room = DoModal("scripts/map.lua")
 if kRooms[room] ~= nil then PlayRooms(room) end
 ReportPlayEnd(0, GetPrefStr("LastNonHogRoom"))

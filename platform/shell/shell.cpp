@@ -42,6 +42,23 @@ bool IsRefusedVideoDriver(const char* current, const char* requested) {
   return false;
 }
 
+std::string NoDisplayMessage(const char* display, const char* waylandDisplay,
+                             const char* driver) {
+  const auto named = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+  std::string message;
+  if (named(display)) {
+    message = std::string("Cannot open display ") + display;
+  } else if (named(waylandDisplay)) {
+    message = std::string("Cannot open Wayland display ") + waylandDisplay;
+  } else {
+    message = "No display to open a window on (DISPLAY is not set)";
+  }
+  message += "; SDL_VIDEODRIVER=";
+  message += driver != nullptr ? driver : "offscreen";
+  message += " runs without one.";
+  return message;
+}
+
 TShell& TShell::GetInstance() {
   static TShell shell;
   return shell;
@@ -108,10 +125,8 @@ bool TShell::StartVideo() {
       continue;
     }
     WriteLogLine(TString::Format("TShell::Init: no display (SDL chose the %s video driver)", driver));
-    std::fprintf(stderr,
-                 "No display to open a window on (is DISPLAY set?); SDL_VIDEODRIVER=%s "
-                 "runs without one.\n",
-                 driver);
+    const std::string message = NoDisplayMessage(display, SDL_getenv("WAYLAND_DISPLAY"), driver);
+    std::fprintf(stderr, "%s\n", message.c_str());
     return false;
   }
 }

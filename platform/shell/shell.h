@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,11 @@ constexpr uint32_t kIdleWaitMs = 250;
 // separated by commas) did not ask for it. Such a driver is what SDL falls
 // back to without a display.
 bool IsRefusedVideoDriver(const char* current, const char* requested);
+
+// The line the program ends with when no display opened: the display it tried
+// (DISPLAY, else WAYLAND_DISPLAY; either may be null), or that none is named,
+// and the driver (SDL's choice) that runs without one.
+std::string NoDisplayMessage(const char* display, const char* waylandDisplay, const char* driver);
 
 // What the right Alt key is: AltGr when the keyboard layout makes it a
 // level-3 shift (as most non-US layouts do), else Alt; or fixed either way.

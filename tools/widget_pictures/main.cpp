@@ -10,7 +10,13 @@
 //   rail_top, rail_mid, rail_bot: a slider rail 10 pixels wide (caps 8 long,
 //     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs;
 //   backdrop: a 64 x 48 opaque dark gradient that a screen over another
-//     scales to the display, so the one below does not show through.
+//     scales to the display, so the one below does not show through;
+//   check_off, check_on, check_off_rollover, check_on_rollover: the four
+//     layers of a 160 x 40 check box (a toggle button): the button face with
+//     a box at its left end, a check mark in it when on;
+//   player_current, player_current_rollover: the "on" faces of a 120 x 40
+//     radio button that marks the current player: gold, with a broad rim
+//     and a pointer at its left end.
 // With a second folder, the game's cursors there: "cursor" (an arrow, its
 // tip the hot spot at the top left) and "grab" (a closed hand), each with a
 // "_hardware" twin for the system cursor.
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "tools/widget_pictures/colour.h"
+#include "tools/widget_pictures/paint.h"
 #include "tools/widget_pictures/picture.h"
 
 namespace {
@@ -48,6 +55,67 @@ TPicture Button(int width, int height, const int top[3], const int bottom[3], co
       int c[3];
       for (int k = 0; k < 3; ++k) c[k] = onRim ? rim[k] : int(std::lround(top[k] + (bottom[k] - top[k]) * t));
       picture.Set(x, y, Argb(cover, c[0], c[1], c[2]));
+    }
+  }
+  return picture;
+}
+
+// The colour laid over the pixel with the coverage; the pixel keeps its
+// alpha (the marks lie on the face).
+void Blend(TPicture& picture, int x, int y, double cover, const int colour[3]) {
+  if (cover <= 0.0) return;
+  uint32_t& pixel = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+  const TRgb under = ColourOf(pixel);
+  const TRgb over{double(colour[0]), double(colour[1]), double(colour[2])};
+  pixel = Argb(AlphaOf(pixel), Mix(under, over, cover));
+}
+
+// The distance of the point from the segment (ax, ay) - (bx, by).
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::min(std::max(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0), 1.0);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// A check box face: the button face with a light box (a rim of the button's
+// rim colour) at its left end, holding a dark check mark when on.
+TPicture CheckBox(int width, int height, const int top[3], const int bottom[3], const int rim[3], bool on) {
+  TPicture picture = Button(width, height, top, bottom, rim);
+  const int paper[3] = {250, 242, 220};
+  const int mark[3] = {30, 90, 30};
+  const double left = 10.0, upper = (height - 22) / 2.0, size = 22.0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double outer = Box(px, py, left, upper, left + size, upper + size);
+      const double inner = Box(px, py, left + 2, upper + 2, left + size - 2, upper + size - 2);
+      Blend(picture, x, y, outer, rim);
+      Blend(picture, x, y, inner, paper);
+      if (!on) continue;
+      const double stroke = std::min(SegmentDistance(px, py, left + 5, upper + 11, left + 9.5, upper + 16),
+                                     SegmentDistance(px, py, left + 9.5, upper + 16, left + 17.5, upper + 5));
+      Blend(picture, x, y, Cover(stroke - 2.0), mark);
+    }
+  }
+  return picture;
+}
+
+// The current player's face: the button face in gold with a broad light
+// rim and a pointer (a small triangle) at its left end.
+TPicture CurrentPlayer(int width, int height, const int top[3], const int bottom[3]) {
+  const int rim[3] = {255, 240, 170};
+  TPicture picture = Button(width, height, top, bottom, rim);
+  const double radius = height / 4.0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      // The rim two pixels broader than the plain face's.
+      const double inside = RoundedCoverage(x - 4, y - 4, width - 8, height - 8, radius - 4.0);
+      Blend(picture, x, y, 1.0 - inside, rim);
+      // The pointer: a triangle 8 wide and 12 high pointing right, its
+      // base at x 8.
+      const double pointer = std::max(8.0 - px, std::fabs(py - height / 2.0) - (16.0 - px) * 0.75);
+      Blend(picture, x, y, Cover(pointer), rim);
     }
   }
   return picture;
@@ -183,6 +251,14 @@ int main(int argc, char** argv) {
   ok = Write(folder, "button_pressed", Button(120, 40, pressedTop, pressedBottom, rim)) && ok;
   ok = Write(folder, "button_rollover", Button(120, 40, overTop, overBottom, rim)) && ok;
   ok = Write(folder, "button_on_rollover", Button(120, 40, onOverTop, onOverBottom, rim)) && ok;
+  ok = Write(folder, "check_off", CheckBox(160, 40, normalTop, normalBottom, rim, false)) && ok;
+  ok = Write(folder, "check_on", CheckBox(160, 40, normalTop, normalBottom, rim, true)) && ok;
+  ok = Write(folder, "check_off_rollover", CheckBox(160, 40, overTop, overBottom, rim, false)) && ok;
+  ok = Write(folder, "check_on_rollover", CheckBox(160, 40, overTop, overBottom, rim, true)) && ok;
+  const int goldTop[3] = {215, 165, 50}, goldBottom[3] = {160, 110, 25};
+  const int goldOverTop[3] = {240, 195, 80}, goldOverBottom[3] = {185, 135, 40};
+  ok = Write(folder, "player_current", CurrentPlayer(120, 40, goldTop, goldBottom)) && ok;
+  ok = Write(folder, "player_current_rollover", CurrentPlayer(120, 40, goldOverTop, goldOverBottom)) && ok;
   // The round button sits on a dark square: only its mask makes the corners
   // holes for the pointer.
   ok = Write(folder, "round_normal", Disc(64, 30.0, discNormal, true, dark)) && ok;

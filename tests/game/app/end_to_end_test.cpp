@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/base/encryption.h"
+#include "core/file/asset_map.h"
 #include "core/file/folders.h"
 #include "core/online/hiscore_store.h"
 #include "core/prefs/prefs_db.h"
@@ -106,6 +107,7 @@ std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<
     }
   }
   SetDataFolders("", "", "");
+  ClearAssetMap();  // names resolved into this user folder
   ClearGlobalSettings();
   return stored;
 }
@@ -304,6 +306,20 @@ class EndToEndTest : public ::testing::Test {
       return differs.empty();
     });
     return differs;
+  }
+
+  // Waits until two captures of the rectangle in a row are alike (the
+  // pointer moved, the pictures loaded), at most five seconds; the last
+  // capture.
+  TGoldenPicture WaitForStillPicture(int x, int y, int width, int height) {
+    TGoldenPicture last;
+    WaitFor(5, [&] {
+      TGoldenPicture now = Capture(x, y, width, height);
+      const bool still = now.pixels == last.pixels;
+      last = std::move(now);
+      return still;
+    });
+    return last;
   }
 
   // Waits until the pixel has the colour.
@@ -562,6 +578,43 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
 }
 
+// The intro is shown once per player: Skip ends it on the first Play, the
+// second Play goes straight to the map, and the map's Story button shows it
+// again until Escape.
+TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
+  const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+
+  // The first Play: the intro's Skip (the quill at the bottom right).
+  Click(512, 219);
+  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "no cinematic";
+  Click(924, 710);
+  ASSERT_TRUE(WaitFor(60, map)) << "Skip did not close the intro";
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  // The second Play: the map without the intro (which would wait for the
+  // player); its Story button shows the intro again, Escape closes it.
+  Click(512, 219);
+  ASSERT_TRUE(WaitFor(60, map)) << "the second Play did not go straight to the map";
+  Click(600, 710);
+  ASSERT_TRUE(WaitForPixel(262, 160, kMoon)) << "Story did not show the intro";
+  ASSERT_TRUE(cinematic());
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitFor(60, map)) << "Escape did not close the intro";
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+
+  Click(512, 619);
+  EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"introSeen"}), "Ann;current=Ann;introSeen=1");
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("#####"), std::string::npos) << log;
+}
+
 // The rooms from the chapter map: the hall, its door to the study (opened
 // with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
@@ -591,13 +644,7 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   // for three seconds the way back takes no click. The first counts once
   // its mark shows (the room takes clicks once it has faded in).
   MovePointer(300, 40);
-  TGoldenPicture wall;
-  WaitFor(5, [&] {
-    const TGoldenPicture now = Capture(280, 20, 40, 40);
-    const bool still = now.pixels == wall.pixels;
-    wall = now;
-    return still;
-  });
+  const TGoldenPicture wall = WaitForStillPicture(280, 20, 40, 40);
   ASSERT_TRUE(ClickUntil(300, 40, [&] { return Capture(280, 20, 40, 40).pixels != wall.pixels; }))
       << "no misclick mark";
   for (int x = 340; x <= 460; x += 40) Click(x, 40);
@@ -623,7 +670,10 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   // padlock) and the hall selected, its objective done.
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
   ASSERT_TRUE(playToTheMap()) << "no map after the restart";
-  MovePointer(600, 740);
+  // The pointer rests below the map, clear of its buttons (over one, a
+  // button's tool tip would show in the picture).
+  MovePointer(300, 740);
+  WaitForStillPicture(100, 24, 860, 600);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_visited.png", 100, 24, 860, 600), "");
   PressKey(XK_Escape);
   ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";

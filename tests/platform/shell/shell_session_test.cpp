@@ -666,5 +666,17 @@ TEST(VideoDriverTest, DriversThatShowNothingOnlyWhenAskedFor) {
   }
 }
 
+TEST(VideoDriverTest, NoDisplayMessageNamesTheDisplayTried) {
+  EXPECT_EQ(NoDisplayMessage(":99", nullptr, "offscreen"),
+            "Cannot open display :99; SDL_VIDEODRIVER=offscreen runs without one.");
+  EXPECT_EQ(NoDisplayMessage(":99", "wayland-0", "offscreen"),
+            "Cannot open display :99; SDL_VIDEODRIVER=offscreen runs without one.");
+  EXPECT_EQ(NoDisplayMessage("", "wayland-0", "dummy"),
+            "Cannot open Wayland display wayland-0; SDL_VIDEODRIVER=dummy runs without one.");
+  EXPECT_EQ(NoDisplayMessage(nullptr, "", "offscreen"),
+            "No display to open a window on (DISPLAY is not set); SDL_VIDEODRIVER=offscreen "
+            "runs without one.");
+}
+
 }  // namespace
 }  // namespace TL50
