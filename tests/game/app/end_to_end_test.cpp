@@ -379,6 +379,9 @@ class EndToEndTest : public ::testing::Test {
   // From Play to the chapter map: the intro, when it shows (a player's
   // first Play), clicked through its five cells.
   void PlayToTheMap() {
+    const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+    ASSERT_TRUE(WaitFor(60, [&] { return map() || PixelAt(262, 160) == kMoon; })) << "neither the intro nor the map";
+    if (map()) return;
     const int clicks = PlayThroughTheCinematic();
     EXPECT_TRUE(clicks == 0 || clicks == 5) << clicks << " clicks through the intro";
   }
@@ -767,7 +770,8 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   Click(512, 219);
   PlayToTheMap();
   ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map after the restart";
-  MovePointer(600, 740);
+  MovePointer(300, 740);
+  WaitForStillPicture(100, 24, 860, 600);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_slice.png", 100, 24, 860, 600), "");
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall after the restart";
