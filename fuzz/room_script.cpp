@@ -8,40 +8,15 @@
 // demo's, served from memory; their pictures are missing (logged once).
 //
 // Each input is steps of four bytes: kind, then three operands.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <memory>
 #include <string>
 
 #include <lua.hpp>
 
-#include "core/asset/asset_manager.h"
-#include "core/base/encryption.h"
 #include "core/file/asset_map.h"
-#include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
-#include "core/window/null_window_host.h"
-#include "core/window/screen.h"
-#include "core/window/window_manager.h"
-#include "core/window/window_script.h"
-#include "fuzz/window_fuzz.h"
-#include "game/app/game_app.h"
-#include "game/app/window_script_globals.h"
-#include "game/hud/dialog_window.h"
-#include "game/hud/message_dialog_script.h"
-#include "game/hud/quill_button.h"
-#include "game/hud/scaling_button.h"
-#include "game/windows/hint_timer.h"
-#include "game/world/cheat_keys.h"
-#include "game/world/game_progress.h"
-#include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
-#include "game/world/nav_zone.h"
-#include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
-#include "platform/platform_data.h"
+#include "fuzz/room_fuzz.h"
 
 using namespace TL50;
 
@@ -89,39 +64,6 @@ const char kStudySetup[] =
     "AddStaticImage('lamp_glow', 640, 240, 1) SetSpriteBlendMode('lamp_glow', 'lighten')\n"
     "AddStaticImage('desk', 560, 440, 2) AddGetImage('book', 150, 400, 3) AddGetImage('cup', 600, 380, 3)\n"
     "AddGetImageHitTest('pen', 760, 420, 3) AddGetImage('coin', 840, 620, 3)\n";
-// The rooms' callbacks record; SwitchToRoom names the next room.
-const char kRoomScript[] =
-    "gMessageQueue = {} gCommandQueue = {}\n"
-    "function SwitchToRoom(room) gNextRoom = room end\n"
-    "function RunQueued() local q = gCommandQueue gCommandQueue = {} gMessageQueue = {}\n"
-    "  for _, c in ipairs(q) do pcall(c) end end\n";
-
-class TQuietHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
-uint32_t ReadClock() { return gFuzzNow; }
-
-// Pushes one argument of the kind the byte picks.
-void PushArgument(lua_State* L, uint8_t kind, uint8_t value) {
-  switch (kind % 12) {
-    case 0: lua_pushnil(L); break;
-    case 1: lua_pushboolean(L, value & 1); break;
-    case 2: lua_pushnumber(L, double(int8_t(value)) * 8); break;
-    case 3: lua_pushnumber(L, double(std::numeric_limits<int32_t>::min())); break;
-    case 4: lua_pushnumber(L, double(std::numeric_limits<int32_t>::max()) + double(value)); break;
-    case 5: lua_pushnumber(L, std::numeric_limits<double>::quiet_NaN()); break;
-    case 6: lua_pushnumber(L, value & 1 ? std::numeric_limits<double>::infinity() : -1e300); break;
-    case 7: lua_pushnumber(L, double(value) * 4.5); break;
-    case 8: lua_newtable(L); break;
-    case 9: lua_getglobal(L, "RunQueued"); break;
-    default: lua_pushstring(L, kStrings[value % kStringCount]); break;
-  }
-}
-
 // The room's dialog, opened over the screen: the room window with a way
 // out, the HUD's message dialog and a hint button.
 void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint8_t flags) {
@@ -142,54 +84,21 @@ void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint
   script.DoLuaString(TString(table.c_str()));
 }
 
-// Pops and deletes the room's dialog, if it is open.
-void CloseRoom(TWindowManager& manager) {
-  if (manager.GetTopModal() != manager.GetScreen()) manager.PopModal();
-  manager.DestroyPendingWindows();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StartWindowFuzzing(1024, 768);
-  static const TString cheatCode = [] {
+  static const bool files = [] {
     RegisterMemoryFile("locations/hall/static/setup.lua", kHallSetup, sizeof(kHallSetup) - 1);
     RegisterMemoryFile("locations/study/static/setup.lua", kStudySetup, sizeof(kStudySetup) - 1);
-    TPlatformData::SetClock(&ReadClock);
-    return TEncryption("a-fuzz-key").EncryptString("ABCDEFGHIJKLMNOP");
+    return true;
   }();
-
-  TQuietHost stateHost;
-  SetGameStateHost(&stateHost);
-  TNullWindowHost host;
+  (void)files;
   {
-    TAssetManager assets;
-    TWindowManager manager(&host);
-    manager.SetRootModal(new TScreen());
-    TWindowScript script;
-    manager.SetWindowScript(&script);
-    TWindowScriptGlobals::CreateInstance();
-    // The preferences in memory: no key while the application starts, then
-    // the settings of cheat mode.
-    SetGlobalSetting("encryptionkey", "");
-    TGameApp::CreateInstance();
-    SetGlobalSetting("encryptionkey", "a-fuzz-key");
-    SetGlobalSetting("computerid", "ABCDEFGHIJKLMNOP");
-    SetGlobalSetting("cheatcode", cheatCode);
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
-    TInventoryModel::CreateInstance();
-    THintTimer::CreateInstance();
-    TMapTimer::CreateInstance();
-    TCheatKeys::CreateInstance();
-    script.RegisterWindowType("GameWindow", &TGameWindow::Create);
-    script.RegisterWindowType("NavZone", &TNavZone::Create);
-    script.RegisterWindowType("QuillButton", &TQuillButton::Create);
-    script.RegisterWindowType("DialogWindow", &TDialogWindow::Create);
-    script.RegisterWindowType("ScalingButton", &TScalingButton::Create);
-    lua_State* L = script.GetLuaState();
-    RegisterMessageDialogFunctions(L);
-    script.DoLuaString(TString(kRoomScript));
+    TRoomFuzzWorld world;
+    TWindowManager& manager = world.Manager();
+    TWindowScript& script = world.Script();
+    lua_State* L = world.L();
+    script.DoLuaString(TString(kFuzzRoomScript));
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
       const uint8_t a = data[at + 1], b = data[at + 2], c = data[at + 3];
@@ -198,20 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
           // A call: the function, the argument count, then one argument
           // kind and value per argument from the bytes that follow.
-          const int count = b % 7;
-          if (at + 4 + size_t(count) * 2 > size) break;
-          lua_getglobal(L, kFunctions[a % kFunctionCount]);
-          for (int i = 0; i < count; ++i) PushArgument(L, data[at + 4 + i * 2], data[at + 5 + i * 2]);
-          lua_pcall(L, count, 0, 0);
-          lua_settop(L, 0);
-          at += size_t(count) * 2;
+          at += CallFuzzFunction(L, kFunctions[a % kFunctionCount], b % 7, data + at + 4, size - at - 4, kStrings,
+                                 kStringCount);
           break;
         }
         case 2:
-          gFuzzNow += uint32_t(a) * 16;
-          manager.Update(0.016f);
-          manager.DrawWindows();
-          script.DoLuaString("RunQueued()");
+          world.Frame(a);
           break;
         case 3: {
           TInputEvent event;
@@ -234,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 5:
           // A room switch: the room's dialog closed and the next one open.
-          CloseRoom(manager);
+          world.CloseRoom();
           OpenRoom(script, manager, a, b);
           break;
         case 6:
@@ -243,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (TWindow* room = manager.GetTopModal()->FindWindow("hall", -1)) manager.SafeDestroyWindow(room);
             if (TWindow* room = manager.GetTopModal()->FindWindow("study", -1)) manager.SafeDestroyWindow(room);
           } else {
-            CloseRoom(manager);
+            world.CloseRoom();
           }
           break;
         default: {
@@ -251,28 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           script.DoLuaString("gRoomLeft = gNextRoom gNextRoom = nil");
           const TString next = script.GetGlobalString("gRoomLeft");
           if (next.IsNotEmpty()) {
-            CloseRoom(manager);
+            world.CloseRoom();
             OpenRoom(script, manager, next == TString("hall") ? 0 : (next == TString("study") ? 1 : 2), a);
           }
           break;
         }
       }
     }
-    host.GetTaskList()->RemoveTask(&script);
-    manager.CloseAll();
-    manager.DestroyPendingWindows();
-    TCheatKeys::DestroyInstance();
-    TMapTimer::DestroyInstance();
-    THintTimer::DestroyInstance();
-    TInventoryModel::DestroyInstance();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
-    TWindowScriptGlobals::DestroyInstance();
-    SetGlobalSetting("cheatcode", "");
-    manager.SetWindowScript(nullptr);
   }
-  DestroyGameState();
-  SetGameStateHost(nullptr);
   return 0;
 }

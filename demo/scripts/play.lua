@@ -8,6 +8,8 @@ ReadFile("scripts/rooms.lua")
 
 ReportPlayStart("story")
 if GetPrefInt("kCurChapter") < 1 then SetPrefInt("kCurChapter", 1) end
+-- The player's inventory as they left it.
+LoadInventory()
 -- The hint charges in about seven seconds (two units per 16 ms step).
 InitHintTimer(9, 900)
 DoModal("scripts/loading.lua")

@@ -1,27 +1,107 @@
 -- The demo's rooms: each room's table (its background, whether it is a
--- hidden-object room, its callbacks and its navigation zones), the HUD over
--- every room, and the walk from room to room. A room leaves through
--- SwitchToRoom, which closes its dialog; PlayRooms then opens the next one,
--- so rooms never nest.
+-- hidden-object room, its callbacks and its windows: navigation zones,
+-- interactive objects, drop zones, paths, the hidden-object list and the
+-- inventory objects), the HUD over every room, and the walk from room to
+-- room. A room leaves through SwitchToRoom, which closes its dialog;
+-- PlayRooms then opens the next one, so rooms never nest.
+--
+-- The slice: in the hall the key (picked up through the hall's hidden list
+-- and its "items") opens the door to the study; the vase goes onto the
+-- pedestal; the study's ten things found and the lens gained, the lens shows
+-- what the painting hides; the clock's dial and pendulum put back, the
+-- mended clock is taken, and the slice ends.
 ReadFile("scripts/game_widgets.lua")
 ReadFile("scripts/hud_widgets.lua")
+ReadFile("scripts/room_places.lua")
+
+-- The one ability of the demo: the lens.
+kNumAbilities = 1
+
+local hallStatic = "locations/hall/static/"
+
+-- A window of the room table at its place (scripts/room_places.lua).
+local function At(room, name, t)
+  local place = kPlaces[room][name]
+  t.name = t.name or name
+  t.x, t.y, t.w, t.h = place.x, place.y, place.w, place.h
+  return t
+end
+
+-- The door and the way behind it: the way shows once the door is open.
+local function DoorStates()
+  return {
+    State{ name = "door_locked", image = hallStatic .. "door_closed", requireditems = { "key" },
+           msgfail = "HALL_DOOR_LOCKED", msgsuccess = "HALL_DOOR_OPENED", enablerollover = true,
+           onenter = function() SetWindowVisible("door_study", false) end },
+    State{ name = "door_opened", image = hallStatic .. "door_open",
+           onenter = function()
+             SetWindowVisible("door_study", true)
+             SetNodeObjectiveComplete("hall", "OBJ_HALL_DOOR", true)
+           end },
+  }
+end
+
+-- The bird's round over the left of the hall's wall, for ever, along a curve.
+local function BirdPath()
+  local path = { name = "bird", image = hallStatic .. "bird", layer = 8, continuouspath = true, loop = true }
+  for _, node in ipairs({ { 100, 60 }, { 300, 30 }, { 520, 60 }, { 420, 140 }, { 200, 120 } }) do
+    path[#path + 1] = AnimPathNode{ x = node[1], y = node[2], length = 1800 }
+  end
+  return AnimPath(path)
+end
 
 kRooms = {
   hall = {
     background = "locations/hall/static/background",
+    items = { key = "key_item" },
     onfirstentrance = function()
       AddGameplayObjective("hall", "OBJ_HALL_STUDY")
+      AddGameplayObjective("hall", "OBJ_HALL_DOOR")
+      AddGameplayObjective("hall", "OBJ_HALL_CLOCK")
       ShowMapButton(true)
       EnableMapButton(true)
+      ShowInventoryWindow(true)
     end,
     onentrance = function()
       AttachTextToImage("portrait", "Ada Vale", 0, 101, 1 + 4,
                         { fontname = "fonts/century", fontsize = 14, color = FColor(0.25, 0.15, 0.05) })
+      SetImageVisible("pedestal_vase", GetPrefBool("hall_vase_placed"))
+      AddStateToAssemblyObject("clock", { "dial" }, "clock_dial", false)
+      AddStateToAssemblyObject("clock", { "pendulum" }, "clock_pendulum", false)
+      AddStateToAssemblyObject("clock", { "dial", "pendulum" }, "clock_whole", true)
       FadeInNavArrows(600, 1200, 800)
     end,
-    zones = function()
-      return { NavZone{ name = "door_study", x = 830, y = 330, target = "study", cursor = "door",
-                        image = "locations/hall/static/arrow_study" } }
+    windows = function()
+      return {
+        InteractiveObject(At("hall", "door", DoorStates())),
+        InteractiveObject(At("hall", "painting", {
+          State{ name = "painting_plain", image = hallStatic .. "painting", msglook = "HALL_PAINTING_LOOK",
+                 allowedabilities = { "0" }, onusedability = function() NextInteractiveObjectState("painting") end },
+          State{ name = "painting_revealed", image = hallStatic .. "painting_secret", msglook = "HALL_PAINTING_SECRET" },
+        })),
+        DropZone(At("hall", "pedestal_zone", {
+          ondroppeditem = function()
+            SetPrefBool("hall_vase_placed", true)
+            SetImageVisible("pedestal_vase", true)
+            ShowMessageDialog("HALL_PEDESTAL")
+          end })),
+        BirdPath(),
+        -- The way to the study, over the door so that it takes the clicks
+        -- once the door is open.
+        NavZone(At("hall", "door_study", { target = "study", cursor = "door", image = hallStatic .. "arrow_study" })),
+        -- The hall's list is hidden: it takes the key to the inventory and
+        -- ends the slice when the mended clock is taken.
+        ObjectList{ name = "ObjectList", hidden = true, numitems = 0,
+                    onobjectcollected = function()
+                      if GetLastCollectedObject() == "clock" then
+                        SetNodeObjectiveComplete("hall", "OBJ_HALL_CLOCK", true)
+                        SetNodeGameplayComplete("hall", true)
+                        ShowMessageDialog("SLICE_END")
+                      end
+                    end,
+                    onobjectassembled = function() ShowMessageDialog("HALL_CLOCK_WHOLE") end },
+        InventoryObject{ name = "key_item", inventoryname = "key", inventoryimage = "items/key" },
+      }
     end,
   },
   study = {
@@ -32,9 +112,33 @@ kRooms = {
       AddGameplayObjective("study", "OBJ_STUDY_SEARCH")
     end,
     onentrance = function() FadeInNavArrows(600, 1200, 800) end,
-    zones = function()
-      return { NavZone{ name = "door_hall", x = 30, y = 580, target = "hall", cursor = "door",
-                        image = "locations/study/static/arrow_hall" } }
+    windows = function()
+      local list = At("hud", "objectlist", {
+        name = "ObjectList", image = "ui/hud/list_panel", numcols = 3, numrows = 3, offsetx = 10, offsettop = 12,
+        font = { "fonts/century", 16 },
+        strikeoutimage = "ui/hud/strikeout",
+        onobjectcollected = function()
+          if GetLastCollectedObject() == "lens" then
+            ShowAbilitiesPanel(true)
+            AddAbility()
+          end
+        end,
+        -- Raised again by every later visit of the searched study: the
+        -- reward and the way back come once.
+        onroomcleared = function()
+          if GetPrefBool("study_searched") then return end
+          SetPrefBool("study_searched", true)
+          SetNodeObjectiveComplete("study", "OBJ_STUDY_SEARCH", true)
+          SetNodeGameplayComplete("study", true)
+          AddItemToInventory("letter_item")
+          SwitchToRoom("hall")
+        end })
+      return {
+        NavZone(At("study", "door_hall", { target = "hall", cursor = "door",
+                                           image = "locations/study/static/arrow_hall" })),
+        ObjectList(list),
+        InventoryObject{ name = "letter_item", inventoryname = "letter", inventoryimage = "items/letter" },
+      }
     end,
   },
 }
@@ -66,7 +170,7 @@ function AddRoomHud(t)
     Bitmap{ name = "img_heads", x = 0, y = 678, image = hud .. "room_bar" },
     Quill("btn_menu", 20, "ROOM_MENU_TIP", function() DoModal("scripts/pause.lua") end),
     Quill("btn_map", 156, "ROOM_MAP_TIP", function() OpenMapFromRoom() end),
-    Quill("btn_hint", 744, "ROOM_HINT_TIP", function() EmptyHintTimer() FadeInNavArrows(300, 1500, 600) end),
+    Quill("btn_hint", 744, "ROOM_HINT_TIP", function() GiveHint() end),
     Caption("caption_menu", 20, "ROOM_MENU"),
     Caption("caption_map", 156, "ROOM_MAP"),
     Caption("caption_hint", 744, "ROOM_HINT"),
@@ -78,6 +182,24 @@ function AddRoomHud(t)
                   ontimeexpire = function() HideMessageDialog() end },
   }
   for _, widget in ipairs(widgets) do t[#t + 1] = widget end
+  -- The inventory bar: six slots (hidden in a hidden-object room, where the
+  -- list stands in its place).
+  local bar = At("hud", "inventory", { name = "Inventory", btnx = 6, btny = 6, btnw = 64, btnh = 64, btnspacex = 72,
+                                       numbtns = 6 })
+  for k = 0, 5 do
+    local slot = kPlaces.hud["inv_btn_" .. k]
+    t[#t + 1] = Bitmap{ name = "inv_slot_" .. k, x = slot.x, y = slot.y, image = hud .. "inventory_slot" }
+  end
+  t[#t + 1] = Inventory(bar)
+  -- The abilities panel: the lens, once gained; a click on it takes it up.
+  local lens = kPlaces.hud.ability_0
+  local panel = At("hud", "abilities", { name = "abilitiesPanel" })
+  panel[1] = QuillButton{ name = "ability_0", x = lens.x - panel.x, y = lens.y - panel.y,
+                          graphics = { hud .. "ability_lens", hud .. "ability_lens", hud .. "ability_lens",
+                                       hud .. "ability_lens" },
+                          command = function() UseAbility() end }
+  panel[2] = Bitmap{ name = "ability_select_0", x = 0, y = 0, image = hud .. "ability_select" }
+  t[#t + 1] = Abilities(panel)
 end
 
 -- Leaves the open room for the named one.

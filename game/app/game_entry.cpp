@@ -43,12 +43,26 @@
 #include "game/windows/sound_control.h"
 #include "game/windows/string_table_access.h"
 #include "game/windows/top_modal_search.h"
+#include "game/world/abilities.h"
+#include "game/world/anim_path.h"
+#include "game/world/anim_path_fx.h"
+#include "game/world/anim_path_node.h"
+#include "game/world/assembly_base_object.h"
+#include "game/world/assembly_piece_object.h"
 #include "game/world/cheat_keys.h"
+#include "game/world/collectable_object.h"
+#include "game/world/drop_zone.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
 #include "game/world/hot_spot.h"
+#include "game/world/interactive_object.h"
+#include "game/world/interactive_state.h"
 #include "game/world/inventory_model.h"
+#include "game/world/inventory_object.h"
+#include "game/world/inventory_window.h"
+#include "game/world/last_used_item.h"
 #include "game/world/nav_zone.h"
+#include "game/world/object_list_window.h"
 #include "game/world/room_manager.h"
 #include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
@@ -111,9 +125,8 @@ void SetWindowTitle() {
 }
 
 // The game's window types, in the order of the game's table. The room's
-// object types (its inventory, object list, interactive, collectable and
-// inventory objects, states, abilities, animation paths, assembly pieces
-// and drop zones) join in their places as the game world is built. The submission dialog's step registers its type
+// interactive, collectable and assembly objects, states and drop zones
+// join in their places as the game world is built. The submission dialog's step registers its type
 // and script function; the game's "TextEdit" comes last and replaces the
 // engine's.
 void RegisterGameWindowTypes(TWindowManager* manager) {
@@ -125,26 +138,34 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
   manager->RegisterWindowType("HiscoreWindow", &THiscore::Create);
   manager->RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
   manager->RegisterWindowType("CreditsWindow", &TCredits::Create);
-  // "Inventory", "ObjectList", "InteractiveObject", "State",
-  // "CollectableObject", "InventoryObject": the game world.
+  manager->RegisterWindowType("Inventory", &TInventoryWindow::Create);
+  manager->RegisterWindowType("ObjectList", &TObjectListWindow::Create);
+  manager->RegisterWindowType("InteractiveObject", &TInteractiveObject::Create);
+  manager->RegisterWindowType("State", &TInteractiveState::Create);
+  manager->RegisterWindowType("CollectableObject", &TCollectableObject::Create);
+  manager->RegisterWindowType("InventoryObject", &TInventoryObject::Create);
   manager->RegisterWindowType("NavZone", &TNavZone::Create);
   manager->RegisterWindowType("StaticParticle", &TStaticParticle::Create);
   manager->RegisterWindowType("ScalingButton", &TScalingButton::Create);
   manager->RegisterWindowType("ToolTip", &TToolTipWindow::Create);
   manager->RegisterWindowType("HintTimer", &THintTimerWindow::Create);
-  // "Abilities", "AnimPath", "AnimPathNode", "AnimPathFX": the game world.
+  manager->RegisterWindowType("Abilities", &TAbilities::Create);
+  manager->RegisterWindowType("AnimPath", &TAnimPath::Create);
+  manager->RegisterWindowType("AnimPathNode", &TAnimPathNode::Create);
+  manager->RegisterWindowType("AnimPathFX", &TAnimPathFX::Create);
   manager->RegisterWindowType("QuillButton", &TQuillButton::Create);
   manager->RegisterWindowType("Sound", &TQuillSound::Create);
   manager->RegisterWindowType("GameMap", &TGameMap::Create);
   manager->RegisterWindowType("PlayerScreen", &TPlayerScreen::Create);
   manager->RegisterWindowType("TutorialWindow", &TTutorialWindow::Create);
   manager->RegisterWindowType("DialogWindow", &TDialogWindow::Create);
-  // "AssemblyBaseObject", "AssemblyPieceObject": the game world.
+  manager->RegisterWindowType("AssemblyBaseObject", &TAssemblyBaseObject::Create);
+  manager->RegisterWindowType("AssemblyPieceObject", &TAssemblyPieceObject::Create);
   manager->RegisterWindowType("CinematicWindow", &TCinematic::Create);
   manager->RegisterWindowType("CloseupWindow", &TCloseupWindow::Create);
   manager->RegisterWindowType("HotSpot", &THotSpot::Create);
   manager->RegisterWindowType("HelpWindow", &THelpWindow::Create);
-  // "DropZone": the game world.
+  manager->RegisterWindowType("DropZone", &TDropZone::Create);
   manager->RegisterWindowType("StaticSprite", &TStaticSprite::Create);
   TServerSubmit::Register(manager);
   manager->RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
@@ -276,6 +297,7 @@ bool GameInit(const char* /*commandLine*/) {
   TWindowManager* manager = GetWindowManager();
   RegisterGameWindowTypes(manager);
   RegisterMessageDialogFunctions(GameScriptState("the message dialog"));
+  RegisterLastUsedItemFunctions(GameScriptState("the last used item"));
   CheckFlash(manager);
   gMainScript = TMainScriptWatch();
   if (manager != nullptr && manager->GetScript() != nullptr) {

@@ -14,16 +14,31 @@ namespace TL50 {
 
 uint32_t HudNow() { return GetTaskPlatformTime(); }
 
-std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* key, const TWindow& window) {
-  std::unique_ptr<TLuaFunction> function(style.GetFunction(key));
-  if (!function) return nullptr;
-  lua_State* L = function->GetState();
+namespace {
+
+// The style's value when it is of the Lua type; null (logged as no
+// "what") when it is of another.
+template <class TValue>
+std::unique_ptr<TValue> OfLuaType(std::unique_ptr<TValue> value, int type, const char* what, const char* key,
+                                  const TWindow& window) {
+  if (!value) return nullptr;
+  lua_State* L = value->GetState();
   TLuaStackGuard guard(L);
-  function->Push();
-  if (lua_type(L, -1) == LUA_TFUNCTION) return function;
-  WriteLogLine(TString::Format("%s[%s]: \"%s\" is no function; it is ignored", window.GetClassName(),
-                               window.GetName().CStr(), key));
+  value->Push();
+  if (lua_type(L, -1) == type) return value;
+  WriteLogLine(TString::Format("%s[%s]: \"%s\" is no %s; it is ignored", window.GetClassName(),
+                               window.GetName().CStr(), key, what));
   return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* key, const TWindow& window) {
+  return OfLuaType(std::unique_ptr<TLuaFunction>(style.GetFunction(key)), LUA_TFUNCTION, "function", key, window);
+}
+
+std::unique_ptr<TLuaTable> GetStyleTable(TWindowStyle& style, const char* key, const TWindow& window) {
+  return OfLuaType(std::unique_ptr<TLuaTable>(style.GetTable(key)), LUA_TTABLE, "table", key, window);
 }
 
 TString HudTableText(const TString& label, const TString& argument) {

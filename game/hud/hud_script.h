@@ -23,6 +23,10 @@ uint32_t HudNow();
 // is absent, and null with a log line when it holds something else.
 std::unique_ptr<TLuaFunction> GetStyleFunction(TWindowStyle& style, const char* key, const TWindow& window);
 
+// The style's value under the key when it is a table; null when the key is
+// absent, and null with a log line when it holds something else.
+std::unique_ptr<TLuaTable> GetStyleTable(TWindowStyle& style, const char* key, const TWindow& window);
+
 // The string table's text of the label (through the window host), with the
 // argument for its first placeholder; the label itself without a host.
 TString HudTableText(const TString& label, const TString& argument = TString());

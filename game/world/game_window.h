@@ -18,7 +18,7 @@
 // "onconversationend", "onflashexit", "onmetaexit", "ondragitem",
 // "ondragbaddrop": each raised as a kCommandOnly message "GameWindow:<name>".
 //
-// The constructor binds the room's 68 script functions (game_window_script
+// The constructor binds the room's script functions (game_window_script
 // .cpp) to the new window: the newest room answers them, and once it is gone
 // they do nothing, except "PlaySound", "ShowMessageDialog" and
 // "HideMessageDialog", whose earlier functions come back.
@@ -119,6 +119,12 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   void RaiseOnDragItem() { RaiseScriptCallback(mOnDragItem.get()); }
   void RaiseOnDragBadDrop() { RaiseScriptCallback(mOnDragBadDrop.get()); }
   TLuaFunction* GetOnHintGiven() const { return mOnHintGiven.get(); }
+  // The room table's "items" (object name to inventory object name); null
+  // when the table had none.
+  TLuaTable* GetItemsTable() const { return mItems.get(); }
+  // The hidden-object list has closed the room (its completion sound
+  // played): leaving no longer asks it.
+  void SetObjectListClosed(bool closed) { mObjectListClosed = closed; }
 
   void SetLastDroppedItem(const TString& item) { mLastDroppedItem = item; }
   const TString& GetLastDroppedItem() const { return mLastDroppedItem; }
@@ -153,6 +159,8 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   size_t GetMisclickSpriteCount() const { return mMisclickSprites.size(); }
 
   bool IsHog() const { return mHog; }
+  // The entrance fade-in has begun (the room's objects may be picked up).
+  bool IsFadeInStarted() const { return mFadeInStarted; }
   bool IsEnabledWhenShown() const { return mEnabled; }
   float GetNavArrowAlpha() const { return mNavArrowAlpha; }
   TSpriteOverlayWindow* GetSpriteOverlay() const { return mSpriteOverlay; }

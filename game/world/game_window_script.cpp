@@ -108,7 +108,6 @@ void TGameWindowScript::Bind() {
   globals->Bind(w, "AddCustomGetSound", this, &S::AddCustomGetSound);
   globals->Bind(w, "PurgeHintCircle", this, &S::PurgeHintCircle);
   globals->Bind(w, "ShowInventoryWindow", this, &S::ShowInventoryWindow);
-  globals->Bind(w, "DEBUG_WRITE", this, &S::DebugWrite);
   globals->Bind(w, "GetLastDroppedItemGlobal", this, &S::GetLastDroppedItemGlobal);
   globals->Bind(w, "SetLastMapLocation", this, &S::SetLastMapLocation);
   globals->Bind(w, "SetAnimPathRoot", this, &S::SetAnimPathRoot);

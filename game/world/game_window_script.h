@@ -1,4 +1,4 @@
-// The 68 script functions of the room window, bound by each new room window
+// The script functions of the room window, bound by each new room window
 // to itself (the newest room answers them; once it is gone they do
 // nothing, and "PlaySound", "ShowMessageDialog" and "HideMessageDialog"
 // become the functions they replaced). They add pictures, animations and
@@ -108,7 +108,6 @@ class TGameWindowScript {
   int PlaySound(lua_State* L);
   void PlayScriptSound(const TString& name);
   void KillScriptSound(const TString& name);
-  void DebugWrite(const TString& /*text*/) {}
 
  private:
   void Bind();

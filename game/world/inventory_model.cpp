@@ -5,6 +5,8 @@
 #include "game/windows/top_modal_search.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
+#include "game/world/inventory_object.h"
+#include "game/world/map_node.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 
@@ -43,6 +45,28 @@ void TInventoryModel::SetAbilityActive(bool active) {
   }
   SetInventoryHudButtonsEnabled(FindUnderTopModal("Inventory"), false);
   SetCursor(TString::Format("cursor/ability_%i", ProgressInt("iCurAbility")));
+}
+
+InventoryItem* TInventoryModel::AddItemFromObject(TInventoryObject* object) {
+  if (object == nullptr) return nullptr;
+  TRoomManager* rooms = TRoomManager::GetInstance();
+  if (TMapNode* room = rooms != nullptr ? rooms->GetCurrentNode() : nullptr) {
+    if (TListedObject* listed = room->FindListedObject(object->GetName())) listed->SetFound(true);
+    if (object->IsProgressCritical()) room->DecrementProgressBlockers();
+  }
+  InventoryItem* item = FindItem(object->GetInventoryName());
+  if (item == nullptr) {
+    auto made = std::make_unique<InventoryItem>();
+    made->name = object->GetInventoryName();
+    made->image = object->GetInventoryImage();
+    made->backgroundImage = object->GetInventoryImage();
+    item = AppendItem(std::move(made));
+  }
+  ++item->count;
+  if (mFirstItem == nullptr) mFirstItem = item;
+  Refresh();
+  Save();
+  return item;
 }
 
 InventoryItem* TInventoryModel::AppendItem(std::unique_ptr<InventoryItem> item) {

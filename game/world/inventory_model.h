@@ -18,6 +18,7 @@
 
 namespace TL50 {
 
+class TInventoryObject;
 class TInventoryWindow;
 
 // One collected item.
@@ -53,6 +54,10 @@ class TInventoryModel : public TGameSingleton<TInventoryModel> {
   // default cursor and the HUD buttons back.
   void SetAbilityActive(bool active);
 
+  // One more of the object's item (a new item at the end the first time):
+  // the room's listed object of that name is found, a progress-critical
+  // object lowers the room's blockers; refreshes and saves. Null for null.
+  InventoryItem* AddItemFromObject(TInventoryObject* object);
   // Appends an item (the list owns it) and answers it; the first item of
   // an empty bar.
   InventoryItem* AppendItem(std::unique_ptr<InventoryItem> item);

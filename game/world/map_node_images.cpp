@@ -218,8 +218,12 @@ void TMapNode::InitObjectWindow(TWindow* objectWindow, const TRoomImage& image) 
   objectWindow->SetName(image.name);
   objectWindow->SetPosition(image.x, image.y);
   if (image.sprite) {
+    // A sprite without a picture has empty (inverted) bounds: the window
+    // keeps no size rather than a negative one.
     const TRect bounds = LoadedSpriteBounds(*image.sprite);
-    objectWindow->SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    if (bounds.right >= bounds.left && bounds.bottom >= bounds.top) {
+      objectWindow->SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    }
   }
 }
 

@@ -1,8 +1,20 @@
 #include "game/world/room_objects.h"
 
-#include "core/base/log_once.h"
+#include "core/script/lua_wrappers.h"
 #include "core/window/window.h"
+#include "game/windows/top_modal_search.h"
+#include "game/world/anim_path.h"
+#include "game/world/anim_path_fx.h"
+#include "game/world/assembly_base_object.h"
+#include "game/world/assembly_piece_object.h"
+#include "game/world/collectable_object.h"
+#include "game/world/dragable_object.h"
 #include "game/world/game_window.h"
+#include "game/world/interactive_object.h"
+#include "game/world/interactive_state.h"
+#include "game/world/inventory_window.h"
+#include "game/world/object_list_window.h"
+#include "game/world/room_spiders.h"
 
 namespace TL50 {
 
@@ -10,112 +22,296 @@ namespace {
 
 using TRoomObjectCreator = TWindow* (*)(const TRoomImage& image);
 
+TWindow* CreateAbilityPickUp(const TRoomImage&) { return new TCollectableObject(true, false); }
+TWindow* CreatePickUp(const TRoomImage&) { return new TCollectableObject(false, false); }
+TWindow* CreateHitTestedPickUp(const TRoomImage&) { return new TCollectableObject(false, true); }
+TWindow* CreateAssemblyBase(const TRoomImage&) { return new TAssemblyBaseObject(); }
+TWindow* CreateAssemblyPiece(const TRoomImage&) { return new TAssemblyPieceObject(); }
+TWindow* CreateDragable(const TRoomImage&) { return new TDragableObject(); }
+
 // The object window of each image kind; null where the room makes none.
-// The pick-up, puzzle and draggable windows are not built yet: their images
-// are sprites only.
 const TRoomObjectCreator kCreators[kRoomImageKindCount] = {
-    nullptr,  // kImageStatic: a picture only
-    nullptr,  // kImageAbilityGet
-    nullptr,  // kImageGet
-    nullptr,  // kImageGetHitTest
-    nullptr,  // kImageAssemblyBase
-    nullptr,  // kImageAssemblyPiece
-    nullptr,  // kImageDragable
-    nullptr,  // kImagePuzzleGet
+    nullptr,                // kImageStatic: a picture only
+    &CreateAbilityPickUp,   // kImageAbilityGet
+    &CreatePickUp,          // kImageGet
+    &CreateHitTestedPickUp, // kImageGetHitTest
+    &CreateAssemblyBase,    // kImageAssemblyBase
+    &CreateAssemblyPiece,   // kImageAssemblyPiece
+    &CreateDragable,        // kImageDragable
+    &CreatePickUp,          // kImagePuzzleGet
 };
-
-const char* const kKindNames[kRoomImageKindCount] = {
-    "picture", "ability pick-up", "pick-up", "pixel-tested pick-up", "assembly base", "assembly piece",
-    "draggable", "puzzle pick-up",
-};
-
-// The one line of a call that meets a window its class is not built for.
-void StandIn(const char* what, TWindow* window) {
-  if (window == nullptr) return;
-  WriteLogLineOnce(TString("room objects:").Concat(what),
-                   TString::Format("%s: the room's object windows are not built yet; \"%s\" is left as it is", what,
-                                   window->GetName().CStr()));
-}
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Building a room.
+
 TWindow* CreateRoomObjectWindow(const TRoomImage& image) {
   const int32_t kind = int32_t(image.kind);
-  if (kind <= 0 || kind >= kRoomImageKindCount) return nullptr;
-  if (kCreators[kind] != nullptr) return kCreators[kind](image);
-  WriteLogLineOnce(TString::Format("room objects:kind %d", kind),
-                   TString::Format("TMapNode: %s images (\"%s\" first) are drawn as sprites only; their object "
-                                   "windows are not built yet",
-                                   kKindNames[kind], image.name.CStr()));
-  return nullptr;
+  if (kind <= 0 || kind >= kRoomImageKindCount || kCreators[kind] == nullptr) return nullptr;
+  return kCreators[kind](image);
 }
 
 bool AddRoomObjectWindow(TGameWindow* room, TWindow* objectWindow) {
   return room != nullptr && objectWindow != nullptr && room->AddChild(objectWindow, true);
 }
 
-void SetUpRoomObjectWindow(TWindow* objectWindow, const TRoomImage& /*image*/) {
-  StandIn("SetUpRoomObjectWindow", objectWindow);
+void SetUpRoomObjectWindow(TWindow* objectWindow, const TRoomImage& image) {
+  if (TAssemblyPieceObject* piece = WindowCast<TAssemblyPieceObject>(objectWindow)) {
+    piece->ApplyUsedState();
+  } else if (TDragableObject* dragable = WindowCast<TDragableObject>(objectWindow)) {
+    dragable->RestoreState(image.initialValue);
+  }
 }
 
-void ResetCollectableObject(TGameWindow* room, const TString& name, bool /*found*/) {
-  if (room != nullptr) StandIn("SetItemFound", room->FindWindow(name));
+void ResetCollectableObject(TGameWindow* room, const TString& name, bool found) {
+  if (room == nullptr) return;
+  if (TCollectableObject* object = WindowCast<TCollectableObject>(room->FindWindow(name))) object->ResetFound(found);
 }
 
-void SetAssemblyFinalPiecesUsed(const TString& /*name*/, bool /*used*/) {}
+void SetAssemblyFinalPiecesUsed(const TString& name, bool used) {
+  if (TAssemblyBaseObject* base = WindowCast<TAssemblyBaseObject>(FindUnderTopModal(name))) {
+    base->SetFinalPiecesUsed(used);
+  }
+}
 
-std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* /*root*/) { return {}; }
+// ---------------------------------------------------------------------------
+// The room window's walks.
 
-void PauseRoomObjects(TGameWindow* /*room*/, bool /*pause*/) {}
+std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* root) {
+  return TFindInteractiveObjectsSpider::Under(root);
+}
 
-void RefreshObjectList(TWindow* list) { StandIn("the object list", list); }
-void CheckObjectListCleared(TWindow* list) { StandIn("the object list", list); }
-void PauseObjectListHint(TWindow* list, bool /*pause*/) { StandIn("the object list", list); }
-void PurgeObjectListHint(TWindow* list) { StandIn("the object list", list); }
-void RemoveObjectListHintItem(TWindow* list, const TString& /*name*/) { StandIn("the object list", list); }
-void ClearObjectListRoom(TWindow* list) { StandIn("the object list", list); }
+void PauseInteractiveObjects(TGameWindow* room, bool pause) {
+  for (TInteractiveObject* object : FindInteractiveObjects(room)) object->SetAnimationPaused(pause);
+}
 
-bool IsInventoryWindow(TWindow* /*window*/) { return false; }
+namespace {
 
-void SetInventoryHudButtonsEnabled(TWindow* inventory, bool /*enabled*/) { StandIn("the inventory bar", inventory); }
+// A running path of the room stops and remembers it; on resume only the
+// paths the pause stopped run again.
+template <class TPath>
+void PausePaths(TGameWindow* room, bool pause) {
+  for (TPath* path : TFindWindowsSpider<TPath>::Under(room)) {
+    if (pause && !path->IsStopped()) {
+      path->SetStopped(true);
+      path->SetPausedByRoom(true);
+    } else if (!pause && path->IsPausedByRoom()) {
+      path->SetPausedByRoom(false);
+      path->SetStopped(false);
+    }
+  }
+}
+
+}  // namespace
+
+void PauseRoomObjects(TGameWindow* room, bool pause) {
+  if (room == nullptr) return;
+  PausePaths<TAnimPath>(room, pause);
+  // The effect paths resume as the picture paths do: one that had finished
+  // (or was hidden) before the pause stays as it was.
+  PausePaths<TAnimPathFX>(room, pause);
+  PauseInteractiveObjects(room, pause);
+}
+
+// ---------------------------------------------------------------------------
+// The hidden-object list.
+
+void RefreshObjectList(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->Refresh();
+}
+
+void CheckObjectListCleared(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CheckRoomCleared();
+}
+
+void PauseObjectListHint(TWindow* list, bool pause) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PauseHintCircle(pause);
+}
+
+void PurgeObjectListHint(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->PurgeHintCircle();
+}
+
+void RemoveObjectListHintItem(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->RemoveHintItem(name);
+}
+
+void ClearObjectListRoom(TWindow* list) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->ClearRoom();
+}
+
+void CollectObjectInList(TWindow* list, const TString& name) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->CollectObject(name);
+}
+
+void SetListEntryFound(TWindow* list, const TString& text, int32_t found) {
+  if (TObjectListWindow* window = WindowCast<TObjectListWindow>(list)) window->SetEntryFound(text, found);
+}
+
+void RecordAssembledObject(TWindow* list, const TString& name) {
+  TObjectListWindow* window = WindowCast<TObjectListWindow>(list);
+  if (window == nullptr) return;
+  window->SetLastAssembledObject(name);
+  window->RaiseObjectAssembled();
+}
+
+// ---------------------------------------------------------------------------
+// The inventory bar.
+
+bool IsInventoryWindow(TWindow* window) { return WindowCast<TInventoryWindow>(window) != nullptr; }
+
+void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled) {
+  if (TInventoryWindow* window = WindowCast<TInventoryWindow>(inventory)) window->SetHudButtonsEnabled(enabled);
+}
 
 void RefreshInventoryWindow(TInventoryWindow* inventory) {
   if (inventory == nullptr) return;
-  WriteLogLineOnce("room objects:the inventory window", "the inventory window is not built yet; it is not refreshed");
+  inventory->UpdateButtons();
+  inventory->UpdatePageButtons();
 }
 
-void NextInteractiveObjectState(TWindow* object) { StandIn("NextInteractiveObjectState", object); }
-void SetInteractiveObjectState(TWindow* object, int32_t /*state*/) { StandIn("SetInteractiveObjectState", object); }
-void SetInteractiveStateMessage(TWindow* object, int32_t /*state*/, int32_t /*kind*/, const TString& /*label*/) {
-  StandIn("SetIntObjState...Msg", object);
+// ---------------------------------------------------------------------------
+// The room window's script functions on its objects.
+
+void NextInteractiveObjectState(TWindow* object) {
+  if (TInteractiveObject* interactive = WindowCast<TInteractiveObject>(object)) interactive->NextState();
 }
-void AddStateToAssemblyObject(TWindow* base, TLuaTable* /*pieces*/, const TString& /*state*/, bool /*flag*/) {
-  StandIn("AddStateToAssemblyObject", base);
+
+void SetInteractiveObjectState(TWindow* object, int32_t state) {
+  if (TInteractiveObject* interactive = WindowCast<TInteractiveObject>(object)) interactive->SetState(state);
 }
+
+void SetInteractiveStateMessage(TWindow* object, int32_t state, int32_t kind, const TString& label) {
+  TInteractiveObject* interactive = WindowCast<TInteractiveObject>(object);
+  TInteractiveState* target = interactive != nullptr ? interactive->GetStateByNumber(state) : nullptr;
+  if (target == nullptr) return;
+  switch (kind) {
+    case 0:
+      target->SetLookMessage(label);
+      break;
+    case 1:
+      target->SetSuccessMessage(label);
+      break;
+    default:
+      target->SetFailMessage(label);
+      break;
+  }
+}
+
+void AddStateToAssemblyObject(TWindow* base, TLuaTable* pieces, const TString& state, bool flag) {
+  TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base);
+  if (assembly == nullptr) return;
+  std::vector<TString> names;
+  for (int32_t index = 1; pieces != nullptr; ++index) {
+    const TString name = pieces->GetStringAt(double(index), TString(""));
+    if (name.IsEmpty()) break;
+    names.push_back(name);
+  }
+  assembly->AddState(names, state, flag);
+}
+
 TString GetAssemblyHintPieceName(TWindow* base) {
-  StandIn("GetAssemblyPieceName", base);
-  return TString("");
+  TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base);
+  return assembly != nullptr ? assembly->GetHintPieceName() : TString("");
 }
-void SetCollectableSound(TWindow* object, const TString& /*sound*/) { StandIn("AddCustomGetSound", object); }
-void SetDragableObjectVisible(TWindow* object, bool /*visible*/) { StandIn("SetDragableObjectVisible", object); }
-void ResetDragableObjectPosition(TWindow* object) { StandIn("ResetDragableObjectPosition", object); }
-void SetDragableObjectPosition(TWindow* object, int32_t /*x*/, int32_t /*y*/) {
-  StandIn("SetDragableObjectPosition", object);
+
+void SetCollectableSound(TWindow* object, const TString& sound) {
+  if (TCollectableObject* collectable = WindowCast<TCollectableObject>(object)) collectable->SetCustomGetSound(sound);
 }
-void SetDragableGrabPoint(TWindow* object, int32_t /*x*/, int32_t /*y*/) {
-  StandIn("SetDrabableImageMouseRegister", object);
+
+void SetDragableObjectVisible(TWindow* object, bool visible) {
+  if (TDragableObject* dragable = WindowCast<TDragableObject>(object)) dragable->SetObjectVisible(visible, true);
 }
-void PlayAnimPath(TWindow* path) { StandIn("PlayAnimPath", path); }
-void StopAnimPath(TWindow* path) { StandIn("StopAnimPath", path); }
-void PlayAnimPathFX(TWindow* path) { StandIn("PlayAnimPathFX", path); }
-void ShowAnimPath(TWindow* path, bool /*show*/) { StandIn("ShowAnimPath", path); }
-void ShowAnimPathFX(TWindow* path, bool /*show*/) { StandIn("ShowAnimPathFX", path); }
-void SetAnimPathRoot(TWindow* path, int32_t /*x*/, int32_t /*y*/) { StandIn("SetAnimPathRoot", path); }
-int32_t GetAnimPathValue(TWindow* path, int32_t /*what*/) {
-  StandIn("GetAnimPathPos", path);
-  return 0;
+
+void ResetDragableObjectPosition(TWindow* object) {
+  if (TDragableObject* dragable = WindowCast<TDragableObject>(object)) {
+    dragable->SetObjectPosition(dragable->GetStartPosition(), true);
+  }
 }
-void StartAnimation(TWindow* path) { StandIn("StartAnimation", path); }
-void StopAnimation(TWindow* path) { StandIn("StopAnimation", path); }
+
+void SetDragableObjectPosition(TWindow* object, int32_t x, int32_t y) {
+  if (TDragableObject* dragable = WindowCast<TDragableObject>(object)) dragable->SetObjectPosition(TPoint(x, y), true);
+}
+
+void SetDragableGrabPoint(TWindow* object, int32_t x, int32_t y) {
+  if (TDragableObject* dragable = WindowCast<TDragableObject>(object)) dragable->SetGrabPoint(x, y);
+}
+
+// ---------------------------------------------------------------------------
+// The animation paths.
+
+void PlayAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Play();
+}
+
+void StopAnimPath(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Stop();
+}
+
+void PlayAnimPathFX(TWindow* path) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Play();
+}
+
+void ShowAnimPath(TWindow* path, bool show) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->Show(show);
+}
+
+void ShowAnimPathFX(TWindow* path, bool show) {
+  if (TAnimPathFX* window = WindowCast<TAnimPathFX>(path)) window->Show(show);
+}
+
+void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetRoot(x, y);
+}
+
+int32_t GetAnimPathValue(TWindow* path, int32_t what) {
+  TAnimPath* window = WindowCast<TAnimPath>(path);
+  if (window == nullptr) return 0;
+  switch (what) {
+    case 0:
+      return window->GetPosX();
+    case 1:
+      return window->GetPosY();
+    default:
+      return window->GetRotation();
+  }
+}
+
+void StartAnimation(TWindow* path) {
+  if (TAnimPathBase* window = WindowCast<TAnimPathBase>(path)) window->SetFinished(false);
+}
+
+void StopAnimation(TWindow* path) {
+  if (TAnimPath* window = WindowCast<TAnimPath>(path)) window->SetFinished(true);
+}
+
+// ---------------------------------------------------------------------------
+// What the list asks of the object windows.
+
+bool HideCollectableWindow(TWindow* window) {
+  TCollectableObject* collectable = WindowCast<TCollectableObject>(window);
+  if (collectable == nullptr) return false;
+  collectable->SetHidden(true);
+  return true;
+}
+
+bool StartCollectableFlight(TWindow* window) {
+  TCollectableObject* collectable = WindowCast<TCollectableObject>(window);
+  if (collectable == nullptr) return false;
+  collectable->StartFlight();
+  return true;
+}
+
+int32_t GetAssemblyPlacedCount(TWindow* base) {
+  TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base);
+  return assembly != nullptr ? assembly->GetPlacedCount() : -1;
+}
+
+TString GetInteractiveObjectHintName(TInteractiveObject* object) {
+  const TInteractiveState* state = object != nullptr ? object->GetCurrentState() : nullptr;
+  if (state == nullptr || state->GetRequiredItems().empty() || state->AreRequiredItemsUsed()) return TString("");
+  return object->GetName();
+}
 
 }  // namespace TL50

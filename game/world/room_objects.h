@@ -1,11 +1,12 @@
 // What the rooms ask of the room's object windows: the interactive objects,
 // collectables, assembly pieces and draggables, the hidden-object list, the
 // inventory bar and the animation paths. The room window, the map node and
-// the cheats reach those windows only through these functions.
+// the cheats reach those windows only through these functions, and the
+// object windows reach the list, the inventory bar and the paths through
+// them too.
 //
-// Until those classes exist, the room's pick-up, puzzle and draggable
-// images are sprites without windows (each kind logged once), and the
-// functions below log once when they meet a window they cannot serve.
+// A window of another class than the function serves is skipped without a
+// word.
 //
 // Main thread only.
 #pragma once
@@ -46,8 +47,11 @@ void SetAssemblyFinalPiecesUsed(const TString& name, bool used);
 // The interactive objects among the window's descendants, in walk order.
 std::vector<TInteractiveObject*> FindInteractiveObjects(TWindow* root);
 // Pauses (and remembers) or resumes the room's animation paths, path
-// effects and interactive objects' animations.
+// effects and interactive objects' animations: a path that was stopped
+// before the pause stays stopped.
 void PauseRoomObjects(TGameWindow* room, bool pause);
+// The interactive objects' part of it.
+void PauseInteractiveObjects(TGameWindow* room, bool pause);
 
 // ---- The HUD windows of the objects (the window found by name, or null) ----
 void RefreshObjectList(TWindow* list);
@@ -61,6 +65,16 @@ bool IsInventoryWindow(TWindow* window);
 void SetInventoryHudButtonsEnabled(TWindow* inventory, bool enabled);
 // The registered inventory window shows the model's items again.
 void RefreshInventoryWindow(TInventoryWindow* inventory);
+
+// ---- What the objects ask of the list (the window found by name) ----
+// The list collects the object as a click on it does.
+void CollectObjectInList(TWindow* list, const TString& name);
+// The line of that text counts found objects (an assembly base's placed
+// pieces) and shows how many are still missing.
+void SetListEntryFound(TWindow* list, const TString& text, int32_t found);
+// The list records the base as the last one assembled and raises its
+// "onobjectassembled".
+void RecordAssembledObject(TWindow* list, const TString& name);
 
 // ---- The room window's script functions on its objects ----
 // Each acts on the window of that name in the room window (null when there
@@ -86,5 +100,17 @@ void SetAnimPathRoot(TWindow* path, int32_t x, int32_t y);
 int32_t GetAnimPathValue(TWindow* path, int32_t what);
 void StartAnimation(TWindow* path);
 void StopAnimation(TWindow* path);
+
+// ---- What the list asks of the object windows ----
+// The collectable is made invisible; false for a window that is none.
+bool HideCollectableWindow(TWindow* window);
+// The collectable starts its flight to the HUD; false for a window that is
+// none.
+bool StartCollectableFlight(TWindow* window);
+// The assembly base's placed-piece count; -1 for a window that is none.
+int32_t GetAssemblyPlacedCount(TWindow* base);
+// The object's window name when its current state asks for items not all
+// used yet; empty otherwise (no current state included).
+TString GetInteractiveObjectHintName(TInteractiveObject* object);
 
 }  // namespace TL50

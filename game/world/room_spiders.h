@@ -13,7 +13,9 @@
 
 namespace TL50 {
 
+class TDropZone;
 class TGameWindow;
+class TInteractiveObject;
 class TNavZone;
 class TQuillSound;
 class TScalingButton;
@@ -42,6 +44,8 @@ using TFindScalingButtonSpider = TFindWindowsSpider<TScalingButton>;
 using TFindTutorialWindowSpider = TFindWindowsSpider<TTutorialWindow>;
 using TFindQuillSoundSpider = TFindWindowsSpider<TQuillSound>;
 using TFindNavZoneWindowSpider = TFindWindowsSpider<TNavZone>;
+using TFindInteractiveObjectsSpider = TFindWindowsSpider<TInteractiveObject>;
+using TFindDropZoneSpider = TFindWindowsSpider<TDropZone>;
 
 // The first room window among the direct children.
 class TFindGameWindowSpider : public TWindowSpider {

@@ -1,12 +1,23 @@
-// room_pictures: writes the demo rooms' pictures and animations, relative
-// to the current folder:
+// room_pictures: writes the demo rooms' pictures, animations and layout,
+// relative to the current folder:
 //   locations/hall/static/: background (1024 x 768: papered walls, panelling,
 //     a floor of boards, the doorway to the study), rug (drawn multiplied:
-//     white outside), sunbeam (lightened), shadow (darkening: black outside), table, portrait, vase, clock,
-//     candlestick and arrow_study (the doorway's arrow);
+//     white outside), sunbeam (lightened), shadow (darkening: black outside),
+//     table, portrait, candlestick, arrow_study (the doorway's arrow), and the
+//     slice's things: vase (and vase_get, carried; pedestal_vase, placed),
+//     pedestal, key, the clock in four states (clock, clock_dial,
+//     clock_pendulum, clock_whole) with its pieces dial and pendulum (and
+//     their _get pictures), door_closed and door_open, painting and
+//     painting_secret, bird;
 //   locations/study/static/: background (book shelves, a window, the floor),
-//     desk, lamp_glow, globe, the hidden objects book, cup, pen, magnifier,
-//     feather and coin, and arrow_hall;
+//     desk, lamp_glow, globe, the hidden objects book, cup, pen, lens,
+//     feather, coin_a, coin_b, ring, bell and scroll, and arrow_hall;
+//   each room's setup.lua, scripts/room_places.lua and
+//     locations/room_manifest.txt (room_layout.h);
+//   items/key and items/letter (inventory pictures), ui/hud/inventory_slot,
+//     ability_lens, ability_select, strikeout and list_panel, cursor/ability_0 and
+//     cursor/look, cursor/key_cur and cursor/letter_cur (held items), each
+//     with its _hardware variant, gui/addinventorybox;
 //   anim/candle/candle (a flickering flame, 8 frames of 24 x 40, registration
 //     point at the wick), anim/misclick/misclick (a red burst, 6 frames of
 //     96 x 96) and anim/hintcircle/hintcircle (a golden ring that pulses and
@@ -23,6 +34,8 @@
 #include <vector>
 
 #include "tools/widget_pictures/paint.h"
+#include "tools/widget_pictures/room_layout.h"
+#include "tools/widget_pictures/slice_pictures.h"
 
 namespace {
 
@@ -149,27 +162,6 @@ TPicture Vase() {
   });
 }
 
-TPicture Clock() {
-  return Paint(100, 300, [](double x, double y) {
-    const double cabinet = std::max({Box(x, y, 10, 20, 90, 300), Box(x, y, 0, 0, 100, 24)});
-    TRgb c = Grain(kDarkWood, x, y);
-    const double face = Circle(x, y, 50, 70, 30);
-    c = Mix(c, TRgb{240, 230, 200}, face);
-    const double angle = std::atan2(y - 70, x - 50);
-    const double r = std::hypot(x - 50, y - 70);
-    const double hands = (r < 24 && std::fabs(std::sin(angle + 1.2)) * r < 1.3 && std::cos(angle + 1.2) < 0) ||
-                                 (r < 16 && std::fabs(std::sin(angle - 0.4)) * r < 1.6 && std::cos(angle - 0.4) > 0)
-                             ? 1.0
-                             : 0.0;
-    c = Mix(c, kBlack, hands * face);
-    // The pendulum behind its glass.
-    const double glass = Box(x, y, 28, 130, 72, 270);
-    c = Mix(c, TRgb{60, 50, 40}, glass * 0.6);
-    c = Mix(c, kGold, std::max(Box(x, y, 49, 130, 51, 235), Circle(x, y, 50, 240, 11)) * glass);
-    return Argb(cabinet, c);
-  });
-}
-
 TPicture Candlestick() {
   return Paint(40, 90, [](double x, double y) {
     const double candle = Box(x, y, 14, 0, 26, 50);
@@ -286,17 +278,6 @@ TPicture Pen() {
     TRgb c = along < 0.15 ? TRgb{200, 200, 210} : Mix(TRgb{20, 20, 30}, TRgb{60, 60, 80}, std::fabs(y - 15) / 5);
     c = Mix(c, kGold, Box(x, y, 80, 8, 84, 22));
     return Argb(body, c);
-  });
-}
-
-TPicture Magnifier() {
-  return Paint(90, 130, [](double x, double y) {
-    const double rim = Cover(std::fabs(std::hypot(x - 45, y - 45) - 36) - 4);
-    const double glass = Circle(x, y, 45, 45, 32);
-    const double handle = Box(x, y, 40, 82, 50, 128);
-    TRgb c = rim > 0.5 ? kGold : (handle > 0.5 ? kDarkWood : TRgb{200, 225, 240});
-    c = Mix(c, TRgb{255, 255, 255}, 0.6 * Circle(x, y, 34, 32, 7) * glass);
-    return Argb(std::max({rim, glass * 0.45, handle}), c);
   });
 }
 
@@ -429,30 +410,103 @@ int main(int argc, char**) {
     return 2;
   }
   if (!UseCurrentFolderForFiles()) return 1;
-  const std::string hall = "locations/hall/static/";
-  bool ok = Write(hall + "background", HallBackground());
-  ok = Write(hall + "rug", Rug()) && ok;
-  ok = Write(hall + "sunbeam", Sunbeam()) && ok;
-  ok = Write(hall + "shadow", Shadow()) && ok;
-  ok = Write(hall + "table", Table()) && ok;
-  ok = Write(hall + "portrait", Portrait()) && ok;
-  ok = Write(hall + "vase", Vase()) && ok;
-  ok = Write(hall + "clock", Clock()) && ok;
-  ok = Write(hall + "candlestick", Candlestick()) && ok;
-  ok = Write(hall + "arrow_study", WayArrow(true)) && ok;
 
-  const std::string study = "locations/study/static/";
-  ok = Write(study + "background", StudyBackground()) && ok;
-  ok = Write(study + "desk", Desk()) && ok;
-  ok = Write(study + "lamp_glow", LampGlow()) && ok;
-  ok = Write(study + "globe", Globe()) && ok;
-  ok = Write(study + "book", Book()) && ok;
-  ok = Write(study + "cup", Cup()) && ok;
-  ok = Write(study + "pen", Pen()) && ok;
-  ok = Write(study + "magnifier", Magnifier()) && ok;
-  ok = Write(study + "feather", Feather()) && ok;
-  ok = Write(study + "coin", Coin()) && ok;
-  ok = Write(study + "arrow_hall", WayArrow(false)) && ok;
+  TRoomLayout hall("hall",
+                   "-- The hall: light from the window on the left, the founder's portrait (her name\n"
+                   "-- goes on its plaque at each entrance), a grandfather clock missing its dial and\n"
+                   "-- pendulum (both lie on the floor), a table with a candle, a vase and a key, a\n"
+                   "-- pedestal waiting for the vase, a rug and the table's shadow on the boards.\n"
+                   "-- The door to the study, the painting and the bird are the room table's windows.\n");
+  bool ok = Write("locations/hall/static/background", HallBackground());
+  ok = hall.Image("AddStaticImage", "sunbeam", Sunbeam(), 60, 20, 5) && ok;
+  hall.Line("SetSpriteBlendMode(\"sunbeam\", \"lighten\")");
+  ok = hall.Image("AddStaticImage", "portrait", Portrait(), 330, 90, 2) && ok;
+  ok = hall.Image("AddStaticImage", "rug", Rug(), 290, 560, 1) && ok;
+  hall.Line("SetSpriteBlendMode(\"rug\", \"multiply\")");
+  ok = hall.Image("AddStaticImage", "shadow", Shadow(), 420, 548, 3) && ok;
+  hall.Line("SetSpriteBlendMode(\"shadow\", \"darken\")");
+  ok = hall.Image("AddStaticImage", "table", Table(), 440, 400, 4) && ok;
+  ok = hall.Image("AddStaticImage", "candlestick", Candlestick(), 520, 330, 6) && ok;
+  hall.Line("-- The flame's registration point is its wick, on the candle's top.");
+  hall.Line("AddAnim(\"candle\", \"anim/candle/candle.xml\", 528, 292, 7, true)");
+  ok = hall.Image("AddStaticImage", "pedestal", slice::Pedestal(), 200, 470, 3) && ok;
+  // The vase once it stands on the pedestal (shown by the room's entrance).
+  ok = hall.Image("AddStaticImage", "pedestal_vase", Vase(), 210, 362, 4) && ok;
+  ok = hall.Image("AddDragableImage", "vase", Vase(), 620, 310, 6) && ok;
+  ok = hall.Picture("vase_get", Vase()) && ok;
+  ok = hall.Image("AddGetImage", "key", slice::Key(), 462, 398, 7) && ok;
+  // The clock: the base, its states' pictures, and the two pieces.
+  ok = hall.Image("AddAssemblyBaseImage", "clock", slice::ClockState(false, false), 40, 270, 2) && ok;
+  ok = hall.Image("AddStaticImage", "clock_dial", slice::ClockState(true, false), 40, 270, 2) && ok;
+  ok = hall.Image("AddStaticImage", "clock_pendulum", slice::ClockState(false, true), 40, 270, 2) && ok;
+  ok = hall.Image("AddStaticImage", "clock_whole", slice::ClockState(true, true), 40, 270, 2) && ok;
+  ok = hall.Image("AddAssemblyPieceImage", "dial", slice::ClockFace(), 560, 600, 3) && ok;
+  ok = hall.Picture("dial_get", slice::ClockFace()) && ok;
+  ok = hall.Image("AddAssemblyPieceImage", "pendulum", slice::ClockPendulum(), 330, 616, 3) && ok;
+  ok = hall.Picture("pendulum_get", slice::ClockPendulum()) && ok;
+  ok = hall.Picture("door_closed", slice::DoorClosed()) && ok;
+  ok = hall.Picture("door_open", slice::DoorOpen()) && ok;
+  ok = hall.Picture("painting", slice::Painting(false)) && ok;
+  ok = hall.Picture("painting_secret", slice::Painting(true)) && ok;
+  ok = hall.Picture("bird", slice::Bird()) && ok;
+  ok = Write("locations/hall/static/arrow_study", WayArrow(true)) && ok;
+  hall.Place("door", 812, 205, 116, 355);
+  hall.Place("door_study", 830, 330, 80, 80);
+  hall.Place("painting", 580, 140, 150, 110);
+  hall.Place("pedestal_zone", 190, 380, 110, 130);
+
+  TRoomLayout study("study",
+                    "-- The study, a hidden-object room: shelves and a night window behind a desk\n"
+                    "-- lit by its lamp, a globe, and ten small things hidden about the room (two\n"
+                    "-- coins share a line of the list, the pen is picked by its pixels, the lens\n"
+                    "-- is the ability). The way back to the hall is the arrow at the bottom left.\n");
+  ok = study.Image("AddStaticImage", "lamp_glow", LampGlow(), 640, 240, 1) && ok;
+  study.Line("SetSpriteBlendMode(\"lamp_glow\", \"lighten\")");
+  ok = study.Image("AddStaticImage", "desk", Desk(), 560, 440, 2) && ok;
+  ok = study.Image("AddStaticImage", "globe", Globe(), 880, 470, 2) && ok;
+  ok = study.Image("AddGetImage", "book", Book(), 150, 400, 3) && ok;
+  ok = study.Image("AddGetImage", "cup", Cup(), 600, 380, 3) && ok;
+  ok = study.Image("AddGetImageHitTest", "pen", Pen(), 760, 420, 3) && ok;
+  ok = study.Image("AddAbilityGetImage", "lens", slice::Lens(), 300, 536, 3) && ok;
+  ok = study.Image("AddGetImage", "feather", Feather(), 470, 150, 3) && ok;
+  ok = study.Image("AddGetImage", "coin_a", Coin(), 840, 620, 3) && ok;
+  ok = study.Image("AddGetImage", "coin_b", Coin(), 232, 246, 3) && ok;
+  ok = study.Image("AddGetImage", "ring", slice::Ring(), 700, 262, 3) && ok;
+  ok = study.Image("AddGetImage", "bell", slice::Bell(), 420, 470, 3) && ok;
+  ok = study.Image("AddGetImage", "scroll", slice::Scroll(), 160, 490, 3) && ok;
+  ok = Write("locations/study/static/background", StudyBackground()) && ok;
+  ok = Write("locations/study/static/arrow_hall", WayArrow(false)) && ok;
+  study.Place("door_hall", 30, 580, 80, 80);
+
+  // The HUD over every room: the inventory bar's buttons, the abilities
+  // panel, the hidden-object list.
+  TRoomLayout hud("hud", "");
+  hud.Place("inventory", 290, 688, 440, 76);
+  for (int k = 0; k < 6; ++k) hud.Place("inv_btn_" + std::to_string(k), 296 + 72 * k, 694, 64, 64);
+  hud.Place("abilities", 944, 12, 64, 64);
+  hud.Place("ability_0", 948, 16, 56, 56);
+  hud.Place("objectlist", 290, 684, 440, 84);
+  ok = Write("items/key", slice::Icon(slice::Key(56, 25))) && ok;
+  ok = Write("items/letter", slice::Icon(slice::Letter(56))) && ok;
+  ok = Write("ui/hud/inventory_slot", slice::InventorySlot()) && ok;
+  ok = Write("ui/hud/ability_lens", slice::AbilityIcon()) && ok;
+  ok = Write("ui/hud/ability_select", slice::AbilityMark()) && ok;
+  ok = Write("ui/hud/strikeout", slice::StrikeOut()) && ok;
+  ok = Write("ui/hud/list_panel", slice::ListPanel()) && ok;
+  ok = Write("cursor/ability_0", slice::AbilityCursor()) && ok;
+  ok = Write("cursor/ability_0_hardware", slice::AbilityCursor()) && ok;
+  // The cursors of held items: the item itself, small.
+  ok = Write("cursor/key_cur", slice::Key(40, 18)) && ok;
+  ok = Write("cursor/key_cur_hardware", slice::Key(40, 18)) && ok;
+  ok = Write("cursor/letter_cur", slice::Letter(40)) && ok;
+  ok = Write("cursor/letter_cur_hardware", slice::Letter(40)) && ok;
+  ok = Write("cursor/look", slice::LookCursor()) && ok;
+  ok = Write("cursor/look_hardware", slice::LookCursor()) && ok;
+  ok = Write("gui/addinventorybox", slice::ExamineBox()) && ok;
+
+  ok = hall.WriteSetup() && study.WriteSetup() && ok;
+  ok = TRoomLayout::WritePlaces({&hall, &study, &hud}) && ok;
+  ok = TRoomLayout::WriteManifest({&hall, &study, &hud}) && ok;
 
   ok = WriteAnimation("anim/candle/candle", TStrip{24, 40, 8, 12, 38, 90, true}, CandleFlame) && ok;
   ok = WriteAnimation("anim/misclick/misclick", TStrip{96, 96, 6, 48, 48, 60, false}, MisclickBurst) && ok;

@@ -76,9 +76,14 @@ class TTestWindowHost : public TWindowHost {
   void OpenUrl(const TString& address) override { urls.push_back(address.CStr()); }
   void RegisterPlatformFunctions(lua_State*) override {}
   void PlaySound(const TString& name) override { sounds.push_back(name.CStr()); }
+  // The text set for the key in strings, else "text of <key> <first
+  // argument>".
   TString GetString(const TString& key, const TString args[5]) override {
+    const auto found = strings.find(key.CStr());
+    if (found != strings.end()) return TString(found->second.c_str());
     return TString("text of ").Concat(key).Concat(" ").Concat(args[0]);
   }
+  std::map<std::string, std::string> strings;
   std::unique_ptr<TScriptAssetLoader> CreateAssetLoader() override {
     return std::make_unique<TTestAssetLoader>(&loaderLog, &loaderProgress);
   }

@@ -23,8 +23,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -361,6 +363,89 @@ class EndToEndTest : public ::testing::Test {
     return clicks;
   }
 
+  // A new player, Ann, made on the first screen; the main menu then shows.
+  void NewPlayerToTheMainMenu() {
+    ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+    MovePointer(512, 300);
+    Type("Ann");
+    Click(512, 359);
+    ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+  }
+
+  // Which room shows, by its wall's colour at a point no object covers.
+  bool InHall() { return PixelAt(700, 100) == kHallWall; }
+  bool InStudy() { return PixelAt(700, 100) == kStudyWall; }
+
+  // From Play to the chapter map: the intro, when it shows (a player's
+  // first Play), clicked through its five cells.
+  void PlayToTheMap() {
+    const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
+    ASSERT_TRUE(WaitFor(60, [&] { return map() || PixelAt(262, 160) == kMoon; })) << "neither the intro nor the map";
+    if (map()) return;
+    const int clicks = PlayThroughTheCinematic();
+    EXPECT_TRUE(clicks == 0 || clicks == 5) << clicks << " clicks through the intro";
+  }
+
+  // The click point of a thing of the demo rooms, from the manifest the
+  // rooms' pictures were written with ("hud" for the HUD's windows).
+  struct TPoint2 {
+    int x = 0, y = 0;
+  };
+  TPoint2 Spot(const std::string& room, const std::string& name) {
+    std::ifstream manifest(fs::path(TRELLIS_GAME_PROGRAM).parent_path() / "assets/locations/room_manifest.txt");
+    std::string line;
+    while (std::getline(manifest, line)) {
+      std::istringstream fields(line);
+      std::string where, what;
+      TPoint2 point;
+      if (fields >> where >> what >> point.x >> point.y && where == room && what == name) return point;
+    }
+    ADD_FAILURE() << "no " << room << " " << name << " in the room manifest";
+    return TPoint2();
+  }
+  void ClickOn(const std::string& room, const std::string& name) {
+    const TPoint2 point = Spot(room, name);
+    Click(point.x, point.y);
+  }
+  // A small square of the screen round the thing's click point, the pointer
+  // moved off it first.
+  TGoldenPicture Look(const std::string& room, const std::string& name, int half = 6, int dy = 0) {
+    MovePointer(1010, 400);
+    const TPoint2 point = Spot(room, name);
+    return Capture(point.x - half, point.y + dy - half, 2 * half, 2 * half);
+  }
+  // Whether two looks show the same, each channel within the tolerance (a
+  // picture drawn again may land half a pixel aside).
+  static bool Same(const TGoldenPicture& a, const TGoldenPicture& b, int tolerance = 24) {
+    if (a.pixels.size() != b.pixels.size()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int channelA = int((a.pixels[i] >> shift) & 255), channelB = int((b.pixels[i] >> shift) & 255);
+        if (std::abs(channelA - channelB) > tolerance) return false;
+      }
+    }
+    return true;
+  }
+  // Clicks the thing until the square round it changes.
+  bool ClickUntilChanged(const std::string& room, const std::string& name, double seconds = 30) {
+    const TGoldenPicture before = Look(room, name);
+    const TPoint2 point = Spot(room, name);
+    return ClickUntil(point.x, point.y, [&] { return Look(room, name).pixels != before.pixels; }, seconds);
+  }
+  // In the hall: the key clicked (it goes to the inventory's first slot),
+  // taken from the slot and used on the door, which opens.
+  void OpenTheHallDoor() {
+    const TGoldenPicture emptySlot = Look("hud", "inv_btn_0");
+    const TPoint2 key = Spot("hall", "key");
+    ASSERT_TRUE(ClickUntil(key.x, key.y, [&] { return Look("hud", "inv_btn_0").pixels != emptySlot.pixels; }))
+        << "the key did not reach the inventory";
+    const TGoldenPicture closed = Look("hall", "door", 6, -120);
+    ClickOn("hud", "inv_btn_0");
+    ClickOn("hall", "door");
+    ASSERT_TRUE(WaitFor(10, [&] { return Look("hall", "door", 6, -120).pixels != closed.pixels; }))
+        << "the key did not open the door";
+  }
+
   // Clicks the point until the condition holds (a room takes clicks only
   // once it has faded in); false when it never does.
   bool ClickUntil(int x, int y, const std::function<bool()>& condition, double seconds = 60) {
@@ -500,11 +585,7 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
 // second Play goes straight to the map, and the map's Story button shows it
 // again until Escape.
 TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
-  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
-  MovePointer(512, 300);
-  Type("Ann");
-  Click(512, 359);
-  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
   const auto cinematic = [&] { return PixelAt(1000, 20) == kIntroCorner; };
   const auto map = [&] { return PixelAt(870, 700) == kMapButton; };
 
@@ -537,33 +618,29 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
 }
 
-// The rooms from the chapter map: the hall, its door to the study, the
-// misclick penalty there (five quick clicks on nothing turn the pointer
-// for three seconds, and the study takes no click until they pass), back to
-// the hall, Escape and the pause screen's Main menu. Then into the study
-// once more, where the program is killed: started again, the map shows both
-// rooms visited and the hall's objective done.
+// The rooms from the chapter map: the hall, its door to the study (opened
+// with the key), the misclick penalty there (five quick clicks on nothing
+// turn the pointer for three seconds, and the study takes no click until
+// they pass), back to the hall, Escape and the pause screen's Main menu.
+// Then into the study once more, where the program is killed: started
+// again, the map shows both rooms visited and the hall's first objectives
+// done.
 TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled) {
-  ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
-  MovePointer(512, 300);
-  Type("Ann");
-  Click(512, 359);
-  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the new-player form";
-  const auto hall = [&] { return PixelAt(700, 100) == kHallWall; };
-  const auto study = [&] { return PixelAt(700, 100) == kStudyWall; };
-  // The intro plays on the player's first Play only.
-  bool introSeen = false;
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  const auto hall = [&] { return InHall(); };
+  const auto study = [&] { return InStudy(); };
   const auto playToTheMap = [&] {
     Click(512, 219);
-    if (!introSeen) EXPECT_EQ(PlayThroughTheCinematic(), 5);
-    introSeen = true;
+    PlayToTheMap();
     return WaitForPixel(870, 700, kMapButton);
   };
 
-  // The map's Enter opens the chapter's first room.
+  // The map's Enter opens the chapter's first room. The door to the study
+  // is locked: the key opens it.
   ASSERT_TRUE(playToTheMap()) << "no map";
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall";
+  OpenTheHallDoor();
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the hall's door did not lead to the study";
 
   // Four misclicks on the wall do nothing; the fifth confuses the pointer:
@@ -589,7 +666,7 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   ASSERT_TRUE(playToTheMap()) << "no map the second time";
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall the second time";
-  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the hall's door did not lead to the study the second time";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study the second time";
   KillAndStartAgain();
 
   // The player is remembered; the map shows both rooms visited (no
@@ -608,6 +685,115 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// The demo's slice played from the map to its end by the rooms' manifest:
+// the key to the inventory and onto the door, the vase onto the pedestal,
+// the study's ten things (the lens among them) until it sends the player
+// back, the lens on the painting, the clock's dial and pendulum put back,
+// the mended clock taken. Quit and started again: the map shows both rooms
+// complete, the door stands open, the vase and the clock are gone, the
+// study's lines are struck and the inventory holds the study's letter.
+TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  const auto hall = [&] { return InHall(); };
+  const auto study = [&] { return InStudy(); };
+  Click(512, 219);
+  PlayToTheMap();
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map";
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall";
+
+  // The key, the door; the vase carried onto the pedestal.
+  OpenTheHallDoor();
+  const TGoldenPicture openDoor = Look("hall", "door", 6, -120);
+  const TGoldenPicture pedestal = Look("hall", "pedestal_vase");
+  const TPoint2 vase = Spot("hall", "vase"), zone = Spot("hall", "pedestal_zone");
+  Drag(vase.x, vase.y, zone.x, zone.y);
+  ASSERT_TRUE(WaitFor(10, [&] { return Look("hall", "pedestal_vase").pixels != pedestal.pixels; }))
+      << "the vase did not go onto the pedestal";
+  const TGoldenPicture emptyTable = Look("hall", "vase");
+
+  // The study: every thing clicked, each until it leaves its place; the
+  // last one cleared sends the player back to the hall.
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study";
+  for (const char* thing : {"book", "cup", "pen", "lens", "feather", "coin_a", "coin_b", "ring", "bell", "scroll"}) {
+    ASSERT_TRUE(ClickUntilChanged("study", thing)) << thing << " was not collected";
+  }
+  ASSERT_TRUE(WaitFor(30, hall)) << "the cleared study did not send the player back to the hall";
+
+  // The lens on the painting shows what it hides.
+  const TGoldenPicture painting = Look("hall", "painting", 20);
+  ASSERT_TRUE(WaitFor(10, [&] {
+    ClickOn("hud", "ability_0");
+    ClickOn("hall", "painting");
+    return WaitFor(2, [&] { return Look("hall", "painting", 20).pixels != painting.pixels; });
+  })) << "the lens did not change the painting";
+
+  // The clock's two pieces carried onto it, then the mended clock taken.
+  const TPoint2 clock = Spot("hall", "clock");
+  // Where each piece shows in the clock, below or above its centre.
+  for (const auto& piece : {std::make_pair("dial", -80), std::make_pair("pendulum", 90)}) {
+    const TGoldenPicture before = Look("hall", "clock", 8, piece.second);
+    const TPoint2 from = Spot("hall", piece.first);
+    Drag(from.x, from.y, clock.x, clock.y);
+    ASSERT_TRUE(WaitFor(10, [&] { return Look("hall", "clock", 8, piece.second).pixels != before.pixels; }))
+        << "the " << piece.first << " did not go into the clock";
+  }
+  const TGoldenPicture mended = Look("hall", "clock");
+  ASSERT_TRUE(ClickUntil(clock.x, clock.y, [&] { return Look("hall", "clock").pixels != mended.pixels; }))
+      << "the mended clock was not taken";
+  // The clock's flight ends: its corner stays as it is.
+  TGoldenPicture emptyCorner;
+  EXPECT_TRUE(WaitFor(10, [&] {
+    const TGoldenPicture now = Look("hall", "clock");
+    const bool still = now.pixels == emptyCorner.pixels;
+    emptyCorner = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return still;
+  })) << "the clock's corner never settled";
+  const TGoldenPicture inventory = Look("hud", "inv_btn_0", 24);
+
+  // Quit through the pause screen and the main menu.
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  // Started again: the map, then the hall and the study as they were left.
+  StartGame();
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
+  Click(512, 219);
+  PlayToTheMap();
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map after the restart";
+  MovePointer(300, 740);
+  WaitForStillPicture(100, 24, 860, 600);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_slice.png", 100, 24, 860, 600), "");
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall after the restart";
+  EXPECT_TRUE(WaitFor(10, [&] { return Same(Look("hall", "door", 6, -120), openDoor); })) << "the door is not open";
+  EXPECT_FALSE(Same(Look("hall", "pedestal_vase"), pedestal)) << "the vase is not on the pedestal";
+  EXPECT_TRUE(Same(Look("hall", "vase"), emptyTable)) << "the vase is still on the table";
+  EXPECT_TRUE(Same(Look("hall", "clock"), emptyCorner)) << "the clock is still there";
+  EXPECT_TRUE(Same(Look("hud", "inv_btn_0", 24), inventory)) << "the inventory is not as it was left";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study after the restart";
+  MovePointer(1010, 400);
+  EXPECT_EQ(WaitForGolden(kGoldenFolder + "study_list_searched.png", 290, 684, 440, 84), "")
+      << "the study's list is not struck out as it was left";
+
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("#####"), std::string::npos) << log;
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
 }
 

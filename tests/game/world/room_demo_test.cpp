@@ -1,12 +1,15 @@
 // The demo's rooms played in process on the real display, on a stepped
 // clock: the hall as drawn (golden images: its blend modes over the known
 // background, the candle, the way-out arrow at half alpha, the name on the
-// portrait's plaque, the hint circle, the outlines and the room's name), and
-// twenty round trips between the hall and the study by clicks on their
-// ways out, which leave the modal stack, the windows, the sprites and the
-// script's memory where they were.
+// portrait's plaque, the hint circle, the outlines and the room's name, the
+// open door), and twenty round trips between the hall and the study by
+// clicks on their ways out (the hall's door opened first), which leave the
+// modal stack, the windows, the sprites and the script's memory where they
+// were.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,9 @@ bool ResumedFromPause() {
   return true;
 }
 
-void CopyRooms(const TGameRun& game) { CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor"}); }
+void CopyRooms(const TGameRun& game) {
+  CopyDemoContent(game, {"scripts", "locations", "anim", "ui", "fonts", "fx", "cursor", "items", "gui"});
+}
 
 // Every window under the screen and the overlays.
 int CountWindows(TWindow* window) {
@@ -71,7 +76,17 @@ int WindowCount() {
   return CountWindows(manager->GetScreen()) + int(manager->GetOverlays().size());
 }
 
-TEST(RoomDemoTest, TheHallAsDrawn) {
+// Opens the demo room in process and, once it has faded in with all its
+// pictures, runs the steps given: each gets the frames since the room was
+// ready and answers whether more frames are needed; when the last is done
+// the frame is captured and the crops are compared with their golden
+// images. What differs, by crop.
+struct TCrop {
+  const char* name;
+  int x, y, width, height;
+};
+std::vector<std::string> PlayAndCompare(const char* roomName, const std::function<bool(int)>& steps,
+                                        std::initializer_list<TCrop> crops) {
   TFakePlatformClock clock(1000);
   TGameRun game;
   CopyRooms(game);
@@ -83,45 +98,88 @@ TEST(RoomDemoTest, TheHallAsDrawn) {
     if (ResumedFromPause()) return true;
     switch (stage) {
       case 0:
-        RunLua("ReadFile('scripts/rooms.lua') gRoomName = 'hall' PushModal('room') ReadFile('scripts/room.lua')");
+        RunLua(std::string("ReadFile('scripts/rooms.lua') gRoomName = '") + roomName +
+               "' PushModal('room') ReadFile('scripts/room.lua')");
         ++stage;
         return true;
       case 1:
-        if (!RoomReady("hall")) return true;
-        // The aids of the developer cheats, the hint circle on the vase, and
-        // the ways out fading in over a second, caught half way.
-        SetOutlineFlag(true);
-        SetNameFlag(true);
-        Room()->ShowHintCircle(655, 365, "");
-        RunLua("FadeInNavArrows(1000, 60000, 1000)");
+        if (!RoomReady(roomName)) return true;
         ++stage;
         return true;
       case 2:
-        if (++frames < 31) return true;
-        // The software cursor away from the pictures.
-        SendInput(kInputMove, 0, TPoint(1010, 760));
+        if (steps(frames++)) return true;
         RequestFrameCapture();
         ++stage;
         return true;
       default:
         if (CapturedFrame().width == 0) return true;
-        const TGoldenPicture& frame = CapturedFrame();
-        const struct {
-          const char* name;
-          int x, y, width, height;
-        } crops[] = {{"hall_portrait.png", 40, 20, 480, 300},
-                     {"hall_table.png", 280, 280, 460, 400},
-                     {"hall_door.png", 780, 0, 244, 420}};
-        for (const auto& crop : crops) {
-          const std::string result = CompareWithGolden(kGoldenFolder + crop.name,
-                                                       CropPicture(frame, crop.x, crop.y, crop.width, crop.height), 8);
+        for (const TCrop& crop : crops) {
+          const std::string result =
+              CompareWithGolden(kGoldenFolder + crop.name,
+                                CropPicture(CapturedFrame(), crop.x, crop.y, crop.width, crop.height), 8);
           if (!result.empty()) differs.push_back(std::string(crop.name) + ": " + result);
         }
-        SetOutlineFlag(false);
-        SetNameFlag(false);
         return false;
     }
   });
+  const std::string log = game.ReadLog();
+  if (log.find("Lua error") != std::string::npos) differs.push_back(log);
+  return differs;
+}
+
+TEST(RoomDemoTest, TheHallAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "hall",
+      [](int frame) {
+        if (frame == 0) {
+          // The aids of the developer cheats, the hint circle on the vase,
+          // and the ways out fading in over a second, caught half way. The
+          // door stands open, so that its way shows; the bird, whose place
+          // depends on how long the pictures took to load, is hidden.
+          SetOutlineFlag(true);
+          SetNameFlag(true);
+          Room()->ShowHintCircle(655, 365, "");
+          RunLua("SetInteractiveObjectState('door', 2) ShowAnimPath('bird', false) "
+                 "FadeInNavArrows(1000, 60000, 1000)");
+        }
+        // The software cursor away from the pictures.
+        if (frame == 31) SendInput(kInputMove, 0, TPoint(1010, 760));
+        return frame < 31;
+      },
+      {{"hall_portrait.png", 40, 20, 480, 300}, {"hall_table.png", 280, 280, 460, 400},
+       {"hall_door.png", 780, 0, 244, 420}});
+  SetOutlineFlag(false);
+  SetNameFlag(false);
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// The study's list: "(2) Coins" in orange-red for the pair, the other
+// things in white, the book struck out once found by a click.
+TEST(RoomDemoTest, TheStudysListAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "study",
+      [](int frame) {
+        if (frame == 0) ClickAt(205, 430);
+        if (frame == 1) SendInput(kInputMove, 0, TPoint(1010, 600));
+        return frame < 68;
+      },
+      {{"study_list.png", 290, 684, 440, 84}});
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// The inventory bar with the key taken up: the slot empty under the cursor
+// that shows the key.
+TEST(RoomDemoTest, TheBarWithAHeldItemAsDrawn) {
+  const std::vector<std::string> differs = PlayAndCompare(
+      "hall",
+      [](int frame) {
+        if (frame == 0) {
+          RunLua("ShowAnimPath('bird', false) AddItemToInventory('key_item') InventoryUseItem('inv_btn_0')");
+          SendInput(kInputMove, 0, TPoint(880, 620));
+        }
+        return frame < 5;
+      },
+      {{"hall_bar_held.png", 280, 600, 740, 168}});
   EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
 }
 
@@ -135,6 +193,7 @@ TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
   int trips = 0;
   bool inHall = true;
   uint32_t left = 0;  // the serial of the room window last left
+  bool doorOpened = false;
   int modals = 0, windows = 0, sprites = 0;
   double memory = 0.0;
   std::vector<std::string> grown;
@@ -148,6 +207,9 @@ TEST(RoomDemoTest, TwentyRoundTripsLeaveTheGameAsItWas) {
     const char* here = inHall ? "hall" : "study";
     if (trips == 0) {
       if (!RoomReady(here, false)) return true;
+      // The door to the study opens first (the key's work in the game).
+      if (inHall && !doorOpened) RunLua("SetInteractiveObjectState('door', 2) SetWindowVisible('door_study', true)");
+      doorOpened = true;
       // The way out takes its size from its picture: a click before the
       // picture has loaded misses, and the next step clicks again.
       ClickAt(inHall ? 870 : 70, inHall ? 370 : 620);

@@ -1,7 +1,8 @@
 // The rooms' fixture, headless: the progress fixture (recording renderer,
 // fake clock, preferences in memory) with the inventory, the hint and map
-// timers, the cheats and the game state; the room window, navigation zones
-// and the HUD widgets as window types; room set-up scripts served from
+// timers, the cheats and the game state; the room window, navigation zones,
+// the list, inventory, abilities and paths and the HUD widgets as window
+// types; room set-up scripts served from
 // memory; and a room window opened in a 1024 x 768 dialog and stepped frame
 // by frame through the window manager.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "core/window/window_manager.h"
 #include "game/hud/dialog_window.h"
+#include "game/hud/fx_sprite_anim_task.h"
 #include "game/hud/message_dialog_script.h"
 #include "game/hud/quill_button.h"
 #include "game/hud/scaling_button.h"
@@ -17,10 +19,18 @@
 #include "game/windows/full_screen_effect.h"
 #include "game/windows/hint_timer.h"
 #include "game/windows/quill_sound.h"
+#include "game/world/abilities.h"
+#include "game/world/anim_path.h"
+#include "game/world/anim_path_fx.h"
+#include "game/world/anim_path_node.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
+#include "game/world/inventory_object.h"
+#include "game/world/inventory_window.h"
+#include "game/world/last_used_item.h"
 #include "game/world/nav_zone.h"
+#include "game/world/object_list_window.h"
 #include "tests/game/app/game_run.h"
 #include "tests/game/screens/progress_fixture.h"
 
@@ -41,11 +51,19 @@ class RoomFixture : public ProgressFixture {
                              std::make_pair("DialogWindow", &TDialogWindow::Create),
                              std::make_pair("ScalingButton", &TScalingButton::Create),
                              std::make_pair("TutorialWindow", &TTutorialWindow::Create),
-                             std::make_pair("Sound", &TQuillSound::Create)}) {
+                             std::make_pair("Sound", &TQuillSound::Create),
+                             std::make_pair("ObjectList", &TObjectListWindow::Create),
+                             std::make_pair("Inventory", &TInventoryWindow::Create),
+                             std::make_pair("InventoryObject", &TInventoryObject::Create),
+                             std::make_pair("Abilities", &TAbilities::Create),
+                             std::make_pair("AnimPath", &TAnimPath::Create),
+                             std::make_pair("AnimPathNode", &TAnimPathNode::Create),
+                             std::make_pair("AnimPathFX", &TAnimPathFX::Create)}) {
       script_->RegisterWindowType(type.first, type.second);
     }
     // The HUD's message functions, which a room's replace while it is open.
     RegisterMessageDialogFunctions(script_->GetLuaState());
+    RegisterLastUsedItemFunctions(script_->GetLuaState());
     // What the rooms' scripts and callbacks leave for the tests to read.
     Run("switched = {} function SwitchToRoom(room) switched[#switched + 1] = room .. '@' .. #gMessageQueue end");
   }
@@ -62,6 +80,9 @@ class RoomFixture : public ProgressFixture {
     TMapTimer::DestroyInstance();
     THintTimer::DestroyInstance();
     TInventoryModel::DestroyInstance();
+    // The effects' shared task goes with the room's effects: the next test
+    // starts it afresh on its own clock.
+    TFxSpriteAnimTask::DestroyUnlistedInstance();
     ProgressFixture::TearDown();
     game_state_.reset();
   }
