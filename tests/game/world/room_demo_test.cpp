@@ -19,6 +19,8 @@
 #include "core/window/input_event.h"
 #include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
+#include "game/app/game_app.h"
+#include "game/windows/custom_cursor.h"
 #include "game/world/cheat_keys.h"
 #include "game/world/game_window.h"
 #include "game/world/room_manager.h"
@@ -108,6 +110,9 @@ std::vector<std::string> PlayAndCompare(const char* roomName, const std::functio
         return true;
       case 2:
         if (steps(frames++)) return true;
+        // The software cursor follows the X server's pointer, which other
+        // tests on the same server move: it stays out of the pictures.
+        if (TCustomCursor* cursor = TGameApp::GetInstance()->GetCustomCursor()) cursor->SetVisible(false);
         RequestFrameCapture();
         ++stage;
         return true;
