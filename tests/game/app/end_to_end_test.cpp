@@ -18,6 +18,7 @@
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,8 @@ std::string StartServer(pid_t& server) {
   if (pipe(fds) != 0) return "";
   server = fork();
   if (server == 0) {
+    // Ends with the test, even one killed at its time-out.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
@@ -179,6 +182,8 @@ class EndToEndTest : public ::testing::Test {
     mProgram = fork();
     ASSERT_GE(mProgram, 0);
     if (mProgram == 0) {
+      // Ends with the test, even one killed at its time-out.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       setenv("HOME", mHome.c_str(), 1);
       setenv("XDG_DATA_HOME", (mHome / "share").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (mHome / "config").c_str(), 1);
