@@ -2,13 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/base/log_once.h"
 #include "core/texture/surface_texture.h"
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
-#include "game/app/game_app.h"
-#include "game/windows/custom_cursor.h"
 #include "game/windows/quill_sound.h"
 #include "game/world/assembly_base_object.h"
 #include "game/world/game_progress.h"
@@ -67,23 +64,7 @@ bool TAssemblyPieceObject::OnMouseDown(const TPoint& point) {
   if (mHomePosition.x == 0 && mHomePosition.y == 0) mHomePosition = GetRect().TopLeft();
   if (TMapNode* node = CurrentRoomNode()) {
     const TString image = node->GetImageName(GetName()).Concat("_get");
-    TTextureHandle texture = TL50::GetTexture(image);
-    if (!texture) {
-      WriteLogLineOnce(TString("assembly piece picture:").Concat(image),
-                       TString::Format("TAssemblyPieceObject[%s]: the carried picture \"%s\" is missing; the cursor "
-                                       "shows nothing",
-                                       GetName().CStr(), image.CStr()));
-    }
-    TWindowManager* manager = GetWindowManager();
-    TWindow* screen = manager != nullptr ? manager->GetScreen() : nullptr;
-    const int32_t width = texture ? texture->GetWidth() : 0;
-    const int32_t height = texture ? texture->GetHeight() : 0;
-    const TPoint limit(screen != nullptr ? screen->GetWidth() - width : 0,
-                       screen != nullptr ? screen->GetHeight() - height - kHudHeight : 0);
-    TGameApp* app = TGameApp::GetInstance();
-    if (TCustomCursor* cursor = app != nullptr ? app->GetCustomCursor() : nullptr) {
-      cursor->SetCursor(TSprite::Create(0, texture), TVec2(float(point.x), float(point.y)), limit);
-    }
+    ShowCarriedPictureOnCursor("TAssemblyPieceObject", GetName(), image, point);
     node->HideImage(GetName());
     node->SetDragging(true);
     node->SetDragImage(image);

@@ -17,8 +17,6 @@ class TAssemblyPieceObject : public TRolloverWindow {
  public:
   // A release this close to the press (in x and y) keeps the carry.
   static constexpr int32_t kClickCarryReach = 3;
-  // The room's HUD strip the carried picture stays above.
-  static constexpr int32_t kHudHeight = 116;
 
   TAssemblyPieceObject();
   static TWindow* Create();

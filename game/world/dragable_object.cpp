@@ -2,13 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/base/log_once.h"
 #include "core/texture/surface_texture.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
-#include "game/app/game_app.h"
-#include "game/windows/custom_cursor.h"
 #include "game/world/drop_zone.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
@@ -96,23 +93,7 @@ bool TDragableObject::OnMouseDown(const TPoint& point) {
   const TPoint grab = mHasGrabPoint ? mGrabPoint : point;
   if (TMapNode* node = CurrentRoomNode()) {
     const TString image = node->GetImageName(GetName()).Concat("_get");
-    TTextureHandle texture = TL50::GetTexture(image);
-    if (!texture) {
-      WriteLogLineOnce(TString("dragable picture:").Concat(image),
-                       TString::Format("TDragableObject[%s]: the carried picture \"%s\" is missing; the cursor "
-                                       "shows nothing",
-                                       GetName().CStr(), image.CStr()));
-    }
-    TWindowManager* manager = GetWindowManager();
-    TWindow* screen = manager != nullptr ? manager->GetScreen() : nullptr;
-    const int32_t width = texture ? texture->GetWidth() : 0;
-    const int32_t height = texture ? texture->GetHeight() : 0;
-    const TPoint limit(screen != nullptr ? screen->GetWidth() - width : 0,
-                       screen != nullptr ? screen->GetHeight() - height - kHudHeight : 0);
-    TGameApp* app = TGameApp::GetInstance();
-    if (TCustomCursor* cursor = app != nullptr ? app->GetCustomCursor() : nullptr) {
-      cursor->SetCursor(TSprite::Create(0, texture), TVec2(float(grab.x), float(grab.y)), limit);
-    }
+    ShowCarriedPictureOnCursor("TDragableObject", GetName(), image, grab);
     node->HideImage(GetName());
     node->SetCarriedObject(this);
     node->SetCarrying(true);

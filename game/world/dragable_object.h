@@ -24,8 +24,6 @@ class TDragableObject : public TRolloverWindow {
   static constexpr int32_t kDropReach = 12;
   // A release this close to the press (in x and y) keeps the carry.
   static constexpr int32_t kClickCarryReach = 3;
-  // The room's HUD strip the carried picture stays above.
-  static constexpr int32_t kHudHeight = 116;
 
   TDragableObject();
   static TWindow* Create();

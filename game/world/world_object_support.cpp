@@ -1,8 +1,13 @@
 #include "game/world/world_object_support.h"
 
+#include "core/base/log_once.h"
+#include "core/sprite/sprite.h"
+#include "core/texture/surface_texture.h"
+#include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
+#include "game/windows/custom_cursor.h"
 #include "game/world/inventory_model.h"
 
 namespace TL50 {
@@ -31,6 +36,26 @@ float WorldScriptNumber(const char* name) {
   TWindowManager* manager = GetWindowManager();
   TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
   return script != nullptr ? float(script->GetGlobalNumber(name)) : 0.0f;
+}
+
+void ShowCarriedPictureOnCursor(const char* className, const TString& objectName, const TString& image,
+                                const TPoint& grab) {
+  TTextureHandle texture = GetTexture(image);
+  if (!texture) {
+    WriteLogLineOnce(TString(className).Concat(" picture:").Concat(image),
+                     TString::Format("%s[%s]: the carried picture \"%s\" is missing; the cursor shows nothing",
+                                     className, objectName.CStr(), image.CStr()));
+  }
+  TWindowManager* manager = GetWindowManager();
+  TWindow* screen = manager != nullptr ? manager->GetScreen() : nullptr;
+  const int32_t width = texture ? texture->GetWidth() : 0;
+  const int32_t height = texture ? texture->GetHeight() : 0;
+  const TPoint limit(screen != nullptr ? screen->GetWidth() - width : 0,
+                     screen != nullptr ? screen->GetHeight() - height - kRoomHudHeight : 0);
+  TGameApp* app = TGameApp::GetInstance();
+  if (TCustomCursor* cursor = app != nullptr ? app->GetCustomCursor() : nullptr) {
+    cursor->SetCursor(TSprite::Create(0, texture), TVec2(float(grab.x), float(grab.y)), limit);
+  }
 }
 
 }  // namespace TL50

@@ -9,6 +9,10 @@
 namespace TL50 {
 
 class TWindow;
+struct TPoint;
+
+// The height of the room's HUD bar: a carried picture stays above it.
+constexpr int32_t kRoomHudHeight = 116;
 
 // An inventory item is on the cursor.
 bool IsItemHeld();
@@ -19,5 +23,10 @@ void SetGameCursorNamed(const char* name);
 // The window script's global text or number ("" and 0 without a script).
 TString WorldScriptString(const char* name);
 float WorldScriptNumber(const char* name);
+// The picture carried by the room object of that class and name shows on the
+// game cursor, held at the grab point and kept on the screen above the HUD
+// bar; a missing picture is logged once and the cursor shows nothing.
+void ShowCarriedPictureOnCursor(const char* className, const TString& objectName, const TString& image,
+                                const TPoint& grab);
 
 }  // namespace TL50
