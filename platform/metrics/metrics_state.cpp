@@ -148,7 +148,7 @@ void TMetricsState::WriteComputerSpecs() {
   const TString specs = GetGlobalSetting("specs", TString(""));
   if (specs.IsEmpty()) return;
   TiXmlDocument document;
-  if (!ParseXmlText(document, specs.CStr(), "the machine specifications")) return;
+  if (!ParseXmlText(document, specs.CStr(), "the machine report")) return;
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr) return;
   std::vector<TString> names;

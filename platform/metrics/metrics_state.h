@@ -28,14 +28,14 @@ class TMetricsState {
  public:
   // Takes the start time.
   TMetricsState();
-  // Writes the machine specification lines ("ComputerSpecFields" and
+  // Writes the machine report lines ("ComputerSpecFields" and
   // "ComputerSpecs") when a data folder is known.
   ~TMetricsState();
   TMetricsState(const TMetricsState&) = delete;
   TMetricsState& operator=(const TMetricsState&) = delete;
 
   // The data folder: the metrics file and "time.dat" live there; the
-  // platform is asked to collect the machine specifications there
+  // platform is asked to collect the machine report there
   // ("collectspecs").
   void SetDataDir(const TString& folder);
   // The metrics file's name in the data folder ("/metrics.txt" until

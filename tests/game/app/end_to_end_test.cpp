@@ -573,7 +573,7 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
   EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;current=Ann;musiclevel=500;soundoff=1");
   // The demo records metrics ("vanguard"): a line per screen, the session's
-  // line at the end, then the machine's specifications; the play time kept.
+  // line at the end, then the machine report's lines; the play time kept.
   const std::string metrics = ReadWholeFile((mUserFolder / "metrics.txt").string());
   for (const char* line : {"Screen,", ",\"optionsmenu\",", ",\"xsell\",", "\r\nSessionData,",
                            "\r\nComputerSpecFields,", "\r\nComputerSpecs,"}) {

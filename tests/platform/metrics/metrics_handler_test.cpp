@@ -1,5 +1,5 @@
 // The metrics handler: status, session and elapsed blocks, the fields of a
-// line, the timers, the play-time file and the machine specification lines,
+// line, the timers, the play-time file and the machine report lines,
 // on stepped clocks (the platform timer and the wall clock of the stamps).
 #include <gtest/gtest.h>
 
@@ -229,7 +229,7 @@ TEST_F(MetricsHandlerTest, EveryKeyIsATimer) {
   EXPECT_EQ(handler->GetRecorder().GetValue("Play"), TString("restart"));
 }
 
-TEST_F(MetricsHandlerTest, TheEndSavesThePlayTimeAndTheMachineSpecifications) {
+TEST_F(MetricsHandlerTest, TheEndSavesThePlayTimeAndTheMachineReport) {
   WriteTimeFile(folder.Path() + "/time.dat", 60000);
   SetGlobalSetting("specs", "<specs><MaxTextureSize>4096x4096</MaxTextureSize><Memory>none</Memory>"
                             "<Processor>Two, fast</Processor></specs>");
@@ -259,7 +259,7 @@ TEST_F(MetricsHandlerTest, BadPlayTimeFilesAndMachineReports) {
   Send({{"begin-status", "S"}, {"end-status", "S"}});
   EXPECT_EQ(ReadWholeFile(folder.Path() + "/other.txt"), "S," + Stamp(0) + "\r\n");
   handler.reset();
-  // A machine report that is not XML gives no specification lines.
+  // A machine report that is not XML gives no machine report lines.
   std::remove((folder.Path() + "/metrics.txt").c_str());
   SetGlobalSetting("specs", "<specs><Memory>12");
   Start();
