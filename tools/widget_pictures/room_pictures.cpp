@@ -510,7 +510,10 @@ int main(int argc, char**) {
 
   ok = WriteAnimation("anim/candle/candle", TStrip{24, 40, 8, 12, 38, 90, true}, CandleFlame) && ok;
   ok = WriteAnimation("anim/misclick/misclick", TStrip{96, 96, 6, 48, 48, 60, false}, MisclickBurst) && ok;
-  ok = WriteAnimation("anim/hintcircle/hintcircle", TStrip{160, 160, 12, 80, 80, 90, false}, HintRing) && ok;
+  // The hint circle is placed 2 pixels left of and 100 above the centre of
+  // what it points at: its registration point lies as far from the ring's
+  // centre, so the ring rings the thing. It shows for 1.7 seconds.
+  ok = WriteAnimation("anim/hintcircle/hintcircle", TStrip{160, 160, 12, 78, -20, 140, false}, HintRing) && ok;
 
   ok = Write("cursor/door", DoorCursor()) && ok;
   ok = Write("cursor/door_hardware", DoorCursor()) && ok;

@@ -796,6 +796,10 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"door_StateNum", "hall_vase_placed", "clock_Found", "study_searched",
+                                            "NumInventoryItems", "InventoryItem_0_Name", "InventoryItem_0_Count"}),
+            "Ann;current=Ann;door_StateNum=2;hall_vase_placed=1;clock_Found=1;study_searched=1;"
+            "NumInventoryItems=1;InventoryItem_0_Name=letter;InventoryItem_0_Count=1");
   const std::string log = Log();
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;

@@ -137,13 +137,15 @@ TEST(RoomDemoTest, TheHallAsDrawn) {
       "hall",
       [](int frame) {
         if (frame == 0) {
-          // The aids of the developer cheats, the hint circle on the vase,
-          // and the ways out fading in over a second, caught half way. The
-          // door stands open, so that its way shows; the bird, whose place
-          // depends on how long the pictures took to load, is hidden.
+          // The aids of the developer cheats, the hint circle on the vase
+          // (placed as the list places it, 2 left of and 100 above the
+          // centre), and the ways out fading in over a second, caught half
+          // way. The door stands open, so that its way shows; the bird,
+          // whose place depends on how long the pictures took to load, is
+          // hidden.
           SetOutlineFlag(true);
           SetNameFlag(true);
-          Room()->ShowHintCircle(655, 365, "");
+          Room()->ShowHintCircle(653, 265, "");
           RunLua("SetInteractiveObjectState('door', 2) ShowAnimPath('bird', false) "
                  "FadeInNavArrows(1000, 60000, 1000)");
         }
