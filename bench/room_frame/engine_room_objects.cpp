@@ -15,8 +15,8 @@
 //   bench_engine_room_objects           ten flights: clicks keep ten
 //     collected objects flying (a picture moving and fading with its effect):
 //     during the warm-up one is collected every 8 frames until ten fly, then
-//     whenever a flight reaches its target (alpha 0) the next object is
-//     clicked, in the order "--write" gives LOVE. After 100 warm-up frames,
+//     each frame clicks as many objects as flights have reached their target
+//     (alpha 0) since, in the order "--write" gives LOVE. After 100 warm-up frames,
 //     240 frames are timed; printed as
 //     "engine room_objects_frame_ms M fps F flying_min N collected C".
 //   bench_engine_room_objects --clicks  the click frames: 120 frames of the
@@ -25,8 +25,10 @@
 //     frames after it (with the flights the clicks started); once every
 //     clickable object is collected, the ones whose flights have ended are
 //     put back with the room's SetItemFound and clicked again. Printed as
-//     "engine-click room_click_ms median M worst W idle_median I idle_worst J
-//     still_median S still_worst T clicks N collected C".
+//     "engine-click room_click_ms median M worst W first F later_worst L
+//     idle_median I idle_worst J still_median S still_worst T clicks N
+//     collected C" (the first click loads the pick-up effect's script and
+//     sound; idle frames are those between clicks).
 //   bench_engine_room_objects --write FOLDER   writes the room, the list and
 //     the flights' order for LOVE (layout.lua and the pictures), and ends
 #include <SDL2/SDL.h>
@@ -383,13 +385,15 @@ class TObjectsRoom {
     return room != nullptr && (room->GetFlags() & kWindowEnabled) != 0;
   }
 
-  // One frame after its input: a pointer move, or the click given.
-  void Frame(const TPoint* click) {
+  // One frame after its input: a pointer move, or the clicks given (each a
+  // move, a press and a release).
+  void Frame(const std::vector<TPoint>& clicks) {
     BenchNow() += 16;
-    Send(kInputMove, click != nullptr ? *click : kPointer);
-    if (click != nullptr) {
-      Send(kInputLeftDown, *click);
-      Send(kInputLeftUp, *click);
+    if (clicks.empty()) Send(kInputMove, kPointer);
+    for (const TPoint& click : clicks) {
+      Send(kInputMove, click);
+      Send(kInputLeftDown, click);
+      Send(kInputLeftUp, click);
     }
     if (TFxSpriteAnimTask* task = TFxSpriteAnimTask::PeekInstance()) task->Animate();
     mManager->Update(0.016f);
@@ -403,12 +407,14 @@ class TObjectsRoom {
     return flying;
   }
 
-  // The next object of the click order not yet collected and a point of it
-  // where a click reaches it (no flight passing over); false when none.
-  bool NextClick(int& object, TPoint& point) {
+  // The next object of the click order not yet collected (nor among those
+  // skipped) and a point of it where a click reaches it (no flight passing
+  // over); false when none.
+  bool NextClick(int& object, TPoint& point, const std::vector<int>& skipped = {}) {
     TModalWindow* top = mManager->GetTopModal();
     for (int index : mOrder) {
       if (mWindows[index]->IsCollected()) continue;
+      if (std::find(skipped.begin(), skipped.end(), index) != skipped.end()) continue;
       for (const TPoint& candidate : mObjects[index].points) {
         if (top->FindWindowAt(top->ScreenToClient(candidate), -1) != mWindows[index]) continue;
         object = index;
@@ -474,24 +480,27 @@ double Worst(const std::vector<double>& times) {
 }
 
 // Ten flights kept going; the mean frame over the timed frames.
-void RunFlights(TObjectsRoom& room, const std::function<void(const TPoint*)>& frame) {
+void RunFlights(TObjectsRoom& room, const std::function<void(const std::vector<TPoint>&)>& frame) {
   int flyingMin = kFlights;
-  const auto start = std::chrono::steady_clock::now();
-  auto timedFrom = start;
+  auto timedFrom = std::chrono::steady_clock::now();
   for (int f = 0; f < kWarmUpFrames + kTimedFrames; ++f) {
     if (f == kWarmUpFrames) timedFrom = std::chrono::steady_clock::now();
-    // A click that misses (a flight passing over all of the object's
-    // points, or a covering picture under a pixel-tested one) is tried
-    // again on the next frame.
-    const bool due = f >= kWarmUpFrames || f % kStagger == 0;
+    // Before the timing one click every few frames; then as many as
+    // flights have landed. A click that would miss (a flight passing over
+    // every point of the object) waits for the next frame.
+    const int wanted = f >= kWarmUpFrames ? kFlights - room.Flying() : f % kStagger == 0 && room.Flying() < kFlights;
+    std::vector<int> objects;
+    std::vector<TPoint> clicks;
     int object = 0;
     TPoint point;
-    if (due && room.Flying() < kFlights && room.NextClick(object, point)) {
-      frame(&point);
-    } else {
-      frame(nullptr);
+    while (int(clicks.size()) < wanted && room.NextClick(object, point, objects)) {
+      objects.push_back(object);
+      clicks.push_back(point);
     }
-    if (f >= kWarmUpFrames) flyingMin = std::min(flyingMin, room.Flying());
+    // The flights under way as the frame starts: those in the air and those
+    // just clicked.
+    if (f >= kWarmUpFrames) flyingMin = std::min(flyingMin, room.Flying() + int(clicks.size()));
+    frame(clicks);
   }
   const double frameMs = Ms(timedFrom) / kTimedFrames;
   std::printf("engine room_objects_frame_ms %.3f fps %.1f flying_min %d collected %d\n", frameMs, 1000.0 / frameMs,
@@ -499,11 +508,11 @@ void RunFlights(TObjectsRoom& room, const std::function<void(const TPoint*)>& fr
 }
 
 // The still room's frames, then 60 click frames and the frames between.
-void RunClicks(TObjectsRoom& room, const std::function<void(const TPoint*)>& frame) {
+void RunClicks(TObjectsRoom& room, const std::function<void(const std::vector<TPoint>&)>& frame) {
   std::vector<double> still, clicks, idle;
   for (int f = 0; f < kStillFrames; ++f) {
     const auto start = std::chrono::steady_clock::now();
-    frame(nullptr);
+    frame({});
     still.push_back(Ms(start));
   }
   int collected = 0;
@@ -513,24 +522,26 @@ void RunClicks(TObjectsRoom& room, const std::function<void(const TPoint*)>& fra
     if (!room.NextClick(object, point) && (room.PutBack() == 0 || !room.NextClick(object, point))) {
       // Every object is on its way: a plain frame until one lands.
       const auto start = std::chrono::steady_clock::now();
-      frame(nullptr);
+      frame({});
       idle.push_back(Ms(start));
       continue;
     }
     const auto start = std::chrono::steady_clock::now();
-    frame(&point);
+    frame({point});
     clicks.push_back(Ms(start));
     collected += room.IsCollected(object) ? 1 : 0;
     for (int f = 1; f < kClickGap; ++f) {
       const auto between = std::chrono::steady_clock::now();
-      frame(nullptr);
+      frame({});
       idle.push_back(Ms(between));
     }
   }
-  std::printf("engine-click room_click_ms median %.3f worst %.3f idle_median %.3f idle_worst %.3f "
-              "still_median %.3f still_worst %.3f clicks %zu collected %d\n",
-              Median(clicks), Worst(clicks), Median(idle), Worst(idle), Median(still), Worst(still), clicks.size(),
-              collected);
+  // The first click also loads the pick-up effect's script and sound.
+  const std::vector<double> later(clicks.begin() + 1, clicks.end());
+  std::printf("engine-click room_click_ms median %.3f worst %.3f first %.3f later_worst %.3f idle_median %.3f "
+              "idle_worst %.3f still_median %.3f still_worst %.3f clicks %zu collected %d\n",
+              Median(clicks), Worst(clicks), clicks.front(), Worst(later), Median(idle), Worst(idle), Median(still),
+              Worst(still), clicks.size(), collected);
 }
 
 }  // namespace
@@ -538,8 +549,8 @@ void RunClicks(TObjectsRoom& room, const std::function<void(const TPoint*)>& fra
 int main(int argc, char** argv) {
   const std::vector<TPicture> pictures = MakeRoom();
   if (argc == 3 && std::string(argv[1]) == "--write") return WriteForLove(argv[2], pictures);
-  const bool clicks = argc == 2 && std::string(argv[1]) == "--clicks";
-  if (argc > 1 && !clicks) {
+  const bool clickFrames = argc == 2 && std::string(argv[1]) == "--clicks";
+  if (argc > 1 && !clickFrames) {
     std::fprintf(stderr, "usage: bench_engine_room_objects [--clicks | --write FOLDER]\n");
     return 2;
   }
@@ -555,14 +566,14 @@ int main(int argc, char** argv) {
   {
     TObjectsRoom room;
     if (room.Open(pictures)) {
-      const auto frame = [&](const TPoint* click) {
-        room.Frame(click);
+      const auto frame = [&](const std::vector<TPoint>& clicks) {
+        room.Frame(clicks);
         window.Present();
         SDL_PumpEvents();
       };
       // Past the fade-in.
-      for (int i = 0; i < 200 && !room.Shown(); ++i) frame(nullptr);
-      if (clicks) {
+      for (int i = 0; i < 200 && !room.Shown(); ++i) frame({});
+      if (clickFrames) {
         RunClicks(room, frame);
       } else {
         RunFlights(room, frame);

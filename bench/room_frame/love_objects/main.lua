@@ -16,8 +16,8 @@
 -- falling as they are collected, the bare name for the last one), the
 -- strike-out mark over each completed line, and the cursor picture.
 -- Collections follow the engine's rule: during the 100 warm-up frames one
--- every 8 frames until ten fly, then whenever fewer than ten fly (alpha
--- above 0) the next picture of the engine's click order. After the warm-up
+-- every 8 frames until ten fly, then each frame as many as flights have
+-- landed (alpha 0), the next pictures of the engine's click order. After the warm-up
 -- 240 frames are timed from one present to the next, and the mean printed
 -- as "love room_objects_frame_ms M fps F flying_min N collected C".
 -- No sound: the engine's pick-up sounds go to SDL's dummy driver.
@@ -167,13 +167,19 @@ end
 
 function love.update()
   clock = clock + 16
-  local due = frame >= layout.warmup or frame % layout.stagger == 0
-  if due and flying() < layout.flights and nextClick <= #layout.order then
+  local wanted = 0
+  if frame >= layout.warmup then
+    wanted = layout.flights - flying()
+  elseif frame % layout.stagger == 0 and flying() < layout.flights then
+    wanted = 1
+  end
+  for _ = 1, wanted do
+    if nextClick > #layout.order then break end
     collect(layout.images[layout.order[nextClick]])
     nextClick = nextClick + 1
   end
-  stepFlights()
   if frame >= layout.warmup then flyingMin = math.min(flyingMin or layout.flights, flying()) end
+  stepFlights()
   frame = frame + 1
   if frame == layout.warmup then
     started = love.timer.getTime()
