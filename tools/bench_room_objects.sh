@@ -2,7 +2,9 @@
 # The hidden-object room benchmark under the current display (run it inside
 # xvfb-run): the generated room of tools/bench_room.sh with its 54 still
 # pictures as collectable listed objects, a list of 20 cells, pick-up
-# effects and sounds (SDL's dummy audio driver), no vsync.
+# effects and sounds (SDL's dummy audio driver; the sound and the effect's
+# picture loaded beforehand, as the game's loading screen and HUD leave
+# them), no vsync.
 # Ten flights: frames per second while clicks keep ten collected objects
 # flying with their effects, by the engine and by LOVE drawing the same
 # scene (pictures, flights, 40 text cells, ten particle systems); the two
@@ -33,8 +35,8 @@ for round in 1 2 3; do "$engine" --clicks | tee -a "$work/clicks"; done
 # The median run's value of the field, and the largest of all.
 middle() { awk -v f="$1" '$1 == "engine-click" { print $f }' "$work/clicks" | sort -g | sed -n 2p; }
 largest() { awk -v f="$1" '$1 == "engine-click" { print $f }' "$work/clicks" | sort -g | tail -1; }
-echo "Click frames: median $(middle 4) ms, worst $(largest 6) ms (the first click, which loads the pick-up" \
-  "effect and sound: median $(middle 8) ms; the others' worst $(largest 10) ms); frames between clicks median" \
+echo "Click frames: median $(middle 4) ms, worst $(largest 6) ms (the first click, which makes the room's" \
+  "first pick-up effect: median $(middle 8) ms; the others' worst $(largest 10) ms); frames between clicks median" \
   "$(middle 12) ms, worst $(largest 14) ms; still room median $(middle 16) ms, worst $(largest 18) ms" \
   "(60 clicks a run, medians of 3 runs, worst of all)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,17 +7,19 @@
 // names of a string table of the program's (three or two a line). A
 // collected object plays its pick-up sound (SDL's audio, the dummy driver
 // under the benchmark script), starts the game's pick-up effect and flies
-// to the bottom centre. Each frame moves the clock on 16 ms, routes the
-// input of the frame (a pointer move, or a click: move, press, release),
-// runs the effects' shared step task and the window manager's Update and
-// DrawWindows, and presents.
+// to the bottom centre. The pick-up sound and the effects' dot picture are
+// loaded before the room opens, as the game's loading screen (its play
+// asset list) and the HUD's own effects leave them. Each frame moves the
+// clock on 16 ms, routes the input of the frame (a pointer move, or clicks:
+// move, press, release), runs the effects' shared step task and the window
+// manager's Update and DrawWindows, and presents.
 //
 //   bench_engine_room_objects           ten flights: clicks keep ten
-//     collected objects flying (a picture moving and fading with its effect):
-//     during the warm-up one is collected every 8 frames until ten fly, then
-//     each frame clicks as many objects as flights have reached their target
-//     (alpha 0) since, in the order "--write" gives LOVE. After 100 warm-up frames,
-//     240 frames are timed; printed as
+//     collected objects flying (a picture moving and fading with its
+//     effect): during the warm-up one is collected every 8 frames until ten
+//     fly, then each frame clicks as many objects as flights have reached
+//     their target (alpha 0), in the order "--write" gives LOVE. After 100
+//     warm-up frames, 240 frames are timed; printed as
 //     "engine room_objects_frame_ms M fps F flying_min N collected C".
 //   bench_engine_room_objects --clicks  the click frames: 120 frames of the
 //     still room (nothing flying) timed one by one, then 60 clicks on
@@ -27,8 +29,8 @@
 //     put back with the room's SetItemFound and clicked again. Printed as
 //     "engine-click room_click_ms median M worst W first F later_worst L
 //     idle_median I idle_worst J still_median S still_worst T clicks N
-//     collected C" (the first click loads the pick-up effect's script and
-//     sound; idle frames are those between clicks).
+//     collected C" (the first click makes the room's first pick-up effect;
+//     idle frames are those between clicks).
 //   bench_engine_room_objects --write FOLDER   writes the room, the list and
 //     the flights' order for LOVE (layout.lua and the pictures), and ends
 #include <SDL2/SDL.h>
@@ -49,6 +51,7 @@
 #include "bench/window_widgets/widget_dialog.h"
 #include "core/asset/asset_manager.h"
 #include "core/sound/ogg/ogg_data_source.h"
+#include "core/sound/sound.h"
 #include "core/sound/sound_manager.h"
 #include "core/sound/sound_manager_data.h"
 #include "core/sprite/sprite.h"
@@ -286,7 +289,9 @@ class TObjectsRoom {
 
     SetTaskPlatformTimer(&BenchTimer);
     std::vector<std::string> textures = {std::string(kFolder) + "background", std::string(kFolder) + "list_panel",
-                                         std::string(kFolder) + "strikeout", "cursor/cursor", "fx/dot"};
+                                         std::string(kFolder) + "strikeout", "cursor/cursor",
+                                         // by the name the effects ask for it
+                                         "fx/dot.png"};
     mFiles.push_back({std::string(kFolder) + "background.png", Background()});
     mFiles.push_back({std::string(kFolder) + "list_panel.png", ListPanel()});
     mFiles.push_back({std::string(kFolder) + "strikeout.png", StrikeOut()});
@@ -311,6 +316,10 @@ class TObjectsRoom {
     RegisterOggBuilder();
     TSoundManagerData::SetDeviceOpener(&OpenPlatformSoundDevice);
     mSound = std::make_unique<TSoundManager>();
+    // The game's sounds are loaded behind the loading screen (the play
+    // asset list's "audio/*"), the pick-up sound among them, by the name its
+    // sound windows play it.
+    mPickUpSound = LoadSound(TString(kFolder).Concat("pickup?group=0"), true);
 
     SetGameStateHost(&mStateHost);
     OpenBenchWindows(mHost, mManager, mScript, kWidth, kHeight);
@@ -375,6 +384,7 @@ class TObjectsRoom {
     TWindowScriptGlobals::DestroyInstance();
     DestroyGameState();
     SetGameStateHost(nullptr);
+    mPickUpSound.reset();
     mSound.reset();
     TSoundManagerData::SetDeviceOpener(nullptr);
     ReleaseBenchAssets(mTextures, mAssets, mFiles);
@@ -457,6 +467,7 @@ class TObjectsRoom {
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
   std::unique_ptr<TSoundManager> mSound;
+  TSoundHandle mPickUpSound;
   std::unique_ptr<TWindowManager> mManager;
   std::unique_ptr<TWindowScript> mScript;
   TMapNode* mNode = nullptr;
@@ -536,7 +547,7 @@ void RunClicks(TObjectsRoom& room, const std::function<void(const std::vector<TP
       idle.push_back(Ms(between));
     }
   }
-  // The first click also loads the pick-up effect's script and sound.
+  // The first click also makes the room's first pick-up effect.
   const std::vector<double> later(clicks.begin() + 1, clicks.end());
   std::printf("engine-click room_click_ms median %.3f worst %.3f first %.3f later_worst %.3f idle_median %.3f "
               "idle_worst %.3f still_median %.3f still_worst %.3f clicks %zu collected %d\n",
