@@ -19,10 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,24 +28,13 @@
 #include "bench/quads/engine_window.h"
 #include "bench/quads/frame_timing.h"
 #include "bench/room_frame/room_scene.h"
+#include "bench/room_frame/room_windows.h"
 #include "bench/window_widgets/widget_dialog.h"
 #include "core/asset/asset_manager.h"
-#include "core/sprite/sprite.h"
-#include "core/window/modal_window.h"
 #include "core/window/null_window_host.h"
-#include "core/window/screen.h"
-#include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
-#include "core/window/window_script.h"
-#include "game/app/game_app.h"
-#include "game/app/window_script_globals.h"
-#include "game/windows/custom_cursor.h"
-#include "game/windows/hint_timer.h"
-#include "game/world/game_progress.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
 
 using namespace TL50;
 using namespace TrellisBench;
@@ -107,54 +94,22 @@ int WriteForLove(const std::filesystem::path& folder, const std::vector<TPicture
   return ok ? 0 : 1;
 }
 
-class TQuietStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
 class TRoomFrame {
  public:
   bool Open(const std::vector<TPicture>& pictures) {
     SetTaskPlatformTimer(&BenchTimer);
-    std::vector<std::string> textures = {std::string(kFolder) + "background", "cursor/cursor"};
-    mFiles.push_back({std::string(kFolder) + "background.png", Background()});
-    mFiles.push_back({"cursor/cursor.png", ReadWholeFile(std::filesystem::path(TRELLIS_DEMO_DIR) / "cursor" /
-                                                         "cursor.png")});
-    for (const TPicture& p : pictures) {
-      mFiles.push_back({kFolder + p.name + ".png", p.png});
-      if (p.animated) {
-        mFiles.push_back({kFolder + p.name + ".xml", AnimationXml(p)});
-      } else {
-        textures.push_back(kFolder + p.name);
-      }
-    }
+    std::vector<std::string> textures;
+    AddRoomFiles(pictures, mFiles, textures);
     mFiles.push_back({std::string(kFolder) + "setup.lua", SetupScript(pictures)});
     if (!RegisterBenchFiles(mFiles, "bench_engine_room")) return false;
     mAssets = std::make_unique<TAssetManager>();
     if (!LoadBenchTextures(*mAssets, textures, mTextures, "bench_engine_room")) return false;
 
-    SetGameStateHost(&mStateHost);
-    OpenBenchWindows(mHost, mManager, mScript, kWidth, kHeight);
-    TWindowScriptGlobals::CreateInstance();
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
-    TInventoryModel::CreateInstance();
-    THintTimer::CreateInstance();
-    TMapTimer::CreateInstance();
-    mManager->RegisterWindowType("GameWindow", &TGameWindow::Create);
-    auto* cursor = new TCustomCursor();
-    mManager->AddOverlayWindow(cursor);
-    cursor->SetCursor(TSprite::Create(0, GetTexture("cursor/cursor")), TVec2(0.0f, 0.0f));
-    auto* dialog = new TModalWindow();
-    dialog->SetName("room");
-    dialog->SetSize(kWidth, kHeight);
-    mManager->PushModal(dialog);
-    mScript->DoLuaString(TString("gMessageQueue = {} gCommandQueue = {} MakeDialog{ GameWindow{ name = 'bench', "
-                                 "setupPath = 'bench/room/', background = 'bench/room/background', "
-                                 "x = 0, y = 0, w = 1024, h = 768 } }"));
+    mRoom.Start(mHost);
+    mManager = &mRoom.Manager();
+    mRoom.Script().DoLuaString(TString("gMessageQueue = {} gCommandQueue = {} MakeDialog{ GameWindow{ name = 'bench', "
+                                       "setupPath = 'bench/room/', background = 'bench/room/background', "
+                                       "x = 0, y = 0, w = 1024, h = 768 } }"));
     TRoomManager* rooms = TRoomManager::GetInstance();
     mNode = rooms->GetCurrentNode();
     if (rooms->GetGameWindow() == nullptr || mNode == nullptr || int(mNode->GetImages().size()) != kImages) {
@@ -166,16 +121,7 @@ class TRoomFrame {
   }
 
   ~TRoomFrame() {
-    CloseBenchWindows(mHost, mManager, mScript);
-    TMapTimer::DestroyInstance();
-    THintTimer::DestroyInstance();
-    TInventoryModel::DestroyInstance();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
-    TWindowScriptGlobals::DestroyInstance();
-    DestroyGameState();
-    SetGameStateHost(nullptr);
+    mRoom.Close();
     ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
@@ -189,10 +135,7 @@ class TRoomFrame {
     mManager->DrawWindows();
   }
 
-  bool Shown() const {
-    TGameWindow* room = TRoomManager::GetInstance()->GetGameWindow();
-    return room != nullptr && (room->GetFlags() & kWindowEnabled) != 0;
-  }
+  bool Shown() const { return mRoom.Shown(); }
 
   // The milliseconds of a pick right after a frame (it waits for the
   // device to finish drawing that frame), then of each of the picks.
@@ -214,12 +157,11 @@ class TRoomFrame {
 
  private:
   TNullWindowHost mHost;
-  TQuietStateHost mStateHost;
   std::vector<TBenchFile> mFiles;
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
-  std::unique_ptr<TWindowManager> mManager;
-  std::unique_ptr<TWindowScript> mScript;
+  TBenchRoomWindows mRoom;
+  TWindowManager* mManager = nullptr;
   TMapNode* mNode = nullptr;
   int mHits = 0;
 };

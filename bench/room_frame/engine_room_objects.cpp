@@ -48,32 +48,21 @@
 
 #include "bench/quads/engine_window.h"
 #include "bench/room_frame/room_scene.h"
+#include "bench/room_frame/room_windows.h"
 #include "bench/window_widgets/widget_dialog.h"
 #include "core/asset/asset_manager.h"
 #include "core/sound/ogg/ogg_data_source.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_manager.h"
 #include "core/sound/sound_manager_data.h"
-#include "core/sprite/sprite.h"
 #include "core/text/mini_vec_draw.h"
-#include "core/window/modal_window.h"
 #include "core/window/null_window_host.h"
-#include "core/window/screen.h"
-#include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
-#include "core/window/window_script.h"
-#include "game/app/game_app.h"
-#include "game/app/window_script_globals.h"
 #include "game/hud/fx_sprite_anim_task.h"
-#include "game/windows/custom_cursor.h"
-#include "game/windows/hint_timer.h"
 #include "game/world/collectable_object.h"
-#include "game/world/game_progress.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/object_list_window.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
 #include "platform/sound/platform_sound_device.h"
 
 using namespace TL50;
@@ -101,9 +90,9 @@ constexpr int kStillFrames = 120;
 constexpr int kClicks = 60;
 constexpr int kClickGap = 10;
 
-constexpr const char* kNouns[kLines] = {"Lamp",   "Key",   "Coin",  "Ring",   "Bell",  "Cup",  "Book",
-                                        "Pen",    "Quill", "Scroll", "Lens",  "Globe", "Candle", "Clock",
-                                        "Vase",   "Letter", "Map",  "Shell",  "Stone", "Mask"};
+constexpr const char* kNouns[kLines] = {"Lamp", "Key",    "Coin",   "Ring",  "Bell",  "Cup",    "Book",
+                                        "Pen",  "Quill",  "Scroll", "Lens",  "Globe", "Candle", "Clock",
+                                        "Vase", "Letter", "Map",    "Shell", "Stone", "Mask"};
 
 // The still pictures, the room's collectables, with their line of the list
 // (the k-th still picture is on line k % 20).
@@ -226,15 +215,15 @@ int WriteForLove(const std::filesystem::path& folder, const std::vector<TPicture
             WriteFile(folder / "list_panel.png", ListPanel()) && WriteFile(folder / "strikeout.png", StrikeOut());
   std::map<int, const TObject*> byPicture;
   for (const TObject& object : objects) byPicture[object.picture] = &object;
-  std::string layout = "return {\n  frames = " + std::to_string(kFrames) + ", frametime = " +
-                       std::to_string(kFrameTime) + ", pointer = { " + std::to_string(kPointer.x) + ", " +
-                       std::to_string(kPointer.y) + " },\n  images = {\n";
+  std::string layout = "return {\n  frames = " + std::to_string(kFrames) +
+                       ", frametime = " + std::to_string(kFrameTime) + ", pointer = { " + std::to_string(kPointer.x) +
+                       ", " + std::to_string(kPointer.y) + " },\n  images = {\n";
   for (int i = 0; i < int(pictures.size()); ++i) {
     const TPicture& p = pictures[i];
     ok = ok && WriteFile(folder / (p.name + ".png"), p.png);
     layout += "    { name = '" + p.name + "', x = " + std::to_string(p.x) + ", y = " + std::to_string(p.y) +
-              ", layer = " + std::to_string(p.layer) + ", w = " + std::to_string(p.width) + ", h = " +
-              std::to_string(p.height) + ", animated = " + (p.animated ? "true" : "false");
+              ", layer = " + std::to_string(p.layer) + ", w = " + std::to_string(p.width) +
+              ", h = " + std::to_string(p.height) + ", animated = " + (p.animated ? "true" : "false");
     if (byPicture.count(i) != 0) layout += ", line = " + std::to_string(byPicture[i]->line + 1);
     layout += " },\n";
   }
@@ -243,26 +232,20 @@ int WriteForLove(const std::filesystem::path& folder, const std::vector<TPicture
   layout += " },\n  nouns = {";
   for (const char* noun : kNouns) layout += " '" + std::string(noun) + "',";
   layout += " },\n  list = { x = " + std::to_string(kListRect.left) + ", y = " + std::to_string(kListRect.top) +
-            ", columns = " + std::to_string(kColumns) + ", rows = " + std::to_string(kRows) + ", offsetx = " +
-            std::to_string(kOffsetX) + ", offsettop = " + std::to_string(kOffsetTop) + ", size = " +
-            std::to_string(kFontSize) + ", font = '" + TRELLIS_DEJAVU_DIR + "/DejaVuSerif.ttf' },\n";
+            ", columns = " + std::to_string(kColumns) + ", rows = " + std::to_string(kRows) +
+            ", offsetx = " + std::to_string(kOffsetX) + ", offsettop = " + std::to_string(kOffsetTop) +
+            ", size = " + std::to_string(kFontSize) + ", font = '" + TRELLIS_DEJAVU_DIR + "/DejaVuSerif.ttf' },\n";
   // The flight's fade: 1.2 seconds and half a second per screen diagonal
   // of the way, as the collectables fly.
-  layout += "  flights = " + std::to_string(kFlights) + ", stagger = " + std::to_string(kStagger) +
-            ", warmup = " + std::to_string(kWarmUpFrames) + ", timed = " + std::to_string(kTimedFrames) +
-            ",\n  fade = { base = 1.2, perscreen = 0.5, hideafter = " +
-            std::to_string(TCollectableObject::kHideAfterFade) + " },\n}\n";
+  layout +=
+      "  flights = " + std::to_string(kFlights) + ", stagger = " + std::to_string(kStagger) +
+      ", warmup = " + std::to_string(kWarmUpFrames) + ", timed = " + std::to_string(kTimedFrames) +
+      ",\n  fade = { base = 1.2, perscreen = 0.5, hideafter = " + std::to_string(TCollectableObject::kHideAfterFade) +
+      " },\n}\n";
   ok = ok && WriteFile(folder / "layout.lua", layout);
   if (!ok) std::fprintf(stderr, "bench_engine_room_objects: cannot write the room to %s\n", folder.c_str());
   return ok ? 0 : 1;
 }
-
-class TQuietStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
 
 // The string table of the room: each object's name gives its line's noun,
 // "<noun>_plural" the noun's plural.
@@ -288,26 +271,16 @@ class TObjectsRoom {
     for (const char* noun : kNouns) mHost.Add(std::string(noun) + "_plural", std::string(noun) + "s");
 
     SetTaskPlatformTimer(&BenchTimer);
-    std::vector<std::string> textures = {std::string(kFolder) + "background", std::string(kFolder) + "list_panel",
-                                         std::string(kFolder) + "strikeout", "cursor/cursor",
-                                         // by the name the effects ask for it
+    // The effects' dot by the name the effects ask for it.
+    std::vector<std::string> textures = {std::string(kFolder) + "list_panel", std::string(kFolder) + "strikeout",
                                          "fx/dot.png"};
-    mFiles.push_back({std::string(kFolder) + "background.png", Background()});
+    AddRoomFiles(pictures, mFiles, textures);
     mFiles.push_back({std::string(kFolder) + "list_panel.png", ListPanel()});
     mFiles.push_back({std::string(kFolder) + "strikeout.png", StrikeOut()});
     mFiles.push_back({std::string(kFolder) + "pickup.ogg", DemoFile("audio/sfx/click.ogg")});
-    mFiles.push_back({"cursor/cursor.png", DemoFile("cursor/cursor.png")});
     mFiles.push_back({"fx/dot.png", DemoFile("fx/dot.png")});
     mFiles.push_back({TCollectableObject::kPickUpEffect, DemoFile(TCollectableObject::kPickUpEffect)});
     mFiles.push_back({"fonts/century", DemoFile("fonts/century")});
-    for (const TPicture& p : pictures) {
-      mFiles.push_back({kFolder + p.name + ".png", p.png});
-      if (p.animated) {
-        mFiles.push_back({kFolder + p.name + ".xml", AnimationXml(p)});
-      } else {
-        textures.push_back(kFolder + p.name);
-      }
-    }
     mFiles.push_back({std::string(kFolder) + "setup.lua", SetupScript(pictures, mObjects)});
     if (!RegisterBenchFiles(mFiles, "bench_engine_room_objects")) return false;
     mAssets = std::make_unique<TAssetManager>();
@@ -321,38 +294,22 @@ class TObjectsRoom {
     // sound windows play it.
     mPickUpSound = LoadSound(TString(kFolder).Concat("pickup?group=0"), true);
 
-    SetGameStateHost(&mStateHost);
-    OpenBenchWindows(mHost, mManager, mScript, kWidth, kHeight);
-    TWindowScriptGlobals::CreateInstance();
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
-    TInventoryModel::CreateInstance();
-    THintTimer::CreateInstance();
-    TMapTimer::CreateInstance();
-    mManager->RegisterWindowType("GameWindow", &TGameWindow::Create);
+    mRoom.Start(mHost);
+    mManager = &mRoom.Manager();
     mManager->RegisterWindowType("ObjectList", &TObjectListWindow::Create);
-    auto* cursor = new TCustomCursor();
-    mManager->AddOverlayWindow(cursor);
-    cursor->SetCursor(TSprite::Create(0, GetTexture("cursor/cursor")), TVec2(0.0f, 0.0f));
-    auto* dialog = new TModalWindow();
-    dialog->SetName("room");
-    dialog->SetSize(kWidth, kHeight);
-    mManager->PushModal(dialog);
     const std::string list =
         "ObjectList{ name = 'ObjectList', image = 'bench/room/list_panel', x = " + std::to_string(kListRect.left) +
         ", y = " + std::to_string(kListRect.top) + ", numitems = " + std::to_string(kLines) +
         ", numcols = " + std::to_string(kColumns) + ", numrows = " + std::to_string(kRows) +
         ", offsetx = " + std::to_string(kOffsetX) + ", offsettop = " + std::to_string(kOffsetTop) +
-        ", font = { 'fonts/century', " + std::to_string(kFontSize) +
-        " }, strikeoutimage = 'bench/room/strikeout' }";
-    mScript->DoLuaString(TString(("gMessageQueue = {} gCommandQueue = {} gHogObjectSound = 'bench/room/pickup' "
-                                  "gInventoryObjectSound = gHogObjectSound gCollectedObjectVolume = 1 "
-                                  "MakeDialog{ GameWindow{ name = 'bench', setupPath = 'bench/room/', "
-                                  "background = 'bench/room/background', hog = true, "
-                                  "x = 0, y = 0, w = 1024, h = 768, " +
-                                  list + " } }")
-                                     .c_str()));
+        ", font = { 'fonts/century', " + std::to_string(kFontSize) + " }, strikeoutimage = 'bench/room/strikeout' }";
+    mRoom.Script().DoLuaString(TString(("gMessageQueue = {} gCommandQueue = {} gHogObjectSound = 'bench/room/pickup' "
+                                        "gInventoryObjectSound = gHogObjectSound gCollectedObjectVolume = 1 "
+                                        "MakeDialog{ GameWindow{ name = 'bench', setupPath = 'bench/room/', "
+                                        "background = 'bench/room/background', hog = true, "
+                                        "x = 0, y = 0, w = 1024, h = 768, " +
+                                        list + " } }")
+                                           .c_str()));
     TRoomManager* rooms = TRoomManager::GetInstance();
     mNode = rooms->GetCurrentNode();
     TGameWindow* room = rooms->GetGameWindow();
@@ -373,27 +330,15 @@ class TObjectsRoom {
   }
 
   ~TObjectsRoom() {
-    CloseBenchWindows(mHost, mManager, mScript);
+    mRoom.Close();
     TFxSpriteAnimTask::DestroyUnlistedInstance();
-    TMapTimer::DestroyInstance();
-    THintTimer::DestroyInstance();
-    TInventoryModel::DestroyInstance();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
-    TWindowScriptGlobals::DestroyInstance();
-    DestroyGameState();
-    SetGameStateHost(nullptr);
     mPickUpSound.reset();
     mSound.reset();
     TSoundManagerData::SetDeviceOpener(nullptr);
     ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
-  bool Shown() const {
-    TGameWindow* room = TRoomManager::GetInstance()->GetGameWindow();
-    return room != nullptr && (room->GetFlags() & kWindowEnabled) != 0;
-  }
+  bool Shown() const { return mRoom.Shown(); }
 
   // One frame after its input: a pointer move, or the clicks given (each a
   // move, a press and a release).
@@ -462,14 +407,13 @@ class TObjectsRoom {
   }
 
   TListHost mHost;
-  TQuietStateHost mStateHost;
   std::vector<TBenchFile> mFiles;
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
   std::unique_ptr<TSoundManager> mSound;
   TSoundHandle mPickUpSound;
-  std::unique_ptr<TWindowManager> mManager;
-  std::unique_ptr<TWindowScript> mScript;
+  TBenchRoomWindows mRoom;
+  TWindowManager* mManager = nullptr;
   TMapNode* mNode = nullptr;
   std::vector<TPicture> mPictures;
   std::vector<TObject> mObjects;
@@ -549,10 +493,11 @@ void RunClicks(TObjectsRoom& room, const std::function<void(const std::vector<TP
   }
   // The first click also makes the room's first pick-up effect.
   const std::vector<double> later(clicks.begin() + 1, clicks.end());
-  std::printf("engine-click room_click_ms median %.3f worst %.3f first %.3f later_worst %.3f idle_median %.3f "
-              "idle_worst %.3f still_median %.3f still_worst %.3f clicks %zu collected %d\n",
-              Median(clicks), Worst(clicks), clicks.front(), Worst(later), Median(idle), Worst(idle), Median(still),
-              Worst(still), clicks.size(), collected);
+  std::printf(
+      "engine-click room_click_ms median %.3f worst %.3f first %.3f later_worst %.3f idle_median %.3f "
+      "idle_worst %.3f still_median %.3f still_worst %.3f clicks %zu collected %d\n",
+      Median(clicks), Worst(clicks), clicks.front(), Worst(later), Median(idle), Worst(idle), Median(still),
+      Worst(still), clicks.size(), collected);
 }
 
 }  // namespace
