@@ -23,8 +23,8 @@
 -- No sound: the engine's pick-up sounds go to SDL's dummy driver.
 -- Argument (after the folder): the room's folder written by
 -- "bench_engine_room_objects --write".
+local RoomPictures = require("room_pictures")
 local layout
-local images = {}
 local background, cursor, panel, strike, dot
 local drawn = {}
 local template
@@ -37,15 +37,8 @@ local target = { 512, 768 }
 local diagonal = math.sqrt(1024 * 1024 + 768 * 768)
 local several = { 0.9, 0.28, 0.01, 1 }
 
-local function fileData(folder, name)
-  local file = assert(io.open(folder .. "/" .. name, "rb"))
-  local bytes = file:read("*a")
-  file:close()
-  return love.filesystem.newFileData(bytes, name:match("[^/]+$"))
-end
-
 local function image(folder, name)
-  return love.graphics.newImage(fileData(folder, name))
+  return love.graphics.newImage(RoomPictures.fileData(folder, name))
 end
 
 local function lineLabel(line)
@@ -69,16 +62,8 @@ function love.load(args)
   panel = image(folder, "list_panel.png")
   strike = image(folder, "strikeout.png")
   dot = image(folder, "dot.png")
-  for index, p in ipairs(layout.images) do
-    p.index = index
-    p.image = image(folder, p.name .. ".png")
-    if p.animated then
-      p.quads = {}
-      for f = 0, layout.frames - 1 do
-        p.quads[f + 1] = love.graphics.newQuad(f * p.w, 0, p.w, p.h, p.w * layout.frames, p.h)
-      end
-    end
-    drawn[index] = p
+  drawn = RoomPictures.load(folder, layout)
+  for _, p in ipairs(layout.images) do
     if p.line then
       local line = lines[p.line]
       if not line then
@@ -88,10 +73,9 @@ function love.load(args)
       line.total = line.total + 1
     end
   end
-  table.sort(drawn, function(a, b) return a.layer < b.layer or (a.layer == b.layer and a.index < b.index) end)
 
   local list = layout.list
-  local font = love.graphics.newFont(love.font.newRasterizer(fileData("/", list.font), list.size))
+  local font = love.graphics.newFont(love.font.newRasterizer(RoomPictures.fileData("/", list.font), list.size))
   local width = math.floor((panel:getWidth() - 2 * list.offsetx) / list.columns)
   local height = math.floor(list.size * 1.1)
   for slot = 0, list.columns * list.rows - 1 do
