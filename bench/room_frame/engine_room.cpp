@@ -16,163 +16,32 @@
 //   bench_engine_room --write FOLDER   writes the room's pictures and their
 //                                      places (layout.lua) for LOVE, and ends
 #include <SDL2/SDL.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/quads/engine_window.h"
 #include "bench/quads/frame_timing.h"
+#include "bench/room_frame/room_scene.h"
+#include "bench/room_frame/room_windows.h"
 #include "bench/window_widgets/widget_dialog.h"
 #include "core/asset/asset_manager.h"
-#include "core/sprite/sprite.h"
-#include "core/window/modal_window.h"
 #include "core/window/null_window_host.h"
-#include "core/window/screen.h"
-#include "core/window/window_flags.h"
 #include "core/window/window_manager.h"
-#include "core/window/window_script.h"
-#include "game/app/game_app.h"
-#include "game/app/window_script_globals.h"
-#include "game/windows/custom_cursor.h"
-#include "game/windows/hint_timer.h"
-#include "game/world/game_progress.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
 
 using namespace TL50;
 using namespace TrellisBench;
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kImages = 60;
-constexpr int kAnimated = 6;
-constexpr int kFrames = 8;
-constexpr int kFrameTime = 90;
 constexpr int kPicks = 200;
-constexpr const char* kFolder = "bench/room/";
-const TPoint kPointer(900, 600);
-
-// A fixed-seed generator both programs' pictures and points come from.
-struct TSeeded {
-  uint32_t state = 20261215;
-  uint32_t Next() {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  int Between(int low, int high) { return low + int(Next() % uint32_t(high - low + 1)); }
-};
-
-struct TPicture {
-  std::string name;
-  int x = 0, y = 0, layer = 0;
-  int width = 0, height = 0;  // of one frame for an animation
-  bool animated = false;
-  std::string png;
-};
-
-std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = uint32_t(width);
-  image.height = uint32_t(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return "";
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr)) return "";
-  bytes.resize(size);
-  return bytes;
-}
-
-// A soft-edged blob of one colour with a darker ring, in a rectangle (its
-// corners transparent); frame moves its centre for an animation.
-void PaintBlob(std::vector<uint8_t>& rgba, int stride, int left, int width, int height, uint32_t colour, int frame) {
-  const double cx = width / 2.0 + std::sin(frame * 0.8) * width * 0.08;
-  const double cy = height / 2.0 + std::cos(frame * 0.8) * height * 0.08;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double dx = (x + 0.5 - cx) / (width * 0.48), dy = (y + 0.5 - cy) / (height * 0.48);
-      const double d = std::sqrt(dx * dx + dy * dy);
-      const double alpha = std::clamp((1.0 - d) * 6.0, 0.0, 1.0);
-      const double shade = d > 0.8 ? 0.6 : 1.0;
-      uint8_t* p = &rgba[(size_t(y) * stride + left + x) * 4];
-      p[0] = uint8_t(((colour >> 16) & 0xFF) * shade);
-      p[1] = uint8_t(((colour >> 8) & 0xFF) * shade);
-      p[2] = uint8_t((colour & 0xFF) * shade);
-      p[3] = uint8_t(alpha * 255);
-    }
-  }
-}
-
-std::vector<TPicture> MakeRoom() {
-  TSeeded seeded;
-  std::vector<TPicture> pictures;
-  for (int i = 0; i < kImages; ++i) {
-    TPicture picture;
-    picture.animated = i % (kImages / kAnimated) == 0;
-    char name[16];
-    std::snprintf(name, sizeof(name), "%s%02d", picture.animated ? "anim" : "img", i);
-    picture.name = name;
-    picture.width = seeded.Between(48, picture.animated ? 96 : 200);
-    picture.height = seeded.Between(48, picture.animated ? 96 : 200);
-    picture.x = seeded.Between(0, kWidth - picture.width);
-    picture.y = seeded.Between(0, kHeight - picture.height);
-    picture.layer = seeded.Between(1, 8);
-    const uint32_t colour = seeded.Next() | 0x202020u;
-    const int frames = picture.animated ? kFrames : 1;
-    std::vector<uint8_t> rgba(size_t(picture.width) * frames * picture.height * 4);
-    for (int f = 0; f < frames; ++f) {
-      PaintBlob(rgba, picture.width * frames, f * picture.width, picture.width, picture.height, colour, f);
-    }
-    picture.png = EncodePng(rgba, picture.width * frames, picture.height);
-    pictures.push_back(picture);
-  }
-  return pictures;
-}
-
-std::string Background() {
-  std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * kWidth + x) * 4];
-      p[0] = uint8_t(60 + x * 80 / kWidth);
-      p[1] = uint8_t(40 + y * 60 / kHeight);
-      p[2] = uint8_t(50 + ((x / 32 + y / 32) % 2) * 20);
-      p[3] = 255;
-    }
-  }
-  return EncodePng(rgba, kWidth, kHeight);
-}
-
-// An animation's sheet: its frames in a row, the registration point at the
-// frame's centre.
-std::string AnimationXml(const TPicture& picture) {
-  std::string xml = "<sequence name='" + picture.name + "'>\n  <img name='" + picture.name + ".png' w='" +
-                    std::to_string(picture.width * kFrames) + "' h='" + std::to_string(picture.height) +
-                    "'/>\n  <framelist>\n";
-  for (int f = 0; f < kFrames; ++f) {
-    xml += "    <frame name='f" + std::to_string(f + 1) + "' x='" + std::to_string(f * picture.width) +
-           "' y='0' w='" + std::to_string(picture.width) + "' h='" + std::to_string(picture.height) + "' regx='" +
-           std::to_string(picture.width / 2) + "' regy='" + std::to_string(picture.height / 2) + "'/>\n";
-  }
-  xml += "  </framelist>\n  <timeline name='main' frametime='" + std::to_string(kFrameTime) + "'>\n";
-  xml += "    <keyframe frame='1' name='top'/>\n";
-  for (int f = 2; f <= kFrames; ++f) xml += "    <keyframe frame='" + std::to_string(f) + "'/>\n";
-  xml += "    <keyframe jumpto='top'/>\n  </timeline>\n</sequence>\n";
-  return xml;
-}
 
 // The room's set-up script: each picture at its place (an animation by its
 // registration point, the frame's centre).
@@ -197,12 +66,6 @@ std::vector<TPoint> PickPoints() {
   std::vector<TPoint> points;
   for (int i = 0; i < kPicks; ++i) points.emplace_back(seeded.Between(0, kWidth - 1), seeded.Between(0, kHeight - 1));
   return points;
-}
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  return bool(out);
 }
 
 // The pictures, the background, the cursor and the places as a Lua table
@@ -231,54 +94,22 @@ int WriteForLove(const std::filesystem::path& folder, const std::vector<TPicture
   return ok ? 0 : 1;
 }
 
-class TQuietStateHost : public IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
 class TRoomFrame {
  public:
   bool Open(const std::vector<TPicture>& pictures) {
     SetTaskPlatformTimer(&BenchTimer);
-    std::vector<std::string> textures = {std::string(kFolder) + "background", "cursor/cursor"};
-    mFiles.push_back({std::string(kFolder) + "background.png", Background()});
-    mFiles.push_back({"cursor/cursor.png", ReadWholeFile(std::filesystem::path(TRELLIS_DEMO_DIR) / "cursor" /
-                                                         "cursor.png")});
-    for (const TPicture& p : pictures) {
-      mFiles.push_back({kFolder + p.name + ".png", p.png});
-      if (p.animated) {
-        mFiles.push_back({kFolder + p.name + ".xml", AnimationXml(p)});
-      } else {
-        textures.push_back(kFolder + p.name);
-      }
-    }
+    std::vector<std::string> textures;
+    AddRoomFiles(pictures, mFiles, textures);
     mFiles.push_back({std::string(kFolder) + "setup.lua", SetupScript(pictures)});
     if (!RegisterBenchFiles(mFiles, "bench_engine_room")) return false;
     mAssets = std::make_unique<TAssetManager>();
     if (!LoadBenchTextures(*mAssets, textures, mTextures, "bench_engine_room")) return false;
 
-    SetGameStateHost(&mStateHost);
-    OpenBenchWindows(mHost, mManager, mScript, kWidth, kHeight);
-    TWindowScriptGlobals::CreateInstance();
-    TGameApp::CreateInstance();
-    TGameProgress::CreateInstance();
-    TRoomManager::CreateInstance();
-    TInventoryModel::CreateInstance();
-    THintTimer::CreateInstance();
-    TMapTimer::CreateInstance();
-    mManager->RegisterWindowType("GameWindow", &TGameWindow::Create);
-    auto* cursor = new TCustomCursor();
-    mManager->AddOverlayWindow(cursor);
-    cursor->SetCursor(TSprite::Create(0, GetTexture("cursor/cursor")), TVec2(0.0f, 0.0f));
-    auto* dialog = new TModalWindow();
-    dialog->SetName("room");
-    dialog->SetSize(kWidth, kHeight);
-    mManager->PushModal(dialog);
-    mScript->DoLuaString(TString("gMessageQueue = {} gCommandQueue = {} MakeDialog{ GameWindow{ name = 'bench', "
-                                 "setupPath = 'bench/room/', background = 'bench/room/background', "
-                                 "x = 0, y = 0, w = 1024, h = 768 } }"));
+    mRoom.Start(mHost);
+    mManager = &mRoom.Manager();
+    mRoom.Script().DoLuaString(TString("gMessageQueue = {} gCommandQueue = {} MakeDialog{ GameWindow{ name = 'bench', "
+                                       "setupPath = 'bench/room/', background = 'bench/room/background', "
+                                       "x = 0, y = 0, w = 1024, h = 768 } }"));
     TRoomManager* rooms = TRoomManager::GetInstance();
     mNode = rooms->GetCurrentNode();
     if (rooms->GetGameWindow() == nullptr || mNode == nullptr || int(mNode->GetImages().size()) != kImages) {
@@ -290,16 +121,7 @@ class TRoomFrame {
   }
 
   ~TRoomFrame() {
-    CloseBenchWindows(mHost, mManager, mScript);
-    TMapTimer::DestroyInstance();
-    THintTimer::DestroyInstance();
-    TInventoryModel::DestroyInstance();
-    TRoomManager::DestroyInstance();
-    TGameProgress::DestroyInstance();
-    TGameApp::DestroyInstance();
-    TWindowScriptGlobals::DestroyInstance();
-    DestroyGameState();
-    SetGameStateHost(nullptr);
+    mRoom.Close();
     ReleaseBenchAssets(mTextures, mAssets, mFiles);
   }
 
@@ -313,10 +135,7 @@ class TRoomFrame {
     mManager->DrawWindows();
   }
 
-  bool Shown() const {
-    TGameWindow* room = TRoomManager::GetInstance()->GetGameWindow();
-    return room != nullptr && (room->GetFlags() & kWindowEnabled) != 0;
-  }
+  bool Shown() const { return mRoom.Shown(); }
 
   // The milliseconds of a pick right after a frame (it waits for the
   // device to finish drawing that frame), then of each of the picks.
@@ -338,12 +157,11 @@ class TRoomFrame {
 
  private:
   TNullWindowHost mHost;
-  TQuietStateHost mStateHost;
   std::vector<TBenchFile> mFiles;
   std::unique_ptr<TAssetManager> mAssets;
   std::vector<TTextureHandle> mTextures;
-  std::unique_ptr<TWindowManager> mManager;
-  std::unique_ptr<TWindowScript> mScript;
+  TBenchRoomWindows mRoom;
+  TWindowManager* mManager = nullptr;
   TMapNode* mNode = nullptr;
   int mHits = 0;
 };

@@ -177,7 +177,10 @@ int32_t TCollectableObject::GetFlightHeight() {
 }
 
 void TCollectableObject::ResetFound(bool found) {
-  TrackMouseLeave(!found);
+  // Not rolled over, an object on the watch list would take every press
+  // the pointer makes elsewhere; rolling over it watches it again.
+  TrackMouseLeave(false);
+  SetRolledOver(false);
   SetVisible(!found);
   SetActive(!found);
   MoveTo(GetFlightStart());

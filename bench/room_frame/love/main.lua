@@ -13,37 +13,19 @@
 -- Argument (after the folder): the room's folder written by
 -- "bench_engine_room --write".
 local FrameTimer = require("frame_timer")
+local RoomPictures = require("room_pictures")
 local timer = FrameTimer.new(120, 2.0)
 local layout
 local background, cursor
 local drawn = {}
 local clock = 0
 
-local function fileData(folder, name)
-  local file = assert(io.open(folder .. "/" .. name, "rb"))
-  local bytes = file:read("*a")
-  file:close()
-  return love.filesystem.newFileData(bytes, name)
-end
-
 function love.load(args)
   local folder = args[1]
   layout = assert(loadfile(folder .. "/layout.lua"))()
-  background = love.graphics.newImage(fileData(folder, "background.png"))
-  cursor = love.graphics.newImage(fileData(folder, "cursor.png"))
-  for index, p in ipairs(layout.images) do
-    p.index = index
-    p.data = love.image.newImageData(fileData(folder, p.name .. ".png"))
-    p.image = love.graphics.newImage(p.data)
-    if p.animated then
-      p.quads = {}
-      for f = 0, layout.frames - 1 do
-        p.quads[f + 1] = love.graphics.newQuad(f * p.w, 0, p.w, p.h, p.w * layout.frames, p.h)
-      end
-    end
-    drawn[index] = p
-  end
-  table.sort(drawn, function(a, b) return a.layer < b.layer or (a.layer == b.layer and a.index < b.index) end)
+  background = love.graphics.newImage(RoomPictures.fileData(folder, "background.png"))
+  cursor = love.graphics.newImage(RoomPictures.fileData(folder, "cursor.png"))
+  drawn = RoomPictures.load(folder, layout)
 end
 
 function love.draw()

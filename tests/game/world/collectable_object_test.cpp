@@ -123,6 +123,26 @@ TEST_F(CollectableObjectTest, TheFlightArrivesAsItFadesOutAndHidesASecondLater) 
   EXPECT_FALSE(vase->IsCollected());
 }
 
+// Put back by the room, objects watch for the pointer to leave them, and so
+// hear presses anywhere: a click collects only the object under it.
+TEST_F(CollectableObjectTest, ObjectsPutBackTakeOnlyTheClicksOnThem) {
+  for (const char* name : {"vase", "ring", "cup"}) Picture(name);
+  SetUpScript("hall", "AddGetImage('vase', 100, 100, 1) AddGetImage('ring', 200, 100, 1) "
+                      "AddGetImage('cup', 300, 100, 1)");
+  Open("name = 'hall', hog = true", kDialog);
+  FadeIn();
+  Click(110, 110);
+  Click(210, 110);
+  Run("SetItemFound('vase', false) SetItemFound('ring', false)");
+  Click(310, 110);
+  EXPECT_TRUE(Object<TCollectableObject>("cup")->IsCollected());
+  EXPECT_FALSE(Object<TCollectableObject>("vase")->IsCollected());
+  EXPECT_FALSE(Object<TCollectableObject>("ring")->IsCollected());
+  Click(210, 110);
+  EXPECT_TRUE(Object<TCollectableObject>("ring")->IsCollected());
+  EXPECT_FALSE(Object<TCollectableObject>("vase")->IsCollected());
+}
+
 TEST_F(CollectableObjectTest, AMetascrollFliesToTheMapButtonOnlyWhileItShows) {
   Picture("metascroll_1");
   SetUpScript("hall", "AddGetImage('metascroll_1', 0, 0, 1)");

@@ -1,0 +1,1 @@
+../../quads/love/conf.lua

@@ -1,0 +1,1 @@
+../love/room_pictures.lua
