@@ -123,6 +123,36 @@ TEST_F(CollectableObjectTest, TheFlightArrivesAsItFadesOutAndHidesASecondLater) 
   EXPECT_FALSE(vase->IsCollected());
 }
 
+// A screen over the room (the pause screen) stops the room's clock: the
+// flight stands where it was and goes on from there, as its pick-up effect
+// does, instead of jumping by the time the room stood still.
+TEST_F(CollectableObjectTest, TheFlightStandsStillWhileTheRoomIsCovered) {
+  Picture("vase");
+  SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
+  Open("name = 'hall'", kDialog);
+  FadeIn();
+  TCollectableObject* vase = Object<TCollectableObject>("vase");
+  Click(110, 110);
+  vase->StartFlight();
+  Frames(304);
+  const float before = vase->GetAlpha();
+  Frames(16);
+  const float alpha = vase->GetAlpha();
+  const TPoint at = vase->GetRect().TopLeft();
+  ASSERT_GT(alpha, 0.5f);
+  ASSERT_LT(alpha, before);
+  Push("pausemenu", TRect(0, 0, 1024, 768));
+  Frames(5000);
+  manager_->DoPopModal(TString("pausemenu"));
+  EXPECT_FLOAT_EQ(vase->GetAlpha(), alpha);
+  // One frame on: one frame's fade, a few pixels on.
+  Frames(16);
+  EXPECT_NEAR(vase->GetAlpha(), alpha - (before - alpha), 0.0001f);
+  EXPECT_NEAR(vase->GetRect().left, at.x, 4);
+  EXPECT_NEAR(vase->GetRect().top, at.y, 4);
+  EXPECT_TRUE(Visible(vase));
+}
+
 TEST_F(CollectableObjectTest, AMetascrollFliesToTheMapButtonOnlyWhileItShows) {
   Picture("metascroll_1");
   SetUpScript("hall", "AddGetImage('metascroll_1', 0, 0, 1)");
