@@ -30,6 +30,18 @@ class CollectableObjectTest : public ObjectsFixture {
     return "";
   }
   TMapNode* Node() { return TRoomManager::GetInstance()->GetCurrentNode(); }
+  // The room's vase, a 40 x 40 picture at (100, 100), collected by a click
+  // and set flying.
+  TCollectableObject* FlyingVase() {
+    Picture("vase");
+    SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
+    Open("name = 'hall'", kDialog);
+    FadeIn();
+    TCollectableObject* vase = Object<TCollectableObject>("vase");
+    Click(110, 110);
+    vase->StartFlight();
+    return vase;
+  }
 };
 
 TEST_F(CollectableObjectTest, AClickCollectsOnceWithItsCommandAndSound) {
@@ -85,14 +97,8 @@ TEST_F(CollectableObjectTest, BlockersAndSoundsFollowTheKindAndTheRoom) {
 // The flight: a straight line that reaches its target as the alpha reaches
 // 0, then one second until the object hides.
 TEST_F(CollectableObjectTest, TheFlightArrivesAsItFadesOutAndHidesASecondLater) {
-  Picture("vase");
-  SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
-  Open("name = 'hall'", kDialog);
-  FadeIn();
-  TCollectableObject* vase = Object<TCollectableObject>("vase");
-  Click(110, 110);
+  TCollectableObject* vase = FlyingVase();
   ASSERT_TRUE(vase->IsCollected());
-  vase->StartFlight();
   const TPoint target(manager_->GetScreen()->GetWidth() / 2, manager_->GetScreen()->GetHeight());
   int fadedAt = -1;
   int hiddenAt = -1;
@@ -127,13 +133,7 @@ TEST_F(CollectableObjectTest, TheFlightArrivesAsItFadesOutAndHidesASecondLater) 
 // flight stands where it was and goes on from there, as its pick-up effect
 // does, instead of jumping by the time the room stood still.
 TEST_F(CollectableObjectTest, TheFlightStandsStillWhileTheRoomIsCovered) {
-  Picture("vase");
-  SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
-  Open("name = 'hall'", kDialog);
-  FadeIn();
-  TCollectableObject* vase = Object<TCollectableObject>("vase");
-  Click(110, 110);
-  vase->StartFlight();
+  TCollectableObject* vase = FlyingVase();
   Frames(304);
   const float before = vase->GetAlpha();
   Frames(16);

@@ -177,14 +177,18 @@ TEST(RoomDemoTest, TheStudysListAsDrawn) {
 }
 
 // The window loses the focus, as when another program's window opens over
-// it: the game opens its pause screen.
+// it: the game opens its pause screen. The focus is given first, as the
+// window may have lost it already to another test's window on the display
+// (a second loss in a row changes nothing).
 void LoseFocus() {
-  SDL_Event lost;
-  SDL_zero(lost);
-  lost.type = SDL_WINDOWEVENT;
-  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  lost.window.windowID = TShell::GetInstance().GetWindowId();
-  SDL_PushEvent(&lost);
+  for (const SDL_WindowEventID change : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = uint8_t(change);
+    event.window.windowID = TShell::GetInstance().GetWindowId();
+    SDL_PushEvent(&event);
+  }
 }
 
 // The book found and flying to the bottom of the screen, caught half way
@@ -193,19 +197,27 @@ void LoseFocus() {
 // pick-up sparks draw from the particles' shared generator, which a fixed
 // seed makes repeat.
 TEST(RoomDemoTest, AFlightHalfWayAsDrawn) {
+  // How far the room's clock is behind the platform timer: it grows while
+  // the room stands still.
+  const auto roomLag = [] { return GetTaskPlatformTime() - Room()->GetModalParent()->GetClock()->Now(); };
+  uint32_t lagAtClick = 0;
+  uint32_t lagAtEnd = 0;
   const std::vector<std::string> differs = PlayAndCompare(
       "study",
-      [](int frame) {
+      [&](int frame) {
         if (frame == 0) {
           SeedParticleRandomForTests(33);
           ClickAt(205, 430);
+          lagAtClick = roomLag();
         }
         if (frame == 1) SendInput(kInputMove, 0, TPoint(1010, 600));
         if (frame == 20) LoseFocus();
+        lagAtEnd = roomLag();
         return frame < 46;
       },
       {{"study_flight.png", 140, 370, 340, 300}});
   ClearParticleRandomSeed();
+  EXPECT_GT(lagAtEnd, lagAtClick) << "the pause screen did not open";
   EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
 }
 
