@@ -189,6 +189,7 @@ void TCollectableObject::ResetFound(bool found) {
   SetAlpha(1.0f);
   mCollected = found;
   mLastTime = 0;
+  mFlightTimed = false;
   mFadeDoneTime = 0.0f;
   mFlying = false;
   DetachAnim();
@@ -218,8 +219,14 @@ bool TCollectableObject::OnAnimate() {
     ReleaseEffect();
     return false;
   }
-  const uint32_t now = HudNow();
-  if (mLastTime == 0) {
+  // The flight keeps the time of the room it flies in (its animation's
+  // clock, which stands still while a screen such as the pause screen covers
+  // the room), as its pick-up effect does: on the platform timer it jumped
+  // by the whole time the room stood still.
+  const TWindowAnim* anim = GetAnim();
+  const uint32_t now = anim != nullptr ? anim->GetTime() : HudNow();
+  if (!mFlightTimed) {
+    mFlightTimed = true;
     mLastTime = now;
     return true;
   }

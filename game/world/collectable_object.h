@@ -108,7 +108,10 @@ class TCollectableObject : public TRolloverWindow {
   TString mCustomSound;
   std::unique_ptr<TLuaFunction> mCommand;
   TPoint mFlightStart;
+  // The time of the previous flight frame on the flight's clock, once the
+  // first frame has read it (a room's clock may read 0).
   uint32_t mLastTime = 0;
+  bool mFlightTimed = false;
   TFxSpriteHandle mEffect;
 };
 

@@ -30,6 +30,18 @@ class CollectableObjectTest : public ObjectsFixture {
     return "";
   }
   TMapNode* Node() { return TRoomManager::GetInstance()->GetCurrentNode(); }
+  // The room's vase, a 40 x 40 picture at (100, 100), collected by a click
+  // and set flying.
+  TCollectableObject* FlyingVase() {
+    Picture("vase");
+    SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
+    Open("name = 'hall'", kDialog);
+    FadeIn();
+    TCollectableObject* vase = Object<TCollectableObject>("vase");
+    Click(110, 110);
+    vase->StartFlight();
+    return vase;
+  }
 };
 
 TEST_F(CollectableObjectTest, AClickCollectsOnceWithItsCommandAndSound) {
@@ -85,14 +97,8 @@ TEST_F(CollectableObjectTest, BlockersAndSoundsFollowTheKindAndTheRoom) {
 // The flight: a straight line that reaches its target as the alpha reaches
 // 0, then one second until the object hides.
 TEST_F(CollectableObjectTest, TheFlightArrivesAsItFadesOutAndHidesASecondLater) {
-  Picture("vase");
-  SetUpScript("hall", "AddGetImage('vase', 100, 100, 1)");
-  Open("name = 'hall'", kDialog);
-  FadeIn();
-  TCollectableObject* vase = Object<TCollectableObject>("vase");
-  Click(110, 110);
+  TCollectableObject* vase = FlyingVase();
   ASSERT_TRUE(vase->IsCollected());
-  vase->StartFlight();
   const TPoint target(manager_->GetScreen()->GetWidth() / 2, manager_->GetScreen()->GetHeight());
   int fadedAt = -1;
   int hiddenAt = -1;
@@ -141,6 +147,30 @@ TEST_F(CollectableObjectTest, ObjectsPutBackTakeOnlyTheClicksOnThem) {
   Click(210, 110);
   EXPECT_TRUE(Object<TCollectableObject>("ring")->IsCollected());
   EXPECT_FALSE(Object<TCollectableObject>("vase")->IsCollected());
+}
+
+// A screen over the room (the pause screen) stops the room's clock: the
+// flight stands where it was and goes on from there, as its pick-up effect
+// does, instead of jumping by the time the room stood still.
+TEST_F(CollectableObjectTest, TheFlightStandsStillWhileTheRoomIsCovered) {
+  TCollectableObject* vase = FlyingVase();
+  Frames(304);
+  const float before = vase->GetAlpha();
+  Frames(16);
+  const float alpha = vase->GetAlpha();
+  const TPoint at = vase->GetRect().TopLeft();
+  ASSERT_GT(alpha, 0.5f);
+  ASSERT_LT(alpha, before);
+  Push("pausemenu", TRect(0, 0, 1024, 768));
+  Frames(5000);
+  manager_->DoPopModal(TString("pausemenu"));
+  EXPECT_FLOAT_EQ(vase->GetAlpha(), alpha);
+  // One frame on: one frame's fade, a few pixels on.
+  Frames(16);
+  EXPECT_NEAR(vase->GetAlpha(), alpha - (before - alpha), 0.0001f);
+  EXPECT_NEAR(vase->GetRect().left, at.x, 4);
+  EXPECT_NEAR(vase->GetRect().top, at.y, 4);
+  EXPECT_TRUE(Visible(vase));
 }
 
 TEST_F(CollectableObjectTest, AMetascrollFliesToTheMapButtonOnlyWhileItShows) {

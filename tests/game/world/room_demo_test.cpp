@@ -2,10 +2,12 @@
 // clock: the hall as drawn (golden images: its blend modes over the known
 // background, the candle, the way-out arrow at half alpha, the name on the
 // portrait's plaque, the hint circle, the outlines and the room's name, the
-// open door), and twenty round trips between the hall and the study by
+// open door), the study's list and a found object's flight half way to the
+// HUD, the bar with a held item, and twenty round trips between the hall and the study by
 // clicks on their ways out (the hall's door opened first), which leave the
 // modal stack, the windows, the sprites and the script's memory where they
 // were.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/particle/particle_random.h"
 #include "core/sprite/sprite.h"
 #include "core/window/modal_window.h"
 #include "core/window/screen.h"
@@ -24,6 +27,7 @@
 #include "game/world/cheat_keys.h"
 #include "game/world/game_window.h"
 #include "game/world/room_manager.h"
+#include "platform/shell/shell.h"
 #include "tests/game/app/demo_content.h"
 #include "tests/game/app/game_run.h"
 #include "tests/platform/fake_platform_clock.h"
@@ -171,6 +175,51 @@ TEST(RoomDemoTest, TheStudysListAsDrawn) {
         return frame < 68;
       },
       {{"study_list.png", 290, 684, 440, 84}});
+  EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// The window loses the focus, as when another program's window opens over
+// it: the game opens its pause screen. The focus is given first, as the
+// window may have lost it already to another test's window on the display
+// (a second loss in a row changes nothing).
+void LoseFocus() {
+  for (const SDL_WindowEventID change : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = uint8_t(change);
+    event.window.windowID = TShell::GetInstance().GetWindowId();
+    SDL_PushEvent(&event);
+  }
+}
+
+// The book found and flying to the bottom of the screen, caught half way
+// there and half faded. A pause screen opened and closed on the way leaves
+// the picture as it would be without: the flight keeps the room's time. The
+// pick-up sparks draw from the particles' shared generator, which a fixed
+// seed makes repeat.
+TEST(RoomDemoTest, AFlightHalfWayAsDrawn) {
+  // How far the room's clock is behind the platform timer: it grows while
+  // the room stands still.
+  const auto roomLag = [] { return GetTaskPlatformTime() - Room()->GetModalParent()->GetClock()->Now(); };
+  uint32_t lagAtClick = 0;
+  uint32_t lagAtEnd = 0;
+  const std::vector<std::string> differs = PlayAndCompare(
+      "study",
+      [&](int frame) {
+        if (frame == 0) {
+          SeedParticleRandomForTests(33);
+          ClickAt(205, 430);
+          lagAtClick = roomLag();
+        }
+        if (frame == 1) SendInput(kInputMove, 0, TPoint(1010, 600));
+        if (frame == 20) LoseFocus();
+        lagAtEnd = roomLag();
+        return frame < 46;
+      },
+      {{"study_flight.png", 140, 370, 340, 300}});
+  ClearParticleRandomSeed();
+  EXPECT_GT(lagAtEnd, lagAtClick) << "the pause screen did not open";
   EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
 }
 
