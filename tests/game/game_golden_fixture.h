@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/asset/asset_manager.h"
+#include "core/text/font_cache.h"
+#include "core/text/mini_vec_draw.h"
 #include "core/texture/surface_texture.h"
 #include "tests/core/window/window_test_support.h"
 #include "tests/platform/renderer/gl_test_context.h"
@@ -60,6 +62,10 @@ class GameGoldenTest : public RendererImplTest {
     ASSERT_TRUE(mContext.Open(kWidth, kHeight, &problem)) << problem;
     Start(mContext.GetDevice(), kWidth, kHeight);
     InstallTextures();
+    // The glyph rasteriser made before the first frame, as the game makes
+    // it: its calibration needs a render-target pass, which cannot open
+    // inside a frame (text drawn before it would lie a pixel off).
+    THvMiniVecDraw::GetInstance();
     mHost.displayWidth = kWidth;
     mHost.displayHeight = kHeight;
     mManager = std::make_unique<TWindowManager>(&mHost);
@@ -77,6 +83,8 @@ class GameGoldenTest : public RendererImplTest {
       mManager.reset();
     }
     ReleaseAssets();
+    TFontCache::ReleaseAll();
+    THvMiniVecDraw::DestroyInstance();
     RendererImplTest::TearDown();
   }
 

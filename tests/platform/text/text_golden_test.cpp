@@ -252,6 +252,9 @@ TEST_F(TextGoldenTest, TextGoesIntoARenderTargetBetweenFramesButNotInsideOne) {
 // position (120, 240), and the text runs down it at twice the size.
 TEST_F(TextGoldenTest, ATextSpriteUnderAScaledAndTurnedParent) {
   Open(240, 480);
+  // Made before the first frame, as the game makes it, so that its
+  // calibration runs.
+  THvMiniVecDraw::GetInstance();
   TSpriteHandle parent = TSprite::Create(0);
   TDrawSpec& spec = parent->GetDrawSpec();
   spec.transform = TMat3::Rotation(1.5707964f);

@@ -37,6 +37,7 @@ class TextWidgetsGoldenTest : public WindowGoldenTest {
 
   void Open(int32_t width, int32_t height) {
     OpenDisplay(width, height);
+    StartText();
     StartWindows(width, height);
   }
 

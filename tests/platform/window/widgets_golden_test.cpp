@@ -54,6 +54,7 @@ class WidgetsGoldenTest : public WindowGoldenTest {
 
   void Open(int32_t width, int32_t height) {
     OpenDisplay(width, height);
+    StartText();
     for (const char* name : kPictures) {
       mFiles.push_back(DemoFile(std::string(Path(name).CStr())));
       ASSERT_FALSE(mFiles.back().empty()) << name;

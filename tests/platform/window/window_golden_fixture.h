@@ -56,6 +56,11 @@ class WindowGoldenTest : public RendererImplTest {
     mManager.reset();
   }
 
+  // The glyph rasteriser made before the first frame, as the game makes it:
+  // its calibration needs a render-target pass, which cannot open inside a
+  // frame (text drawn before it would lie a pixel off).
+  static void StartText() { THvMiniVecDraw::GetInstance(); }
+
   // The fonts and the glyph rasteriser the texts made.
   static void StopText() {
     TFontCache::ReleaseAll();
