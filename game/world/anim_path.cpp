@@ -44,7 +44,7 @@ void TAnimPath::PostChildrenInit(TWindowStyle& style) {
     }
   }
   if (hideBeforeStart && mSprite != nullptr) {
-    mSprite->GetDrawSpec().transform = AnimPathTransform(TVec2(1.0f, 1.0f), 0.0f, kParkedAt, kParkedAt);
+    mSprite->GetDrawSpec().transform = ParkedTransform();
     mSprite->SetVisible(false);
   }
   if (mSprite == nullptr) return;
@@ -66,7 +66,7 @@ void TAnimPath::OnPathEnd() {
   if (IsLooping() || mSprite == nullptr) return;
   mSprite->StopAnimation();
   if (HidesOnEnd()) {
-    mSprite->GetDrawSpec().transform = AnimPathTransform(TVec2(1.0f, 1.0f), 0.0f, kParkedAt, kParkedAt);
+    mSprite->GetDrawSpec().transform = ParkedTransform();
   }
 }
 

@@ -41,7 +41,7 @@ double Blend(double a, double b, double mu) { return (1.0 - mu) * a + mu * b; }
 TMat3 AnimPathTransform(const TVec2& scale, float degrees, float x, float y) {
   TMat3 transform;
   transform.Scale(scale.x, scale.y);
-  transform.Rotate(degrees * float(kPi / 180.0));
+  transform.Rotate(DegToRad(degrees));
   transform[2] = TVec3(x, y, 1.0f);
   return transform;
 }

@@ -35,6 +35,10 @@ namespace TL50 {
 
 class TMapNode;
 
+// The transform of a moved sprite: the identity scaled, turned by the
+// degrees and moved to the point.
+TMat3 AnimPathTransform(const TVec2& scale, float degrees, float x, float y);
+
 class TAnimPathBase : public TWindow {
  public:
   // The period of the path's steps, in ms.
@@ -107,6 +111,8 @@ class TAnimPathBase : public TWindow {
   virtual void ApplyTransform() = 0;
   // The step task runs again (when there is something to move).
   void StartSteps();
+  // The transform of a hidden sprite: unturned and unscaled at kParkedAt.
+  static TMat3 ParkedTransform() { return AnimPathTransform(TVec2(1.0f, 1.0f), 0.0f, kParkedAt, kParkedAt); }
   bool HidesOnEnd() const { return mHideOnEnd; }
   void SetStoppedFlag(bool stopped) { mStopped = stopped; }
   // The room node whose sprites hold the moved sprite: the current room.
@@ -147,9 +153,5 @@ class TAnimPathBase : public TWindow {
   bool mPausedByRoom = false;
   std::unique_ptr<TLuaFunction> mOnEnd;
 };
-
-// The transform of a moved sprite: the identity scaled, turned by the
-// degrees and moved to the point.
-TMat3 AnimPathTransform(const TVec2& scale, float degrees, float x, float y);
 
 }  // namespace TL50

@@ -40,7 +40,7 @@ void TAnimPathFX::PostChildrenInit(TWindowStyle& style) {
   if (TWindowAnim* steps = GetAnim()) TFxSpriteAnimTask::GetInstance()->SetClock(steps->GetClock());
   if (TMapNode* node = TakeRoomNode()) node->AddSprite(mEffect, GetLayer());
   if (hideBeforeStart) {
-    mEffect->GetDrawSpec().transform = AnimPathTransform(TVec2(1.0f, 1.0f), 0.0f, kParkedAt, kParkedAt);
+    mEffect->GetDrawSpec().transform = ParkedTransform();
     mEffect->SetVisible(false);
   }
 }
