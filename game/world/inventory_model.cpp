@@ -63,7 +63,6 @@ InventoryItem* TInventoryModel::AddItemFromObject(TInventoryObject* object) {
     item = AppendItem(std::move(made));
   }
   ++item->count;
-  if (mFirstItem == nullptr) mFirstItem = item;
   Refresh();
   Save();
   return item;

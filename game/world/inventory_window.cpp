@@ -15,7 +15,6 @@
 #include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
 #include "game/windows/hint_timer.h"
-#include "game/windows/top_modal_search.h"
 #include "game/world/abilities.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
@@ -62,11 +61,11 @@ TInventoryWindow::~TInventoryWindow() {
 
 void TInventoryWindow::Init(TWindowStyle& style) {
   TRolloverWindow::Init(style);
-  mButtonX = style.GetInt("btnx", 0);
-  mButtonY = style.GetInt("btny", 0);
+  const int32_t buttonX = style.GetInt("btnx", 0);
+  const int32_t buttonY = style.GetInt("btny", 0);
   mButtonWidth = std::max(0, style.GetInt("btnw", 0));
   mButtonHeight = std::max(0, style.GetInt("btnh", 0));
-  mButtonSpacing = style.GetInt("btnspacex", 0);
+  const int32_t spacing = style.GetInt("btnspacex", 0);
   const int32_t asked = style.GetInt("numbtns", 0);
   mButtonCount = std::clamp(asked, 0, kMostButtons);
   if (mButtonCount != asked) {
@@ -91,7 +90,7 @@ void TInventoryWindow::Init(TWindowStyle& style) {
     auto* button = new TInventoryButton(this);
     button->SetLayer(-1);
     button->SetName(TString::Format("inv_btn_%d", k));
-    button->SetPosition(int32_t(int64_t(mButtonX) + int64_t(k) * mButtonSpacing), mButtonY);
+    button->SetPosition(int32_t(int64_t(buttonX) + int64_t(k) * spacing), buttonY);
     button->SetSize(mButtonWidth, mButtonHeight);
     auto* image = new TImage();
     image->SetName("inv_image");

@@ -98,11 +98,8 @@ class TInventoryWindow : public TRolloverWindow {
   TText* mDescription = nullptr;       // a child
   TInventoryExamineWindow* mExamine = nullptr;  // a child of the parent
   int32_t mButtonCount = 0;
-  int32_t mButtonX = 0;
-  int32_t mButtonY = 0;
   int32_t mButtonWidth = 0;
   int32_t mButtonHeight = 0;
-  int32_t mButtonSpacing = 0;
   bool mHudEnabled = true;
 };
 
