@@ -53,13 +53,17 @@ bool TInventoryButton::OnAnimate() {
 bool TInventoryButton::OnMouseMove(const TPoint& point) {
   const bool handled = TButton::OnMouseMove(point);
   if (AbilityActive()) return handled;
-  const TString text = mOwner->GetItemText(GetName());
-  if (mArmed && !mDragged && text.IsNotEmpty()) {
+  // The item's text (a string table look-up) is needed only to pick the
+  // item up or to show its description, not on every move.
+  const bool pickUp = mArmed && !mDragged;
+  const bool describe = GetState() == kRollover && !mDescriptionShown;
+  const TString text = pickUp || describe ? mOwner->GetItemText(GetName()) : TString();
+  if (text.IsNotEmpty() && pickUp) {
     if (handled) {
       mOwner->InventoryUseItem(GetName());
       mDragged = true;
     }
-  } else if (GetState() == kRollover && !mDescriptionShown && text.IsNotEmpty()) {
+  } else if (text.IsNotEmpty() && describe) {
     ShowDescription(true, text);
     mDescriptionShown = true;
   }
