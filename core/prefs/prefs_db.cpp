@@ -69,9 +69,15 @@ TString TPrefsDB::GetValue(const TString& key, const TString& defaultValue, int3
   if (IsCurrentUserNumber(user)) {
     const int32_t current = GetCurrentUser();
     if (current == kGlobalUser) return mStorage->GetGlobalValue(key, defaultValue);
-    // Only stored values are cached: a default belongs to its caller.
+    // Only stored values are cached: a default belongs to its caller. A key
+    // the user has no value of is remembered as such; one that could not be
+    // read is asked again next time.
+    if (key != mCurrentUserKey && mAbsent.count(key) != 0) return defaultValue;
     TString value;
-    if (!mStorage->FindUserValue(current, key, value)) return defaultValue;
+    if (!mStorage->FindUserValue(current, key, value)) {
+      if (key != mCurrentUserKey && mStorage->WasLastFindAbsent()) mAbsent.insert(key);
+      return defaultValue;
+    }
     mCache[key] = value;
     return value;
   }
@@ -88,6 +94,7 @@ void TPrefsDB::SetValue(const TString& key, const TString& value, int32_t user, 
     return;
   }
   const int32_t current = IsCurrentUserNumber(user) ? GetCurrentUser() : kCurrentUser;
+  mAbsent.erase(key);
   if (user == kGlobalUser || current == kGlobalUser) {
     // The write may change "curuser": read it again on next use.
     ForgetCurrentUser();
@@ -111,6 +118,7 @@ int32_t TPrefsDB::GetCurrentUser() {
     if (stored < 0 || stored >= mStorage->GetUserCount()) stored = kGlobalUser;
     mCurrentUser = stored;
     mCache.clear();
+    mAbsent.clear();
   }
   return mCurrentUser;
 }
@@ -120,11 +128,15 @@ void TPrefsDB::SetCurrentUser(int32_t user) {
   SetInt(mCurrentUserKey, user, kGlobalUser, false);
   mCurrentUser = user;
   mCache.clear();
+  mAbsent.clear();
 }
 
 int32_t TPrefsDB::GetUserCount() const { return mStorage->GetUserCount(); }
 
 void TPrefsDB::DeleteUser(uint32_t user) {
+  // Later users move down by one: what is known of the current one may be
+  // another user's.
+  mAbsent.clear();
   if (user < uint32_t(mStorage->GetUserCount())) mStorage->RemoveUser(int32_t(user));
 }
 

@@ -7,7 +7,8 @@
 // (the global values while there is none), 0 and up a user. The current
 // user's number is the global value "curuser"; it is read on first use and
 // again after every global write. The current user's stored values are
-// cached.
+// cached, and so are the keys the current user has no value of (rooms ask
+// for some of those every frame).
 //
 // Changes reach the file at the commit points: Commit, SetValue with commit,
 // DeleteUser, the creation of the installation's row and the destruction of
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/base/tstring.h"
 
@@ -73,6 +75,8 @@ class TPrefsDB {
   TString mCurrentUserKey;
   int32_t mCurrentUser = kCurrentUser;      // kCurrentUser while unread
   std::unordered_map<TString, TString, TKeyHash> mCache;
+  // Keys known not to be stored for the current user.
+  std::unordered_set<TString, TKeyHash> mAbsent;
 };
 
 }  // namespace TL50

@@ -449,17 +449,24 @@ std::string KeyBytes(const TString& key) { return std::string(key.CStr(), size_t
 }  // namespace
 
 bool TPrefsStorage::FindValue(int64_t owner, const TString& key, TString& value) {
+  mLastFindAbsent = false;
   const auto pending = mPendingValues.find(TValueKey{owner, KeyBytes(key)});
   if (pending != mPendingValues.end()) {
     value = pending->second;
     return true;
   }
   const int64_t id = owner == kGlobalOwner ? mInstallId : owner;
-  if (id < 0) return false;  // not in the file yet
+  if (id < 0) {
+    mLastFindAbsent = true;  // not in the file yet
+    return false;
+  }
   TSqlStatement& select = owner == kGlobalOwner ? mSelectGlobal : mSelectUserValue;
   select.BindInt(1, id);
   select.BindBytes(2, key);
-  if (!select.Step()) return false;
+  if (!select.Step()) {
+    mLastFindAbsent = !select.Failed();
+    return false;
+  }
   const std::vector<uint8_t> stored = select.ColumnBytes(0);
   select.Reset();
   if (Decipher(stored, value)) return true;
@@ -477,7 +484,10 @@ bool TPrefsStorage::FindGlobalValue(const TString& key, TString& value) {
 }
 
 bool TPrefsStorage::FindUserValue(int32_t user, const TString& key, TString& value) {
-  if (user < 0 || user >= GetUserCount()) return false;
+  if (user < 0 || user >= GetUserCount()) {
+    mLastFindAbsent = false;
+    return false;
+  }
   return FindValue(mUserIds[size_t(user)], key, value);
 }
 

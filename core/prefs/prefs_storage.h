@@ -60,9 +60,13 @@ class TPrefsStorage {
   // nothing was stored.
   bool SetUserValue(int32_t user, const TString& key, const TString& value);
 
-  // The stored value; false when the key has no readable value.
+  // The stored value; false when the key has no readable value. After a
+  // false, WasLastFindAbsent tells a key that is not stored from one that
+  // could not be read (a busy or failed query, a value that does not
+  // decipher).
   bool FindGlobalValue(const TString& key, TString& value);
   bool FindUserValue(int32_t user, const TString& key, TString& value);
+  bool WasLastFindAbsent() const { return mLastFindAbsent; }
 
   // Removes the user and its values; later users move down by one.
   void RemoveUser(int32_t user);
@@ -128,6 +132,7 @@ class TPrefsStorage {
   // made since the last commit.
   std::vector<int64_t> mUserIds;
   int64_t mNextNewUserId = -1;
+  bool mLastFindAbsent = false;
 
   // Waiting for the next commit.
   std::map<TValueKey, TString> mPendingValues;

@@ -92,6 +92,27 @@ TEST_F(PrefsTest, CurrentUserReadsAndWritesGoToItsValues) {
   EXPECT_EQ(Get("name", kCurrent), "Ann");
 }
 
+// A key the current user has no value of is known to be absent (rooms ask
+// for some every frame) until any write of it, or a change of user.
+TEST_F(PrefsTest, AKeyTheCurrentUserLacksReadsAsTheDefaultUntilItIsWritten) {
+  Db().SetValue("name", "Ann", 0, false);
+  Db().SetValue("name", "Bob", 1, true);
+  Db().SetCurrentUser(0);
+  EXPECT_EQ(Get("flag", kCurrent), "<none>");
+  EXPECT_EQ(Get("flag", kCurrent, "x"), "x");
+  Db().SetValue("flag", "1", 0, false);  // by the user's number
+  EXPECT_EQ(Get("flag", kCurrent), "1");
+  EXPECT_EQ(Get("level", kCurrent), "<none>");
+  Db().SetValue("level", "5", 1, false);
+  Db().SetCurrentUser(1);
+  EXPECT_EQ(Get("level", kCurrent), "5");
+  EXPECT_EQ(Get("flag", kCurrent), "<none>");
+  Db().DeleteUser(0);  // Bob becomes user 0, still the current number 1
+  Db().SetValue("flag", "2", 0, false);
+  Db().SetCurrentUser(0);
+  EXPECT_EQ(Get("flag", kCurrent), "2");
+}
+
 TEST_F(PrefsTest, StoredCurrentUserOutOfRangeMeansNoUser) {
   Db().SetValue("name", "Ann", 0, false);
   Db().SetValue("name", "Bob", 1, false);

@@ -204,6 +204,23 @@ TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
   EXPECT_EQ(Get("third", 1), "Cy");
 }
 
+// A read the file's lock refused is not taken for a key the player lacks:
+// once the lock goes, the stored value reads.
+TEST_F(PrefsTest, AReadRefusedByALockIsAskedAgain) {
+  Db().SetValue("name", "Ann", 0, false);
+  Db().SetValue("flag", "1", 0, false);
+  Db().SetCurrentUser(0);
+  Reopen();
+  ASSERT_EQ(Db().GetCurrentUser(), 0);
+  {
+    RawDatabase other(DbPath());
+    ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(Get("flag", TPrefsDB::kCurrentUser), "<none>");
+    ASSERT_TRUE(other.Run("ROLLBACK"));
+  }
+  EXPECT_EQ(Get("flag", TPrefsDB::kCurrentUser), "1");
+}
+
 // Another copy committing holds the file for a moment: the start waits for
 // it and reads the stored players. A file held past the wait is never taken
 // for an empty one: this run keeps to memory and leaves the players stored.
