@@ -72,7 +72,6 @@ bool TAssemblyPieceObject::OnMouseDown(const TPoint& point) {
   TrackMouseLeave(true);
   mCarrying = true;
   mDragged = true;
-  mDragPosition = mHomePosition;
   mPressPoint = ClientToScreen(point);
   return true;
 }
@@ -80,8 +79,7 @@ bool TAssemblyPieceObject::OnMouseDown(const TPoint& point) {
 bool TAssemblyPieceObject::OnMouseMove(const TPoint& point) {
   if (mCarrying) {
     const TPoint screen = ClientToScreen(point);
-    mDragPosition = TPoint(screen.x + mHomePosition.x - mPressPoint.x, screen.y + mHomePosition.y - mPressPoint.y);
-    SetPiecePosition(mDragPosition);
+    SetPiecePosition(TPoint(screen.x + mHomePosition.x - mPressPoint.x, screen.y + mHomePosition.y - mPressPoint.y));
     return true;
   }
   if (IsAbilityInUse()) return false;

@@ -46,16 +46,12 @@ TCollectableObject::~TCollectableObject() { ReleaseEffect(); }
 
 void TCollectableObject::Init(TWindowStyle& style) {
   TRolloverWindow::Init(style);
-  mHidden = style.GetBool("hidden", false);
-  SetVisible(!mHidden);
+  SetVisible(!style.GetBool("hidden", false));
   mCommand = GetStyleFunction(style, "command", *this);
   mGameProgressCritical = style.GetBool("gameprogresscritical", false);
 }
 
-void TCollectableObject::SetHidden(bool hidden) {
-  mHidden = hidden;
-  SetVisible(!hidden);
-}
+void TCollectableObject::SetHidden(bool hidden) { SetVisible(!hidden); }
 
 void TCollectableObject::SetCustomGetSound(const TString& file) {
   mHasCustomSound = true;

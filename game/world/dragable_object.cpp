@@ -101,7 +101,6 @@ bool TDragableObject::OnMouseDown(const TPoint& point) {
   mDragStartPosition = GetRect().TopLeft();
   TrackMouseLeave(true);
   mCarrying = true;
-  mDragPosition = mDragStartPosition;
   mPressPoint = ClientToScreen(point);
   room->RaiseOnDragItem();
   return true;
@@ -111,9 +110,9 @@ bool TDragableObject::OnMouseMove(const TPoint& point) {
   if (ItemOrAbilityInUse()) return false;
   if (mCarrying) {
     const TPoint screen = ClientToScreen(point);
-    mDragPosition = TPoint(screen.x + mDragStartPosition.x - mPressPoint.x,
-                           screen.y + mDragStartPosition.y - mPressPoint.y);
-    SetObjectPosition(mDragPosition, false);
+    SetObjectPosition(TPoint(screen.x + mDragStartPosition.x - mPressPoint.x,
+                             screen.y + mDragStartPosition.y - mPressPoint.y),
+                      false);
     return true;
   }
   if (!mPointerLeft) SetGameCursorNamed("cursor/grab");
