@@ -1,6 +1,9 @@
 #include "game/world/world_object_support.h"
 
+#include <utility>
+
 #include "core/base/log_once.h"
+#include "core/script/lua_wrappers.h"
 #include "core/sprite/sprite.h"
 #include "core/texture/surface_texture.h"
 #include "core/window/screen.h"
@@ -36,6 +39,16 @@ float WorldScriptNumber(const char* name) {
   TWindowManager* manager = GetWindowManager();
   TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
   return script != nullptr ? float(script->GetGlobalNumber(name)) : 0.0f;
+}
+
+std::vector<TString> ReadTableNames(const TLuaTable* table) {
+  std::vector<TString> names;
+  for (int32_t index = 1; table != nullptr; ++index) {
+    TString name = table->GetStringAt(double(index), TString(""));
+    if (name.IsEmpty()) break;
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 void ShowCarriedPictureOnCursor(const char* className, const TString& objectName, const TString& image,
