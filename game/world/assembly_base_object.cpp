@@ -106,7 +106,7 @@ bool TAssemblyBaseObject::OnMouseDown(const TPoint& /*point*/) {
     manager->DoWindowCommand(this, TString("CollectObject(").Concat(QuoteLuaString(GetName())).Concat(")"));
   }
   SetProgressBool(GetName().Concat("_Completed"), true);
-  PlayPickUpSound(HasCustomGetSound() ? GetCustomGetSound() : WorldScriptString("gHogObjectSound"));
+  PlayCollectedObjectSound(this, HasCustomGetSound() ? GetCustomGetSound() : WorldScriptString("gHogObjectSound"));
   mCompleted = true;
   return true;
 }

@@ -6,7 +6,6 @@
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
-#include "game/windows/quill_sound.h"
 #include "game/world/assembly_base_object.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
@@ -125,11 +124,7 @@ void TAssemblyPieceObject::Drop(const TPoint& screenPoint) {
     if (TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base)) assembly->PlacePiece(GetName());
     SetVisible(false);
     if (node != nullptr) node->HideImage(GetName());
-    auto* sound = new TQuillSound();
-    if (AddChild(sound, true)) {
-      sound->PlayFile(WorldScriptString("gAssemblyDropSound"), WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0,
-                      TString("soundfx"));
-    }
+    PlayCollectedObjectSound(this, WorldScriptString("gAssemblyDropSound"));
     return;
   }
   if (node != nullptr) node->ShowImage(GetName());

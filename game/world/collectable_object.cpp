@@ -16,7 +16,6 @@
 #include "game/hud/fx_sprite_anim_task.h"
 #include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
-#include "game/windows/quill_sound.h"
 #include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
@@ -97,16 +96,10 @@ bool TCollectableObject::OnMouseUp(const TPoint& point) {
     if (TGameWindow* room = CurrentRoomWindow()) room->ResetMisclickCount();
   }
   StartPickUpEffect();
-  PlayPickUpSound(sound);
+  PlayCollectedObjectSound(this, sound);
   TrackMouseLeave(false);
   SetRolledOver(false);
   return true;
-}
-
-void TCollectableObject::PlayPickUpSound(const TString& file) {
-  auto* sound = new TQuillSound();
-  if (!AddChild(sound, true)) return;
-  sound->PlayFile(file, WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0, TString("soundfx"));
 }
 
 void TCollectableObject::ReleaseEffect() {

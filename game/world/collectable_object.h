@@ -79,11 +79,6 @@ class TCollectableObject : public TRolloverWindow {
   bool IsCollected() const { return mCollected; }
   bool IsFlying() const { return mFlying; }
 
- protected:
-  // The pick-up sound of a collected object: a new sound window of this
-  // one plays the file with the collected-object volume.
-  void PlayPickUpSound(const TString& file);
-
  private:
   // The point the flight ends at, in the room's coordinates.
   TPoint FlightTarget() const;

@@ -11,6 +11,7 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/windows/custom_cursor.h"
+#include "game/windows/quill_sound.h"
 #include "game/world/inventory_model.h"
 
 namespace TL50 {
@@ -39,6 +40,13 @@ float WorldScriptNumber(const char* name) {
   TWindowManager* manager = GetWindowManager();
   TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
   return script != nullptr ? float(script->GetGlobalNumber(name)) : 0.0f;
+}
+
+void PlayCollectedObjectSound(TWindow* owner, const TString& file) {
+  if (owner == nullptr) return;
+  auto* sound = new TQuillSound();
+  if (!owner->AddChild(sound, true)) return;
+  sound->PlayFile(file, WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0, TString("soundfx"));
 }
 
 std::vector<TString> ReadTableNames(const TLuaTable* table) {
