@@ -17,7 +17,6 @@
 #include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 #include "game/world/world_object_support.h"
@@ -31,6 +30,12 @@ constexpr uint32_t kFlightPeriodMs = 16;
 constexpr float kBaseFadeSeconds = 1.2f;
 constexpr float kFadeSecondsPerScreen = 0.5f;
 
+// The size of the current room's picture of that name (0 x 0 without one).
+TPoint RoomPictureSize(const TString& name) {
+  TMapNode* node = CurrentRoomNode();
+  TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(name) : TTextureHandle();
+  return texture ? TPoint(texture->GetWidth(), texture->GetHeight()) : TPoint(0, 0);
+}
 
 }  // namespace
 
@@ -148,20 +153,12 @@ TPoint TCollectableObject::GetFlightStart() {
 }
 
 int32_t TCollectableObject::GetFlightWidth() {
-  if (!mFlying) {
-    TMapNode* node = CurrentRoomNode();
-    TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(GetName()) : TTextureHandle();
-    mFlightWidth = texture ? texture->GetWidth() : 0;
-  }
+  if (!mFlying) mFlightWidth = RoomPictureSize(GetName()).x;
   return mFlightWidth;
 }
 
 int32_t TCollectableObject::GetFlightHeight() {
-  if (!mFlying) {
-    TMapNode* node = CurrentRoomNode();
-    TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(GetName()) : TTextureHandle();
-    mFlightHeight = texture ? texture->GetHeight() : 0;
-  }
+  if (!mFlying) mFlightHeight = RoomPictureSize(GetName()).y;
   return mFlightHeight;
 }
 
