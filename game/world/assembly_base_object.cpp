@@ -7,7 +7,6 @@
 #include "core/window/window_script.h"
 #include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 #include "game/world/world_object_support.h"

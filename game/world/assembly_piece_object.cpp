@@ -9,7 +9,6 @@
 #include "game/world/assembly_base_object.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/world_object_support.h"
 

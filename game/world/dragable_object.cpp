@@ -11,7 +11,6 @@
 #include "game/world/game_window.h"
 #include "game/world/interactive_object.h"
 #include "game/world/interactive_state.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_spiders.h"
 #include "game/world/world_object_support.h"
@@ -128,8 +127,7 @@ bool TDragableObject::OnMouseLeave() {
 }
 
 bool TDragableObject::OnMouseUp(const TPoint& point) {
-  TInventoryModel* inventory = TInventoryModel::GetInstance();
-  if (inventory != nullptr && inventory->HasHeldItem()) return false;
+  if (IsItemHeld()) return false;
   // A release beside the idle object (handed over by the watch list) is
   // another window's.
   if (!mCarrying) return GetClientRect().Contains(point);

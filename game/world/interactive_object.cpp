@@ -20,6 +20,7 @@
 #include "game/world/last_used_item.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -179,20 +180,18 @@ bool TInteractiveObject::CanRollOver() {
 
 void TInteractiveObject::OnRollover(bool over) {
   if (mCurrentState == nullptr) return;
-  TInventoryModel* inventory = TInventoryModel::GetInstance();
-  const bool held = inventory != nullptr && inventory->HasHeldItem();
-  const bool ability = inventory != nullptr && inventory->IsAbilityActive();
+  const bool busy = IsItemHeld() || IsAbilityInUse();
   TGameApp* app = TGameApp::GetInstance();
   if (app == nullptr) return;
   if (over) {
-    if (!held && !ability && mCurrentState->HasLookMessage()) {
+    if (!busy && mCurrentState->HasLookMessage()) {
       if (TSpriteHandle cursor = GetRolloverCursor()) app->SetGameCursor(cursor->GetTexture());
-    } else if (!held && !ability && mCurrentState->IsRolloverEnabled()) {
+    } else if (!busy && mCurrentState->IsRolloverEnabled()) {
       app->SetGameCursorByName("cursor/grab");
     }
     return;
   }
-  if (held || ability) return;
+  if (busy) return;
   if (!mCurrentState->HasLookMessage() && !mCurrentState->IsRolloverEnabled() && !mMinigame) return;
   app->SetGameCursorByName("cursor/cursor");
 }
@@ -250,11 +249,9 @@ bool TInteractiveObject::OnMouseUp(const TPoint& point) {
     state->OnLook();
     return true;
   }
-  if (!state->GetRequiredItems().empty()) {
-    HideRoomDialog();
-    return true;
-  }
   HideRoomDialog();
+  // A state that asks for items moves on only with them.
+  if (!state->GetRequiredItems().empty()) return true;
   ShowDialogMessage(state->GetSuccessMessage());
   NextState();
   return true;
