@@ -129,29 +129,25 @@ void TInteractiveObject::EnterCurrentState() {
   TInteractiveState* state = mCurrentState;
   if (state == nullptr) return;
   const TString& image = state->GetImage();
-  const int32_t left = GetRect().left;
-  const int32_t top = GetRect().top;
+  // The sprite shows the picture with its top left at the window's.
+  const auto showPicture = [this](const auto& texture) {
+    mSprite->SetTexture(texture);
+    mSprite->GetDrawSpec().transform[2] = TVec3(float(GetRect().left + texture->GetWidth() / 2),
+                                                float(GetRect().top + texture->GetHeight() / 2), 1.0f);
+  };
   if (image.IsNotEmpty() && mSprite) {
     if (image.Find(".xml") >= 0) {
-      TAnimatedTextureHandle texture = GetAnimatedTexture(image, true);
-      if (texture) {
-        mSprite->SetTexture(texture);
-        mSprite->GetDrawSpec().transform[2] =
-            TVec3(float(left + texture->GetWidth() / 2), float(top + texture->GetHeight() / 2), 1.0f);
+      if (TAnimatedTextureHandle texture = GetAnimatedTexture(image, true)) {
+        showPicture(texture);
         mSprite->PlayAnimation("main");
         state->SetAnimPlaying(true);
       } else {
         LogMissingStateImage(*this, image);
       }
+    } else if (TTextureHandle texture = TL50::GetTexture(image)) {
+      showPicture(texture);
     } else {
-      TTextureHandle texture = TL50::GetTexture(image);
-      if (texture) {
-        mSprite->SetTexture(texture);
-        mSprite->GetDrawSpec().transform[2] =
-            TVec3(float(left + texture->GetWidth() / 2), float(top + texture->GetHeight() / 2), 1.0f);
-      } else {
-        LogMissingStateImage(*this, image);
-      }
+      LogMissingStateImage(*this, image);
     }
   }
   if (mSprite) mSprite->SetVisible(!state->IsHidden());
