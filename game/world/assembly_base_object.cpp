@@ -7,7 +7,6 @@
 #include "core/window/window_script.h"
 #include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 #include "game/world/world_object_support.h"
@@ -106,7 +105,7 @@ bool TAssemblyBaseObject::OnMouseDown(const TPoint& /*point*/) {
     manager->DoWindowCommand(this, TString("CollectObject(").Concat(QuoteLuaString(GetName())).Concat(")"));
   }
   SetProgressBool(GetName().Concat("_Completed"), true);
-  PlayPickUpSound(HasCustomGetSound() ? GetCustomGetSound() : WorldScriptString("gHogObjectSound"));
+  PlayCollectedObjectSound(this, HasCustomGetSound() ? GetCustomGetSound() : WorldScriptString("gHogObjectSound"));
   mCompleted = true;
   return true;
 }

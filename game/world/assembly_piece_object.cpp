@@ -6,11 +6,9 @@
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
-#include "game/windows/quill_sound.h"
 #include "game/world/assembly_base_object.h"
 #include "game/world/game_progress.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/world_object_support.h"
 
@@ -72,7 +70,6 @@ bool TAssemblyPieceObject::OnMouseDown(const TPoint& point) {
   TrackMouseLeave(true);
   mCarrying = true;
   mDragged = true;
-  mDragPosition = mHomePosition;
   mPressPoint = ClientToScreen(point);
   return true;
 }
@@ -80,8 +77,7 @@ bool TAssemblyPieceObject::OnMouseDown(const TPoint& point) {
 bool TAssemblyPieceObject::OnMouseMove(const TPoint& point) {
   if (mCarrying) {
     const TPoint screen = ClientToScreen(point);
-    mDragPosition = TPoint(screen.x + mHomePosition.x - mPressPoint.x, screen.y + mHomePosition.y - mPressPoint.y);
-    SetPiecePosition(mDragPosition);
+    SetPiecePosition(TPoint(screen.x + mHomePosition.x - mPressPoint.x, screen.y + mHomePosition.y - mPressPoint.y));
     return true;
   }
   if (IsAbilityInUse()) return false;
@@ -127,11 +123,7 @@ void TAssemblyPieceObject::Drop(const TPoint& screenPoint) {
     if (TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base)) assembly->PlacePiece(GetName());
     SetVisible(false);
     if (node != nullptr) node->HideImage(GetName());
-    auto* sound = new TQuillSound();
-    if (AddChild(sound, true)) {
-      sound->PlayFile(WorldScriptString("gAssemblyDropSound"), WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0,
-                      TString("soundfx"));
-    }
+    PlayCollectedObjectSound(this, WorldScriptString("gAssemblyDropSound"));
     return;
   }
   if (node != nullptr) node->ShowImage(GetName());

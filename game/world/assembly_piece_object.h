@@ -50,7 +50,6 @@ class TAssemblyPieceObject : public TRolloverWindow {
   bool mCarrying = false;
   bool mDragged = false;
   TPoint mPressPoint;
-  TPoint mDragPosition;
 };
 
 }  // namespace TL50

@@ -16,9 +16,7 @@
 #include "game/hud/fx_sprite_anim_task.h"
 #include "game/hud/hud_script.h"
 #include "game/hud/quill_button.h"
-#include "game/windows/quill_sound.h"
 #include "game/world/game_window.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
 #include "game/world/world_object_support.h"
@@ -32,6 +30,12 @@ constexpr uint32_t kFlightPeriodMs = 16;
 constexpr float kBaseFadeSeconds = 1.2f;
 constexpr float kFadeSecondsPerScreen = 0.5f;
 
+// The size of the current room's picture of that name (0 x 0 without one).
+TPoint RoomPictureSize(const TString& name) {
+  TMapNode* node = CurrentRoomNode();
+  TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(name) : TTextureHandle();
+  return texture ? TPoint(texture->GetWidth(), texture->GetHeight()) : TPoint(0, 0);
+}
 
 }  // namespace
 
@@ -46,16 +50,12 @@ TCollectableObject::~TCollectableObject() { ReleaseEffect(); }
 
 void TCollectableObject::Init(TWindowStyle& style) {
   TRolloverWindow::Init(style);
-  mHidden = style.GetBool("hidden", false);
-  SetVisible(!mHidden);
+  SetVisible(!style.GetBool("hidden", false));
   mCommand = GetStyleFunction(style, "command", *this);
   mGameProgressCritical = style.GetBool("gameprogresscritical", false);
 }
 
-void TCollectableObject::SetHidden(bool hidden) {
-  mHidden = hidden;
-  SetVisible(!hidden);
-}
+void TCollectableObject::SetHidden(bool hidden) { SetVisible(!hidden); }
 
 void TCollectableObject::SetCustomGetSound(const TString& file) {
   mHasCustomSound = true;
@@ -101,16 +101,10 @@ bool TCollectableObject::OnMouseUp(const TPoint& point) {
     if (TGameWindow* room = CurrentRoomWindow()) room->ResetMisclickCount();
   }
   StartPickUpEffect();
-  PlayPickUpSound(sound);
+  PlayCollectedObjectSound(this, sound);
   TrackMouseLeave(false);
   SetRolledOver(false);
   return true;
-}
-
-void TCollectableObject::PlayPickUpSound(const TString& file) {
-  auto* sound = new TQuillSound();
-  if (!AddChild(sound, true)) return;
-  sound->PlayFile(file, WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0, TString("soundfx"));
 }
 
 void TCollectableObject::ReleaseEffect() {
@@ -159,20 +153,12 @@ TPoint TCollectableObject::GetFlightStart() {
 }
 
 int32_t TCollectableObject::GetFlightWidth() {
-  if (!mFlying) {
-    TMapNode* node = CurrentRoomNode();
-    TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(GetName()) : TTextureHandle();
-    mFlightWidth = texture ? texture->GetWidth() : 0;
-  }
+  if (!mFlying) mFlightWidth = RoomPictureSize(GetName()).x;
   return mFlightWidth;
 }
 
 int32_t TCollectableObject::GetFlightHeight() {
-  if (!mFlying) {
-    TMapNode* node = CurrentRoomNode();
-    TTextureHandle texture = node != nullptr ? node->GetImageTextureByName(GetName()) : TTextureHandle();
-    mFlightHeight = texture ? texture->GetHeight() : 0;
-  }
+  if (!mFlying) mFlightHeight = RoomPictureSize(GetName()).y;
   return mFlightHeight;
 }
 

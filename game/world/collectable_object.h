@@ -70,23 +70,14 @@ class TCollectableObject : public TRolloverWindow {
   // clickable) or marked it found.
   void ResetFound(bool found);
 
-  // Stores the flag; the window shows exactly when it is false.
+  // The window shows exactly when it is false.
   void SetHidden(bool hidden);
-  bool IsHidden() const { return mHidden; }
   void SetCustomGetSound(const TString& file);
   bool HasCustomGetSound() const { return mHasCustomSound; }
   const TString& GetCustomGetSound() const { return mCustomSound; }
   bool IsProgressCritical() const { return mGameProgressCritical; }
-  bool IsAbility() const { return mIsAbility; }
   bool IsCollected() const { return mCollected; }
-  void SetCollected(bool collected) { mCollected = collected; }
   bool IsFlying() const { return mFlying; }
-  const TFxSpriteHandle& GetEffect() const { return mEffect; }
-
- protected:
-  // The pick-up sound of a collected object: a new sound window of this
-  // one plays the file with the collected-object volume.
-  void PlayPickUpSound(const TString& file);
 
  private:
   // The point the flight ends at, in the room's coordinates.
@@ -95,7 +86,6 @@ class TCollectableObject : public TRolloverWindow {
   void ReleaseEffect();
   void PlaceEffect(const TPoint& topLeft);
 
-  bool mHidden = false;
   bool mGameProgressCritical = false;
   bool mIsAbility;
   bool mCollected = false;

@@ -11,7 +11,6 @@
 #include "game/world/game_window.h"
 #include "game/world/interactive_object.h"
 #include "game/world/interactive_state.h"
-#include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_spiders.h"
 #include "game/world/world_object_support.h"
@@ -101,7 +100,6 @@ bool TDragableObject::OnMouseDown(const TPoint& point) {
   mDragStartPosition = GetRect().TopLeft();
   TrackMouseLeave(true);
   mCarrying = true;
-  mDragPosition = mDragStartPosition;
   mPressPoint = ClientToScreen(point);
   room->RaiseOnDragItem();
   return true;
@@ -111,9 +109,9 @@ bool TDragableObject::OnMouseMove(const TPoint& point) {
   if (ItemOrAbilityInUse()) return false;
   if (mCarrying) {
     const TPoint screen = ClientToScreen(point);
-    mDragPosition = TPoint(screen.x + mDragStartPosition.x - mPressPoint.x,
-                           screen.y + mDragStartPosition.y - mPressPoint.y);
-    SetObjectPosition(mDragPosition, false);
+    SetObjectPosition(TPoint(screen.x + mDragStartPosition.x - mPressPoint.x,
+                             screen.y + mDragStartPosition.y - mPressPoint.y),
+                      false);
     return true;
   }
   if (!mPointerLeft) SetGameCursorNamed("cursor/grab");
@@ -129,8 +127,7 @@ bool TDragableObject::OnMouseLeave() {
 }
 
 bool TDragableObject::OnMouseUp(const TPoint& point) {
-  TInventoryModel* inventory = TInventoryModel::GetInstance();
-  if (inventory != nullptr && inventory->HasHeldItem()) return false;
+  if (IsItemHeld()) return false;
   // A release beside the idle object (handed over by the watch list) is
   // another window's.
   if (!mCarrying) return GetClientRect().Contains(point);

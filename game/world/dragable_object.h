@@ -71,7 +71,6 @@ class TDragableObject : public TRolloverWindow {
   bool mHasGrabPoint = false;
   TPoint mGrabPoint;
   TPoint mPressPoint;
-  TPoint mDragPosition;
 };
 
 }  // namespace TL50

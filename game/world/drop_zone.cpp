@@ -16,7 +16,7 @@ TWindow* TDropZone::Create() { return new TDropZone(); }
 
 const void* TDropZone::GetClassId() { return reinterpret_cast<const void*>(&TDropZone::Create); }
 
-TDropZone::~TDropZone() { TrackMouseLeave(false); }
+TDropZone::~TDropZone() = default;
 
 void TDropZone::Init(TWindowStyle& style) {
   TWindow::Init(style);

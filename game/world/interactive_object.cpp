@@ -20,6 +20,7 @@
 #include "game/world/last_used_item.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -128,29 +129,25 @@ void TInteractiveObject::EnterCurrentState() {
   TInteractiveState* state = mCurrentState;
   if (state == nullptr) return;
   const TString& image = state->GetImage();
-  const int32_t left = GetRect().left;
-  const int32_t top = GetRect().top;
+  // The sprite shows the picture with its top left at the window's.
+  const auto showPicture = [this](const auto& texture) {
+    mSprite->SetTexture(texture);
+    mSprite->GetDrawSpec().transform[2] = TVec3(float(GetRect().left + texture->GetWidth() / 2),
+                                                float(GetRect().top + texture->GetHeight() / 2), 1.0f);
+  };
   if (image.IsNotEmpty() && mSprite) {
     if (image.Find(".xml") >= 0) {
-      TAnimatedTextureHandle texture = GetAnimatedTexture(image, true);
-      if (texture) {
-        mSprite->SetTexture(texture);
-        mSprite->GetDrawSpec().transform[2] =
-            TVec3(float(left + texture->GetWidth() / 2), float(top + texture->GetHeight() / 2), 1.0f);
+      if (TAnimatedTextureHandle texture = GetAnimatedTexture(image, true)) {
+        showPicture(texture);
         mSprite->PlayAnimation("main");
         state->SetAnimPlaying(true);
       } else {
         LogMissingStateImage(*this, image);
       }
+    } else if (TTextureHandle texture = TL50::GetTexture(image)) {
+      showPicture(texture);
     } else {
-      TTextureHandle texture = TL50::GetTexture(image);
-      if (texture) {
-        mSprite->SetTexture(texture);
-        mSprite->GetDrawSpec().transform[2] =
-            TVec3(float(left + texture->GetWidth() / 2), float(top + texture->GetHeight() / 2), 1.0f);
-      } else {
-        LogMissingStateImage(*this, image);
-      }
+      LogMissingStateImage(*this, image);
     }
   }
   if (mSprite) mSprite->SetVisible(!state->IsHidden());
@@ -179,20 +176,18 @@ bool TInteractiveObject::CanRollOver() {
 
 void TInteractiveObject::OnRollover(bool over) {
   if (mCurrentState == nullptr) return;
-  TInventoryModel* inventory = TInventoryModel::GetInstance();
-  const bool held = inventory != nullptr && inventory->HasHeldItem();
-  const bool ability = inventory != nullptr && inventory->IsAbilityActive();
+  const bool busy = IsItemHeld() || IsAbilityInUse();
   TGameApp* app = TGameApp::GetInstance();
   if (app == nullptr) return;
   if (over) {
-    if (!held && !ability && mCurrentState->HasLookMessage()) {
+    if (!busy && mCurrentState->HasLookMessage()) {
       if (TSpriteHandle cursor = GetRolloverCursor()) app->SetGameCursor(cursor->GetTexture());
-    } else if (!held && !ability && mCurrentState->IsRolloverEnabled()) {
+    } else if (!busy && mCurrentState->IsRolloverEnabled()) {
       app->SetGameCursorByName("cursor/grab");
     }
     return;
   }
-  if (held || ability) return;
+  if (busy) return;
   if (!mCurrentState->HasLookMessage() && !mCurrentState->IsRolloverEnabled() && !mMinigame) return;
   app->SetGameCursorByName("cursor/cursor");
 }
@@ -250,11 +245,9 @@ bool TInteractiveObject::OnMouseUp(const TPoint& point) {
     state->OnLook();
     return true;
   }
-  if (!state->GetRequiredItems().empty()) {
-    HideRoomDialog();
-    return true;
-  }
   HideRoomDialog();
+  // A state that asks for items moves on only with them.
+  if (!state->GetRequiredItems().empty()) return true;
   ShowDialogMessage(state->GetSuccessMessage());
   NextState();
   return true;

@@ -27,7 +27,6 @@
 #include "core/sprite/animated_sprite.h"
 #include "game/hud/rollover_window.h"
 
-
 namespace TL50 {
 
 class TInteractiveState;
@@ -66,10 +65,8 @@ class TInteractiveObject : public TRolloverWindow {
   TInteractiveState* GetCurrentState() const { return mCurrentState; }
   // 1-based; 0 without a current state.
   int32_t GetCurrentStateNumber() const;
-  int32_t GetStateCount() const { return int32_t(mStates.size()); }
   void SetAnimationPaused(bool paused);
   const TAnimatedSpriteHandle& GetSprite() const { return mSprite; }
-  bool IsMinigame() const { return mMinigame; }
 
   // The label's text in the HUD dialog below the parent; nothing for "".
   void ShowDialogMessage(const TString& label);

@@ -7,6 +7,7 @@
 #include "core/window/window_style.h"
 #include "game/hud/hud_script.h"
 #include "game/world/game_progress.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -18,13 +19,7 @@ constexpr const char kDefaultFailMessage[] = "default_inventoryfail";
 // up to the first empty one. Nothing changes when the key holds no table.
 void ReadNameList(TWindowStyle& style, const char* key, std::vector<TString>& list) {
   std::unique_ptr<TLuaTable> table(style.GetTable(key));
-  if (!table) return;
-  list.clear();
-  for (int32_t index = 1;; ++index) {
-    const TString entry = table->GetStringAt(double(index), TString(""));
-    if (entry.IsEmpty()) break;
-    list.push_back(entry);
-  }
+  if (table) list = ReadTableNames(table.get());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "game/world/room_objects.h"
 
-#include "core/script/lua_wrappers.h"
 #include "core/window/window.h"
 #include "game/windows/top_modal_search.h"
 #include "game/world/anim_path.h"
@@ -15,6 +14,7 @@
 #include "game/world/inventory_window.h"
 #include "game/world/object_list_window.h"
 #include "game/world/room_spiders.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -202,13 +202,7 @@ void SetInteractiveStateMessage(TWindow* object, int32_t state, int32_t kind, co
 void AddStateToAssemblyObject(TWindow* base, TLuaTable* pieces, const TString& state, bool flag) {
   TAssemblyBaseObject* assembly = WindowCast<TAssemblyBaseObject>(base);
   if (assembly == nullptr) return;
-  std::vector<TString> names;
-  for (int32_t index = 1; pieces != nullptr; ++index) {
-    const TString name = pieces->GetStringAt(double(index), TString(""));
-    if (name.IsEmpty()) break;
-    names.push_back(name);
-  }
-  assembly->AddState(names, state, flag);
+  assembly->AddState(ReadTableNames(pieces), state, flag);
 }
 
 TString GetAssemblyHintPieceName(TWindow* base) {

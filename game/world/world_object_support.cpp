@@ -1,6 +1,9 @@
 #include "game/world/world_object_support.h"
 
+#include <utility>
+
 #include "core/base/log_once.h"
+#include "core/script/lua_wrappers.h"
 #include "core/sprite/sprite.h"
 #include "core/texture/surface_texture.h"
 #include "core/window/screen.h"
@@ -8,6 +11,7 @@
 #include "core/window/window_script.h"
 #include "game/app/game_app.h"
 #include "game/windows/custom_cursor.h"
+#include "game/windows/quill_sound.h"
 #include "game/world/inventory_model.h"
 
 namespace TL50 {
@@ -36,6 +40,23 @@ float WorldScriptNumber(const char* name) {
   TWindowManager* manager = GetWindowManager();
   TWindowScript* script = manager != nullptr ? manager->GetScript() : nullptr;
   return script != nullptr ? float(script->GetGlobalNumber(name)) : 0.0f;
+}
+
+void PlayCollectedObjectSound(TWindow* owner, const TString& file) {
+  if (owner == nullptr) return;
+  auto* sound = new TQuillSound();
+  if (!owner->AddChild(sound, true)) return;
+  sound->PlayFile(file, WorldScriptNumber("gCollectedObjectVolume"), 100, 100, 0, TString("soundfx"));
+}
+
+std::vector<TString> ReadTableNames(const TLuaTable* table) {
+  std::vector<TString> names;
+  for (int32_t index = 1; table != nullptr; ++index) {
+    TString name = table->GetStringAt(double(index), TString(""));
+    if (name.IsEmpty()) break;
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 void ShowCarriedPictureOnCursor(const char* className, const TString& objectName, const TString& image,

@@ -4,10 +4,13 @@
 // Main thread only.
 #pragma once
 
+#include <vector>
+
 #include "core/base/tstring.h"
 
 namespace TL50 {
 
+class TLuaTable;
 class TWindow;
 struct TPoint;
 
@@ -23,6 +26,11 @@ void SetGameCursorNamed(const char* name);
 // The window script's global text or number ("" and 0 without a script).
 TString WorldScriptString(const char* name);
 float WorldScriptNumber(const char* name);
+// A new sound window under the owner plays the file once on the "soundfx"
+// channel with the collected-object volume ("gCollectedObjectVolume").
+void PlayCollectedObjectSound(TWindow* owner, const TString& file);
+// The table's texts at 1, 2, 3 ... up to the first empty one; none for null.
+std::vector<TString> ReadTableNames(const TLuaTable* table);
 // The picture carried by the room object of that class and name shows on the
 // game cursor, held at the grab point and kept on the screen above the HUD
 // bar; a missing picture is logged once and the cursor shows nothing.
