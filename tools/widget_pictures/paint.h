@@ -33,6 +33,13 @@ inline double Ellipse(double x, double y, double cx, double cy, double rx, doubl
   return Cover((d - 1.0) * std::min(rx, ry));
 }
 
+// The distance from (x, y) to the segment (ax, ay)-(bx, by).
+inline double Segment(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
 // A picture painted pixel by pixel: the painter gives the colour and alpha
 // at the pixel's centre.
 inline TPicture Paint(int width, int height, const std::function<uint32_t(double x, double y)>& painter) {
