@@ -14,6 +14,7 @@ inline TRgb ColourOf(uint32_t argb) {
   return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)};
 }
 inline double AlphaOf(uint32_t argb) { return double(argb >> 24) / 255.0; }
+inline uint32_t Opaque(TRgb c) { return Argb(1.0, c); }
 
 // How much of the pixel lies inside the edge at the signed distance (negative
 // inside), over about one pixel.

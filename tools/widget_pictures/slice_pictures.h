@@ -18,8 +18,6 @@ const TRgb kDarkBrass{130, 95, 30};
 const TRgb kOak{120, 75, 40};
 const TRgb kDarkOak{70, 42, 22};
 
-inline uint32_t Opaque(TRgb c) { return Argb(1.0, c); }
-
 inline TRgb Shade(TRgb c, double x, double y, double size) {
   return Mix(Mix(c, TRgb{255, 250, 230}, 0.35), Mix(c, kInk, 0.45), (x + y) / (2 * size));
 }
