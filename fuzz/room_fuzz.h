@@ -37,29 +37,8 @@
 #include "game/world/last_used_item.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
 #include "platform/platform_data.h"
-
-// The game state's host: no script, full volume.
-class TQuietGameStateHost : public TL50::IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
-// Sets the game state's host for its life; the game state goes with it.
-class TFuzzGameStateScope {
- public:
-  TFuzzGameStateScope() { TL50::SetGameStateHost(&mHost); }
-  ~TFuzzGameStateScope() {
-    TL50::DestroyGameState();
-    TL50::SetGameStateHost(nullptr);
-  }
-
- private:
-  TQuietGameStateHost mHost;
-};
+#include "tests/game/app/game_run.h"
 
 // Pushes one argument of the kind the byte picks: nil, a boolean, small and
 // edge numbers (INT_MIN, past INT_MAX, NaN, infinities), a table, the
@@ -228,7 +207,7 @@ class TRoomFuzzWorld {
 
  private:
   TL50::TString mCheatCode = StartRoomFuzzing();
-  TFuzzGameStateScope mState;
+  TL50::TQuietGameStateInstalled mState;
   TL50::TNullWindowHost mHost;
   TL50::TAssetManager mAssets;
   TL50::TWindowManager mManager;
