@@ -2,14 +2,14 @@
 // state with a quiet host, the window manager over a null host, the window
 // script, the application and the rooms' singletons, in cheat mode, with
 // the room window's and the HUD's window types), torn down in order when
-// the input ends; the odd arguments the bytes pick for script calls; and
-// the room's dialog closed.
+// the input ends; the odd arguments the bytes pick for script calls; the
+// steps every target takes (calls and frames); and the room's dialog pushed,
+// closed and switched.
 //
 // Main thread only (libFuzzer runs inputs one at a time).
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include <lua.hpp>
@@ -17,6 +17,7 @@
 #include "core/asset/asset_manager.h"
 #include "core/base/encryption.h"
 #include "core/settings/global_settings.h"
+#include "core/window/modal_window.h"
 #include "core/window/null_window_host.h"
 #include "core/window/screen.h"
 #include "core/window/window_manager.h"
@@ -36,29 +37,59 @@
 #include "game/world/last_used_item.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
 #include "platform/platform_data.h"
+#include "tests/game/app/game_run.h"
 
-// The game state's host: no script, full volume.
-class TQuietGameStateHost : public TL50::IGameStateHost {
- public:
-  lua_State* GetGameStateScript() override { return nullptr; }
-  float GetMasterVolume() override { return 1.0f; }
-  void SetMasterVolume(float) override {}
-};
-
-// Sets the game state's host for its life; the game state goes with it.
-class TFuzzGameStateScope {
- public:
-  TFuzzGameStateScope() { TL50::SetGameStateHost(&mHost); }
-  ~TFuzzGameStateScope() {
-    TL50::DestroyGameState();
-    TL50::SetGameStateHost(nullptr);
+// Pushes one argument of the kind the byte picks: nil, a boolean, small and
+// edge numbers (INT_MIN, past INT_MAX, NaN, infinities), a table, the
+// function named "RunQueued", or one of the strings.
+inline void PushFuzzArgument(lua_State* L, uint8_t kind, uint8_t value, const char* const* strings,
+                             size_t stringCount) {
+  switch (kind % 12) {
+    case 0: lua_pushnil(L); break;
+    case 1: lua_pushboolean(L, value & 1); break;
+    case 2: lua_pushnumber(L, double(int8_t(value)) * 8); break;
+    case 3: lua_pushnumber(L, double(std::numeric_limits<int32_t>::min())); break;
+    case 4: lua_pushnumber(L, double(std::numeric_limits<int32_t>::max()) + double(value)); break;
+    case 5: lua_pushnumber(L, std::numeric_limits<double>::quiet_NaN()); break;
+    case 6: lua_pushnumber(L, value & 1 ? std::numeric_limits<double>::infinity() : -1e300); break;
+    case 7: lua_pushnumber(L, double(value) * 4.5); break;
+    case 8: lua_newtable(L); break;
+    case 9: lua_getglobal(L, "RunQueued"); break;
+    default: lua_pushstring(L, strings[value % stringCount]); break;
   }
+}
 
- private:
-  TQuietGameStateHost mHost;
+// The script functions a target calls, the strings its arguments pick
+// from, and how many argument counts a call may have (0 to one less).
+struct TFuzzCalls {
+  const char* const* functions;
+  size_t functionCount;
+  const char* const* strings;
+  size_t stringCount;
+  int argumentCounts;
 };
+
+// Calls the global function with count arguments, each picked by two bytes
+// of args (see PushFuzzArgument) among the calls' strings; the argument
+// bytes used, or 0 (and no call) when fewer than 2 x count are there.
+inline size_t CallFuzzFunction(lua_State* L, const char* function, int count, const uint8_t* args, size_t available,
+                               const TFuzzCalls& calls) {
+  if (size_t(count) * 2 > available) return 0;
+  lua_getglobal(L, function);
+  for (int i = 0; i < count; ++i) PushFuzzArgument(L, args[i * 2], args[i * 2 + 1], calls.strings, calls.stringCount);
+  lua_pcall(L, count, 0, 0);
+  lua_settop(L, 0);
+  return size_t(count) * 2;
+}
+
+// The rooms' callbacks record; SwitchToRoom names the next room; RunQueued
+// runs what the callbacks queued.
+constexpr const char kFuzzRoomScript[] =
+    "gMessageQueue = {} gCommandQueue = {}\n"
+    "function SwitchToRoom(room) gNextRoom = room end\n"
+    "function RunQueued() local q = gCommandQueue gCommandQueue = {} gMessageQueue = {}\n"
+    "  for _, c in ipairs(q) do pcall(c) end end\n";
 
 // The process's set-up, once: the recording renderer on a 1024 x 768
 // screen, the platform clock at gFuzzNow; the cheat code of the fuzz
@@ -76,7 +107,6 @@ inline TL50::TString StartRoomFuzzing() {
 class TRoomFuzzWorld {
  public:
   TRoomFuzzWorld() : mManager(&mHost) {
-    const TL50::TString& cheatCode = mCheatCode;
     mManager.SetRootModal(new TL50::TScreen());
     mManager.SetWindowScript(&mScript);
     TL50::TWindowScriptGlobals::CreateInstance();
@@ -86,7 +116,7 @@ class TRoomFuzzWorld {
     TL50::TGameApp::CreateInstance();
     TL50::SetGlobalSetting("encryptionkey", "a-fuzz-key");
     TL50::SetGlobalSetting("computerid", "ABCDEFGHIJKLMNOP");
-    TL50::SetGlobalSetting("cheatcode", cheatCode);
+    TL50::SetGlobalSetting("cheatcode", mCheatCode);
     TL50::TGameProgress::CreateInstance();
     TL50::TRoomManager::CreateInstance();
     TL50::TInventoryModel::CreateInstance();
@@ -100,6 +130,7 @@ class TRoomFuzzWorld {
     mScript.RegisterWindowType("ScalingButton", &TL50::TScalingButton::Create);
     TL50::RegisterMessageDialogFunctions(mScript.GetLuaState());
     TL50::RegisterLastUsedItemFunctions(mScript.GetLuaState());
+    mScript.DoLuaString(TL50::TString(kFuzzRoomScript));
   }
 
   ~TRoomFuzzWorld() {
@@ -135,6 +166,39 @@ class TRoomFuzzWorld {
     mScript.DoLuaString("RunQueued()");
   }
 
+  // The step at data[at] when it is one every target takes: kinds 0 and 1
+  // (of the first byte % 8) call one of the functions, picked by the second
+  // byte, with the third byte % calls.argumentCounts arguments from the
+  // bytes after the step (at moves past those used); kind 2 is a frame of
+  // as many 16 ms steps as the second byte says. False for the other kinds.
+  bool CallOrFrame(const TFuzzCalls& calls, const uint8_t* data, size_t size, size_t& at) {
+    const uint8_t kind = data[at] % 8, a = data[at + 1], b = data[at + 2];
+    if (kind == 2) {
+      Frame(a);
+      return true;
+    }
+    if (kind > 2) return false;
+    at += CallFuzzFunction(L(), calls.functions[a % calls.functionCount], b % calls.argumentCounts, data + at + 4,
+                           size - at - 4, calls);
+    return true;
+  }
+
+  // Pushes the room's dialog, a 1024 x 768 modal named "room", over the
+  // screen.
+  void PushRoomDialog() {
+    auto* dialog = new TL50::TModalWindow();
+    dialog->SetName("room");
+    dialog->SetSize(1024, 768);
+    mManager.PushModal(dialog);
+  }
+
+  // Where SwitchToRoom or a room's way pointed since the last look (empty
+  // for nowhere); forgotten once read.
+  TL50::TString TakeNextRoom() {
+    mScript.DoLuaString("gRoomLeft = gNextRoom gNextRoom = nil");
+    return mScript.GetGlobalString("gRoomLeft");
+  }
+
   // Pops and deletes the room's dialog, if it is open.
   void CloseRoom() {
     if (mManager.GetTopModal() != mManager.GetScreen()) mManager.PopModal();
@@ -143,50 +207,10 @@ class TRoomFuzzWorld {
 
  private:
   TL50::TString mCheatCode = StartRoomFuzzing();
-  TFuzzGameStateScope mState;
+  TL50::TQuietGameStateInstalled mState;
   TL50::TNullWindowHost mHost;
   TL50::TAssetManager mAssets;
   TL50::TWindowManager mManager;
   TL50::TWindowScript mScript;
 };
 
-// Pushes one argument of the kind the byte picks: nil, a boolean, small and
-// edge numbers (INT_MIN, past INT_MAX, NaN, infinities), a table, the
-// function named "RunQueued", or one of the strings.
-inline void PushFuzzArgument(lua_State* L, uint8_t kind, uint8_t value, const char* const* strings,
-                             size_t stringCount) {
-  switch (kind % 12) {
-    case 0: lua_pushnil(L); break;
-    case 1: lua_pushboolean(L, value & 1); break;
-    case 2: lua_pushnumber(L, double(int8_t(value)) * 8); break;
-    case 3: lua_pushnumber(L, double(std::numeric_limits<int32_t>::min())); break;
-    case 4: lua_pushnumber(L, double(std::numeric_limits<int32_t>::max()) + double(value)); break;
-    case 5: lua_pushnumber(L, std::numeric_limits<double>::quiet_NaN()); break;
-    case 6: lua_pushnumber(L, value & 1 ? std::numeric_limits<double>::infinity() : -1e300); break;
-    case 7: lua_pushnumber(L, double(value) * 4.5); break;
-    case 8: lua_newtable(L); break;
-    case 9: lua_getglobal(L, "RunQueued"); break;
-    default: lua_pushstring(L, strings[value % stringCount]); break;
-  }
-}
-
-// Calls the global function with count arguments, each picked by two bytes
-// of args (see PushFuzzArgument); the argument bytes used, or 0 (and no
-// call) when fewer than 2 x count are there.
-inline size_t CallFuzzFunction(lua_State* L, const char* function, int count, const uint8_t* args, size_t available,
-                               const char* const* strings, size_t stringCount) {
-  if (size_t(count) * 2 > available) return 0;
-  lua_getglobal(L, function);
-  for (int i = 0; i < count; ++i) PushFuzzArgument(L, args[i * 2], args[i * 2 + 1], strings, stringCount);
-  lua_pcall(L, count, 0, 0);
-  lua_settop(L, 0);
-  return size_t(count) * 2;
-}
-
-// The rooms' callbacks record; SwitchToRoom names the next room; RunQueued
-// runs what the callbacks queued.
-constexpr const char kFuzzRoomScript[] =
-    "gMessageQueue = {} gCommandQueue = {}\n"
-    "function SwitchToRoom(room) gNextRoom = room end\n"
-    "function RunQueued() local q = gCommandQueue gCommandQueue = {} gMessageQueue = {}\n"
-    "  for _, c in ipairs(q) do pcall(c) end end\n";

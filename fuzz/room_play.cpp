@@ -66,6 +66,8 @@ const char* const kStrings[] = {"", "key", "key#2", "key_item", "gem", "coin_a",
                                 "\xff\xfe", "%s%d%n", "0", "-1"};
 constexpr size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 
+const TFuzzCalls kCalls = {kFunctions, kFunctionCount, kStrings, kStringCount, 5};
+
 const char* const kRooms[] = {"hall", "study", "attic"};
 
 // Both rooms hold every kind of room picture.
@@ -132,16 +134,13 @@ void AddPictures(TAssetManager& assets, std::vector<TTextureHandle>& keep) {
 
 // The room's dialog over the screen: the room (a hidden-object one when the
 // flag says) with all its windows.
-void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint8_t flags) {
-  auto* dialog = new TModalWindow();
-  dialog->SetName("room");
-  dialog->SetSize(1024, 768);
-  manager.PushModal(dialog);
+void OpenRoom(TRoomFuzzWorld& world, uint8_t room, uint8_t flags) {
+  world.PushRoomDialog();
   const std::string name = kRooms[room % 3];
   std::string table = "MakeDialog{ GameWindow{ name = '" + name + "', x = 0, y = 0, w = 1024, h = 768, ";
   if (flags & 1) table += "hog = true, ";
   table += std::string(kWindows) + " } }";
-  script.DoLuaString(TString(table.c_str()));
+  world.Script().DoLuaString(TString(table.c_str()));
 }
 
 // Every window under the screen.
@@ -226,67 +225,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              std::make_pair("Abilities", &TAbilities::Create)}) {
       script.RegisterWindowType(type.first, type.second);
     }
-    lua_State* L = world.L();
-    script.DoLuaString(TString(kFuzzRoomScript));
     script.DoLuaString("kNumAbilities = 1");
-    OpenRoom(script, manager, 0, 0);
+    OpenRoom(world, 0, 0);
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
       const uint8_t a = data[at + 1], b = data[at + 2], c = data[at + 3];
-      switch (data[at] % 8) {
-        case 0:
-        case 1: {
-          // A call: the function, the argument count, then one argument
-          // kind and value per argument from the bytes that follow.
-          at += CallFuzzFunction(L, kFunctions[a % kFunctionCount], b % 5, data + at + 4, size - at - 4, kStrings,
-                                 kStringCount);
-          break;
-        }
-        case 2:
-          world.Frame(a);
-          break;
-        case 3:
-        case 4: {
-          // The pointer over the room: presses and releases where it is,
-          // moves by the operands.
-          TInputEvent event;
-          const int32_t kinds[] = {kInputLeftDown, kInputLeftUp, kInputMove, kInputMove, kInputLeftDown,
-                                   kInputLeftUp, kInputHover, kInputLeave};
-          event.kind = kinds[c % 8];
-          event.point = TPoint(int32_t(a) * 4 + (c >> 6), int32_t(b) * 3 + ((c >> 3) & 3));
-          manager.HandleInput(event);
-          break;
-        }
-        case 5:
-          // Something in hand: the key added and picked up from a button,
-          // the lens gained and taken up, or the hand emptied.
-          switch (a % 4) {
-            case 0: script.DoLuaString("AddItemToInventory('key_item') InventoryUseItem('inv_btn_0')"); break;
-            case 1: script.DoLuaString("AddAbility() UseAbility()"); break;
-            case 2: script.DoLuaString("StopUsingInventoryItem()"); break;
-            default: script.DoLuaString("RemoveItemFromInventory('key')"); break;
+      // The calls and frames, or the target's own steps.
+      if (!world.CallOrFrame(kCalls, data, size, at)) {
+        switch (data[at] % 8) {
+          case 3:
+          case 4: {
+            // The pointer over the room: presses and releases where it is,
+            // moves by the operands.
+            TInputEvent event;
+            const int32_t kinds[] = {kInputLeftDown, kInputLeftUp, kInputMove, kInputMove, kInputLeftDown,
+                                     kInputLeftUp, kInputHover, kInputLeave};
+            event.kind = kinds[c % 8];
+            event.point = TPoint(int32_t(a) * 4 + (c >> 6), int32_t(b) * 3 + ((c >> 3) & 3));
+            manager.HandleInput(event);
+            break;
           }
-          break;
-        case 6:
-          // A room switch, or the room window destroyed under its dialog.
-          if (b & 1) {
-            for (const char* room : kRooms) {
-              if (TWindow* window = manager.GetTopModal()->FindWindow(room, -1)) manager.SafeDestroyWindow(window);
+          case 5:
+            // Something in hand: the key added and picked up from a button,
+            // the lens gained and taken up, or the hand emptied.
+            switch (a % 4) {
+              case 0: script.DoLuaString("AddItemToInventory('key_item') InventoryUseItem('inv_btn_0')"); break;
+              case 1: script.DoLuaString("AddAbility() UseAbility()"); break;
+              case 2: script.DoLuaString("StopUsingInventoryItem()"); break;
+              default: script.DoLuaString("RemoveItemFromInventory('key')"); break;
             }
-          } else {
-            world.CloseRoom();
-            OpenRoom(script, manager, a, c);
+            break;
+          case 6:
+            // A room switch, or the room window destroyed under its dialog.
+            if (b & 1) {
+              for (const char* room : kRooms) {
+                if (TWindow* window = manager.GetTopModal()->FindWindow(room, -1)) manager.SafeDestroyWindow(window);
+              }
+            } else {
+              world.CloseRoom();
+              OpenRoom(world, a, c);
+            }
+            break;
+          default: {
+            // Where SwitchToRoom or the room's way pointed.
+            const TString next = world.TakeNextRoom();
+            if (next.IsNotEmpty()) {
+              world.CloseRoom();
+              OpenRoom(world, next == TString("hall") ? 0 : 1, a);
+            }
+            break;
           }
-          break;
-        default: {
-          // Where SwitchToRoom or the room's way pointed.
-          script.DoLuaString("gRoomLeft = gNextRoom gNextRoom = nil");
-          const TString next = script.GetGlobalString("gRoomLeft");
-          if (next.IsNotEmpty()) {
-            world.CloseRoom();
-            OpenRoom(script, manager, next == TString("hall") ? 0 : 1, a);
-          }
-          break;
         }
       }
       CheckInvariants(manager);

@@ -52,6 +52,8 @@ const char* const kStrings[] = {"", "hall", "study", "vase", "book", "candle", "
                                 "\xe2\x82\xac", "..", "/"};
 constexpr size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 
+const TFuzzCalls kCalls = {kFunctions, kFunctionCount, kStrings, kStringCount, 7};
+
 const char* const kRooms[] = {"hall", "study", "attic", ""};
 
 const char kHallSetup[] =
@@ -66,11 +68,8 @@ const char kStudySetup[] =
     "AddGetImageHitTest('pen', 760, 420, 3) AddGetImage('coin', 840, 620, 3)\n";
 // The room's dialog, opened over the screen: the room window with a way
 // out, the HUD's message dialog and a hint button.
-void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint8_t flags) {
-  auto* dialog = new TModalWindow();
-  dialog->SetName("room");
-  dialog->SetSize(1024, 768);
-  manager.PushModal(dialog);
+void OpenRoom(TRoomFuzzWorld& world, uint8_t room, uint8_t flags) {
+  world.PushRoomDialog();
   const std::string name = kRooms[room % 4];
   std::string table = "MakeDialog{ GameWindow{ name = '" + name + "', x = 0, y = 0, w = 1024, h = 768";
   if (flags & 1) table += ", hog = true";
@@ -81,7 +80,7 @@ void OpenRoom(TWindowScript& script, TWindowManager& manager, uint8_t room, uint
            std::string(kRooms[(room + 1) % 4]) + "' }";
   table += ", QuillButton{ name = 'btn_hint', x = 744, y = 702, w = 120, h = 40 }";
   table += ", DialogWindow{ name = 'hud_dialogwindow', x = 100, y = 560, w = 800, h = 80 } } }";
-  script.DoLuaString(TString(table.c_str()));
+  world.Script().DoLuaString(TString(table.c_str()));
 }
 
 }  // namespace
@@ -96,66 +95,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     TRoomFuzzWorld world;
     TWindowManager& manager = world.Manager();
-    TWindowScript& script = world.Script();
-    lua_State* L = world.L();
-    script.DoLuaString(TString(kFuzzRoomScript));
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
       const uint8_t a = data[at + 1], b = data[at + 2], c = data[at + 3];
-      switch (data[at] % 8) {
-        case 0:
-        case 1: {
-          // A call: the function, the argument count, then one argument
-          // kind and value per argument from the bytes that follow.
-          at += CallFuzzFunction(L, kFunctions[a % kFunctionCount], b % 7, data + at + 4, size - at - 4, kStrings,
-                                 kStringCount);
-          break;
-        }
-        case 2:
-          world.Frame(a);
-          break;
-        case 3: {
-          TInputEvent event;
-          const int32_t kinds[] = {kInputLeftDown, kInputLeftUp, kInputMove, kInputHover, kInputLeave,
-                                   kInputOtherButton};
-          event.kind = kinds[c % 6];
-          event.point = TPoint(int32_t(a) * 4 + (c & 3), int32_t(b) * 3 + (c >> 6));
-          event.code = c >> 4;
-          manager.HandleInput(event);
-          break;
-        }
-        case 4: {
-          TInputEvent event;
-          const char cheats[] = "hH5csur\t";
-          event.kind = a & 1 ? kInputChar : kInputKeyDown;
-          event.code = b & 1 ? int32_t(uint8_t(cheats[c % 8])) : int32_t(c);
-          event.modifiers = a >> 5;
-          manager.HandleInput(event);
-          break;
-        }
-        case 5:
-          // A room switch: the room's dialog closed and the next one open.
-          world.CloseRoom();
-          OpenRoom(script, manager, a, b);
-          break;
-        case 6:
-          // The room window destroyed under its dialog, or the dialog closed.
-          if (a & 1) {
-            if (TWindow* room = manager.GetTopModal()->FindWindow("hall", -1)) manager.SafeDestroyWindow(room);
-            if (TWindow* room = manager.GetTopModal()->FindWindow("study", -1)) manager.SafeDestroyWindow(room);
-          } else {
-            world.CloseRoom();
+      // The calls and frames, or the target's own steps.
+      if (!world.CallOrFrame(kCalls, data, size, at)) {
+        switch (data[at] % 8) {
+          case 3: {
+            TInputEvent event;
+            const int32_t kinds[] = {kInputLeftDown, kInputLeftUp, kInputMove, kInputHover, kInputLeave,
+                                     kInputOtherButton};
+            event.kind = kinds[c % 6];
+            event.point = TPoint(int32_t(a) * 4 + (c & 3), int32_t(b) * 3 + (c >> 6));
+            event.code = c >> 4;
+            manager.HandleInput(event);
+            break;
           }
-          break;
-        default: {
-          // Where SwitchToRoom pointed, as the demo's rooms walk.
-          script.DoLuaString("gRoomLeft = gNextRoom gNextRoom = nil");
-          const TString next = script.GetGlobalString("gRoomLeft");
-          if (next.IsNotEmpty()) {
-            world.CloseRoom();
-            OpenRoom(script, manager, next == TString("hall") ? 0 : (next == TString("study") ? 1 : 2), a);
+          case 4: {
+            TInputEvent event;
+            const char cheats[] = "hH5csur\t";
+            event.kind = a & 1 ? kInputChar : kInputKeyDown;
+            event.code = b & 1 ? int32_t(uint8_t(cheats[c % 8])) : int32_t(c);
+            event.modifiers = a >> 5;
+            manager.HandleInput(event);
+            break;
           }
-          break;
+          case 5:
+            // A room switch: the room's dialog closed and the next one open.
+            world.CloseRoom();
+            OpenRoom(world, a, b);
+            break;
+          case 6:
+            // The room window destroyed under its dialog, or the dialog closed.
+            if (a & 1) {
+              if (TWindow* room = manager.GetTopModal()->FindWindow("hall", -1)) manager.SafeDestroyWindow(room);
+              if (TWindow* room = manager.GetTopModal()->FindWindow("study", -1)) manager.SafeDestroyWindow(room);
+            } else {
+              world.CloseRoom();
+            }
+            break;
+          default: {
+            // Where SwitchToRoom pointed, as the demo's rooms walk.
+            const TString next = world.TakeNextRoom();
+            if (next.IsNotEmpty()) {
+              world.CloseRoom();
+              OpenRoom(world, next == TString("hall") ? 0 : (next == TString("study") ? 1 : 2), a);
+            }
+            break;
+          }
         }
       }
     }

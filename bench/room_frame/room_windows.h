@@ -27,7 +27,7 @@
 #include "game/world/game_window.h"
 #include "game/world/inventory_model.h"
 #include "game/world/room_manager.h"
-#include "platform/game_state/game_state.h"
+#include "tests/game/app/game_run.h"
 
 namespace TrellisBench {
 
@@ -57,7 +57,7 @@ class TBenchRoomWindows {
   void Start(TL50::TNullWindowHost& host) {
     using namespace TL50;
     mHost = &host;
-    SetGameStateHost(&mStateHost);
+    mState = std::make_unique<TQuietGameStateInstalled>();
     OpenBenchWindows(host, mManager, mScript, kWidth, kHeight);
     TWindowScriptGlobals::CreateInstance();
     TGameApp::CreateInstance();
@@ -90,8 +90,7 @@ class TBenchRoomWindows {
     TGameProgress::DestroyInstance();
     TGameApp::DestroyInstance();
     TWindowScriptGlobals::DestroyInstance();
-    DestroyGameState();
-    SetGameStateHost(nullptr);
+    mState.reset();
   }
   ~TBenchRoomWindows() { Close(); }
 
@@ -105,15 +104,8 @@ class TBenchRoomWindows {
   }
 
  private:
-  class TQuietStateHost : public TL50::IGameStateHost {
-   public:
-    lua_State* GetGameStateScript() override { return nullptr; }
-    float GetMasterVolume() override { return 1.0f; }
-    void SetMasterVolume(float) override {}
-  };
-
   TL50::TNullWindowHost* mHost = nullptr;
-  TQuietStateHost mStateHost;
+  std::unique_ptr<TL50::TQuietGameStateInstalled> mState;
   std::unique_ptr<TL50::TWindowManager> mManager;
   std::unique_ptr<TL50::TWindowScript> mScript;
 };

@@ -70,13 +70,6 @@ void Blend(TPicture& picture, int x, int y, double cover, const int colour[3]) {
   pixel = Argb(AlphaOf(pixel), Mix(under, over, cover));
 }
 
-// The distance of the point from the segment (ax, ay) - (bx, by).
-double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
-  const double dx = bx - ax, dy = by - ay;
-  const double t = std::min(std::max(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0), 1.0);
-  return std::hypot(x - ax - t * dx, y - ay - t * dy);
-}
-
 // A check box face: the button face with a light box (a rim of the button's
 // rim colour) at its left end, holding a dark check mark when on.
 TPicture CheckBox(int width, int height, const int top[3], const int bottom[3], const int rim[3], bool on) {
@@ -92,8 +85,8 @@ TPicture CheckBox(int width, int height, const int top[3], const int bottom[3], 
       Blend(picture, x, y, outer, rim);
       Blend(picture, x, y, inner, paper);
       if (!on) continue;
-      const double stroke = std::min(SegmentDistance(px, py, left + 5, upper + 11, left + 9.5, upper + 16),
-                                     SegmentDistance(px, py, left + 9.5, upper + 16, left + 17.5, upper + 5));
+      const double stroke = std::min(Segment(px, py, left + 5, upper + 11, left + 9.5, upper + 16),
+                                     Segment(px, py, left + 9.5, upper + 16, left + 17.5, upper + 5));
       Blend(picture, x, y, Cover(stroke - 2.0), mark);
     }
   }

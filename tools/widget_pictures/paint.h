@@ -14,6 +14,7 @@ inline TRgb ColourOf(uint32_t argb) {
   return TRgb{double((argb >> 16) & 255), double((argb >> 8) & 255), double(argb & 255)};
 }
 inline double AlphaOf(uint32_t argb) { return double(argb >> 24) / 255.0; }
+inline uint32_t Opaque(TRgb c) { return Argb(1.0, c); }
 
 // How much of the pixel lies inside the edge at the signed distance (negative
 // inside), over about one pixel.
@@ -31,6 +32,13 @@ inline double Box(double x, double y, double left, double top, double right, dou
 inline double Ellipse(double x, double y, double cx, double cy, double rx, double ry) {
   const double d = std::hypot((x - cx) / rx, (y - cy) / ry);
   return Cover((d - 1.0) * std::min(rx, ry));
+}
+
+// The distance from (x, y) to the segment (ax, ay)-(bx, by).
+inline double Segment(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
 }
 
 // A picture painted pixel by pixel: the painter gives the colour and alpha

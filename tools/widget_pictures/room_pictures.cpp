@@ -48,8 +48,6 @@ double Noise(double x, double y) {
   return std::sin(x * 0.37 + std::sin(y * 0.11) * 3.0) * 0.5 + std::sin(y * 0.23 + x * 0.05) * 0.5;
 }
 
-uint32_t Opaque(TRgb c) { return Argb(1.0, c); }
-
 // Wood grain along x.
 TRgb Grain(TRgb base, double x, double y) {
   return Mix(base, Mix(base, kBlack, 0.35), 0.5 + 0.5 * std::sin(y * 0.9 + std::sin(x * 0.05) * 2.0));

@@ -18,17 +18,8 @@ const TRgb kDarkBrass{130, 95, 30};
 const TRgb kOak{120, 75, 40};
 const TRgb kDarkOak{70, 42, 22};
 
-inline uint32_t Opaque(TRgb c) { return Argb(1.0, c); }
-
 inline TRgb Shade(TRgb c, double x, double y, double size) {
   return Mix(Mix(c, TRgb{255, 250, 230}, 0.35), Mix(c, kInk, 0.45), (x + y) / (2 * size));
-}
-
-// Distance from (x, y) to the segment (ax, ay)-(bx, by).
-inline double Segment(double x, double y, double ax, double ay, double bx, double by) {
-  const double dx = bx - ax, dy = by - ay;
-  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(x - ax - t * dx, y - ay - t * dy);
 }
 
 // ---- The hall ----

@@ -35,7 +35,6 @@ class ObjectsFixture : public RoomFixture {
                              std::make_pair("DropZone", &TDropZone::Create)}) {
       script_->RegisterWindowType(type.first, type.second);
     }
-    RegisterLastUsedItemFunctions(script_->GetLuaState());
     SetLastUsedItem(TString(""));
     for (const char* name : {"cursor/cursor", "cursor/look", "cursor/puzzle", "cursor/grab", "cursor/key_cur",
                              "cursor/ability_2"}) {
