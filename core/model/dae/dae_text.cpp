@@ -18,12 +18,34 @@ const char* TokenEnd(const char* p, const char* end) {
   return p;
 }
 
-float ParseFloat(const char* begin, const char* end) {
+// The number at the start of [begin, end), read with a decimal point or,
+// as some exporters write, a decimal comma; false when none is there.
+template <class T>
+bool ParseReal(const char* begin, const char* end, T& value) {
   // The sign is the parser's only when it is a minus.
   if (begin < end && *begin == '+') ++begin;
+  std::from_chars_result result = std::from_chars(begin, end, value);
+  if (result.ec != std::errc()) return false;
+  const char* stop = result.ptr;
+  // "12,5": the digits before the comma were read as a whole number.
+  if (stop + 1 < end && *stop == ',' && stop[1] >= '0' && stop[1] <= '9') {
+    bool whole = true;
+    for (const char* c = begin; c < stop && whole; ++c) whole = (*c >= '0' && *c <= '9') || *c == '-';
+    char copy[64];
+    const size_t length = size_t(end - begin);
+    if (whole && length < sizeof copy) {
+      std::memcpy(copy, begin, length);
+      copy[stop - begin] = '.';
+      T decimal = T();
+      if (std::from_chars(copy, copy + length, decimal).ec == std::errc()) value = decimal;
+    }
+  }
+  return true;
+}
+
+float ParseFloat(const char* begin, const char* end) {
   float value = 0.0f;
-  const std::from_chars_result result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() ? value : 0.0f;
+  return ParseReal(begin, end, value) ? value : 0.0f;
 }
 
 int32_t ParseInt(const char* begin, const char* end) {
@@ -84,6 +106,13 @@ bool ReadNameList(const char* text, int64_t count, std::vector<std::string>& out
     p = token;
   }
   return true;
+}
+
+bool ReadNumber(const char* text, double& value) {
+  const char* end = TextEnd(text);
+  const char* p = SkipSpace(text, end);
+  if (p == nullptr || p == end) return false;
+  return ParseReal(p, TokenEnd(p, end), value);
 }
 
 float ReadFirstFloat(const char* text) {
