@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -36,8 +34,7 @@ namespace {
 using namespace assimp_compare;
 
 std::string ReadGenerated(const std::string& name) {
-  std::ifstream in(std::string(TRELLIS_MODEL_FILE_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFileBytes(std::string(TRELLIS_MODEL_FILE_DIR) + "/" + name);
 }
 
 struct TUnitCase {
@@ -260,19 +257,9 @@ TEST_P(DaeAssimpTest, FourWeightsAndPosesAreAlike) {
         continue;
       }
       // Four weights per vertex, by joint name.
-      std::vector<std::map<std::string, float>> weights(theirs->mNumVertices);
-      std::vector<TVec3> skinned(theirs->mNumVertices);
-      for (unsigned b = 0; b < theirs->mNumBones; ++b) {
-        const aiBone* bone = theirs->mBones[b];
-        const TMat4 matrix = worlds[bone->mName.C_Str()] * FromAssimp(bone->mOffsetMatrix, unit);
-        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-          const aiVertexWeight& weight = bone->mWeights[w];
-          weights[weight.mVertexId][JointName(bone->mName)] += weight.mWeight;
-          const aiVector3D& p = theirs->mVertices[weight.mVertexId];
-          skinned[weight.mVertexId] += matrix.TransformColumnPoint(TVec3(p.x * unit, p.y * unit, p.z * unit)) *
-                                       weight.mWeight;
-        }
-      }
+      TAssimpSkin expected = SkinOf(theirs, worlds, unit, [this](const aiString& bone) { return JointName(bone); });
+      std::vector<std::map<std::string, float>>& weights = expected.weights;
+      const std::vector<TVec3>& skinned = expected.positions;
       skin->Skin(*skeleton);
       int wrong = 0;
       for (unsigned f = 0; f < theirs->mNumFaces && wrong < 3; ++f) {

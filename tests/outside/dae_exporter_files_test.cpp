@@ -11,8 +11,6 @@
 
 #include <assimp/Importer.hpp>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,11 +28,6 @@ namespace TL50 {
 namespace {
 
 using namespace assimp_compare;
-
-std::string ReadColladaFixture(const std::string& name) {
-  std::ifstream in(std::string(TRELLIS_COLLADA_FIXTURE_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Our index list as the corners of triangles (lines), in the order assimp
 // gives a strip's or fan's: every second strip triangle turned round.
@@ -92,7 +85,7 @@ class DaeExporterFilesTest : public ::testing::Test {
 
   // The fixture through the container factory and through assimp.
   void Load(const char* fixture) {
-    mBytes = ReadColladaFixture(fixture);
+    mBytes = ReadFileBytes(std::string(TRELLIS_COLLADA_FIXTURE_DIR) + "/" + fixture);
     ASSERT_FALSE(mBytes.empty()) << fixture;
     mName = std::string("models/") + fixture;
     RegisterMemoryFile(mName.c_str(), mBytes.data(), uint32_t(mBytes.size()));
@@ -275,19 +268,9 @@ TEST_F(DaeExporterFilesTest, JointsNamedByNodeIdBendTheSkinAsTheSceneDoes) {
   }
 
   // Weights by joint and the skinned positions, corner by corner.
-  std::vector<std::map<std::string, float>> weights(theirs->mNumVertices);
-  std::vector<TVec3> skinned(theirs->mNumVertices);
-  for (unsigned b = 0; b < theirs->mNumBones; ++b) {
-    const aiBone* bone = theirs->mBones[b];
-    const TMat4 matrix = worlds[bone->mName.C_Str()] * FromAssimp(bone->mOffsetMatrix, mUnit);
-    for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-      const aiVertexWeight& weight = bone->mWeights[w];
-      weights[weight.mVertexId][bone->mName.C_Str()] += weight.mWeight;
-      const aiVector3D& p = theirs->mVertices[weight.mVertexId];
-      skinned[weight.mVertexId] += matrix.TransformColumnPoint(TVec3(p.x * mUnit, p.y * mUnit, p.z * mUnit)) *
-                                   weight.mWeight;
-    }
-  }
+  TAssimpSkin expected = SkinOf(theirs, worlds, mUnit, [](const aiString& bone) { return std::string(bone.C_Str()); });
+  std::vector<std::map<std::string, float>>& weights = expected.weights;
+  const std::vector<TVec3>& skinned = expected.positions;
   skin->Skin(*skeleton);
   const std::vector<uint16_t> a = OurCorners(*skin->GetSource());
   const std::vector<unsigned> b = TheirCorners(theirs);

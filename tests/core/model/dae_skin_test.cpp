@@ -346,6 +346,7 @@ TEST_F(DaeSkinTest, JointsNamedByNodeIdFindTheirBonesByNodeName) {
       // A Name_array names bones: node ids name none, and the vertex stays.
       {"Name_array of node ids", "Name_array", {"rig_hips", "rig_spine"}, TVec3(0, 2, 0)},
   };
+  TContainerFileHandle byNodeId;
   for (const Case& c : cases) {
     TSkinDocument document;
     document.positions = {0, 0, 0, 0, 2, 0, 1, 0, 0};
@@ -356,6 +357,7 @@ TEST_F(DaeSkinTest, JointsNamedByNodeIdFindTheirBonesByNodeName) {
     document.v = "0 0 1 0 0 0";
     document.nodes = nodes;
     TContainerFileHandle file = Load(document.Text());
+    if (!byNodeId) byNodeId = file;
     std::shared_ptr<TSkinMesh> skin = Skin(file);
     std::shared_ptr<TSkinnedModel> model = Model(file);
     ASSERT_TRUE(skin && model && model->GetSkeleton()) << c.what;
@@ -365,20 +367,10 @@ TEST_F(DaeSkinTest, JointsNamedByNodeIdFindTheirBonesByNodeName) {
 
   // The joints by node id keep their bones' names, which a model file
   // holds: written and read back, the skin finds its bones by name.
-  TSkinDocument document;
-  document.positions = {0, 0, 0, 0, 2, 0, 1, 0, 0};
-  document.jointArray = "IDREF_array";
-  document.joints = {"rig_hips", "rig_spine"};
-  document.inverseBinds = kIdentity;
-  document.inverseBinds.insert(document.inverseBinds.end(), {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1});
-  document.v = "0 0 1 0 0 0";
-  document.nodes = nodes;
-  TContainerFileHandle file = Load(document.Text());
-  std::shared_ptr<TSkinMesh> skin = Skin(file);
-  ASSERT_NE(skin, nullptr);
+  std::shared_ptr<TSkinMesh> skin = Skin(byNodeId);
   EXPECT_EQ(skin->GetJointNames(), (std::vector<TString>{"Hips", "Spine"}));
   EXPECT_EQ(skin->GetJointNodeNames(), (std::vector<TString>{"rig_hips", "rig_spine"}));
-  PutFile("models/rewritten.p3d", WrittenAsModelFile(*file));
+  PutFile("models/rewritten.p3d", WrittenAsModelFile(*byNodeId));
   TContainerFileHandle copy = GetContainerFile("models/rewritten.p3d", true);
   ASSERT_EQ(copy->GetLoadState(), kAssetLoaded);
   auto skinCopy = KindCast<TSkinMesh>(copy->FindMesh("c"));
