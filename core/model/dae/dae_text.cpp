@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace TL50 {
 
@@ -18,41 +19,38 @@ const char* TokenEnd(const char* p, const char* end) {
   return p;
 }
 
-// The number at the start of [begin, end), read with a decimal point or,
-// as some exporters write, a decimal comma; false when none is there.
+// Reads the number the token at p starts with (0 when it starts with none,
+// read is then false) and returns the end of the token. Real numbers take
+// a decimal point or, as some exporters write them, a decimal comma.
 template <class T>
-bool ParseReal(const char* begin, const char* end, T& value) {
+const char* ReadToken(const char* p, const char* end, T& value, bool& read) {
   // The sign is the parser's only when it is a minus.
-  if (begin < end && *begin == '+') ++begin;
-  std::from_chars_result result = std::from_chars(begin, end, value);
-  if (result.ec != std::errc()) return false;
+  const char* begin = p < end && *p == '+' ? p + 1 : p;
+  const std::from_chars_result result = std::from_chars(begin, end, value);
+  read = result.ec == std::errc();
+  if (!read) {
+    value = T();
+    return TokenEnd(p, end);
+  }
   const char* stop = result.ptr;
+  if (stop == end || IsXmlSpace(*stop)) return stop;
+  const char* tokenEnd = TokenEnd(stop, end);
   // "12,5": the digits before the comma were read as a whole number.
-  if (stop + 1 < end && *stop == ',' && stop[1] >= '0' && stop[1] <= '9') {
-    bool whole = true;
-    for (const char* c = begin; c < stop && whole; ++c) whole = (*c >= '0' && *c <= '9') || *c == '-';
-    char copy[64];
-    const size_t length = size_t(end - begin);
-    if (whole && length < sizeof copy) {
-      std::memcpy(copy, begin, length);
-      copy[stop - begin] = '.';
-      T decimal = T();
-      if (std::from_chars(copy, copy + length, decimal).ec == std::errc()) value = decimal;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (*stop == ',' && stop + 1 < tokenEnd && stop[1] >= '0' && stop[1] <= '9') {
+      bool whole = true;
+      for (const char* c = begin; c < stop && whole; ++c) whole = (*c >= '0' && *c <= '9') || *c == '-';
+      char copy[64];
+      const size_t length = size_t(tokenEnd - begin);
+      if (whole && length < sizeof copy) {
+        std::memcpy(copy, begin, length);
+        copy[stop - begin] = '.';
+        T decimal = T();
+        if (std::from_chars(copy, copy + length, decimal).ec == std::errc()) value = decimal;
+      }
     }
   }
-  return true;
-}
-
-float ParseFloat(const char* begin, const char* end) {
-  float value = 0.0f;
-  return ParseReal(begin, end, value) ? value : 0.0f;
-}
-
-int32_t ParseInt(const char* begin, const char* end) {
-  if (begin < end && *begin == '+') ++begin;
-  int32_t value = 0;
-  const std::from_chars_result result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() ? value : 0;
+  return tokenEnd;
 }
 
 const char* TextEnd(const char* text) { return text == nullptr ? nullptr : text + std::strlen(text); }
@@ -70,9 +68,10 @@ void ReadFloatList(const char* text, int64_t count, float scale, std::vector<flo
   while (p != nullptr && int64_t(out.size()) < count) {
     p = SkipSpace(p, end);
     if (p == end) break;
-    const char* token = TokenEnd(p, end);
-    out.push_back(ParseFloat(p, token) * scale);
-    p = token;
+    float value = 0.0f;
+    bool read = false;
+    p = ReadToken(p, end, value, read);
+    out.push_back(value * scale);
   }
   out.resize(size_t(count), 0.0f);
 }
@@ -86,9 +85,10 @@ void ReadIntList(const char* text, int64_t count, std::vector<int32_t>& out) {
   while (p != nullptr && (count < 0 || int64_t(out.size()) < count)) {
     p = SkipSpace(p, end);
     if (p == end) break;
-    const char* token = TokenEnd(p, end);
-    out.push_back(ParseInt(p, token));
-    p = token;
+    int32_t value = 0;
+    bool read = false;
+    p = ReadToken(p, end, value, read);
+    out.push_back(value);
   }
   if (count > 0) out.resize(size_t(count), 0);
 }
@@ -112,7 +112,9 @@ bool ReadNumber(const char* text, double& value) {
   const char* end = TextEnd(text);
   const char* p = SkipSpace(text, end);
   if (p == nullptr || p == end) return false;
-  return ParseReal(p, TokenEnd(p, end), value);
+  bool read = false;
+  ReadToken(p, end, value, read);
+  return read;
 }
 
 float ReadFirstFloat(const char* text) {
