@@ -188,6 +188,8 @@ TEST_F(DaeGeometryTest, InputsCountTowardsTheStrideAsTheyAreUsed) {
 }
 
 TEST_F(DaeGeometryTest, StripsFansAndLinesReadTheirIndexCounts) {
+  // One "p" each, whose count numbers its triangles (lines) rather than its
+  // strips: a file of one strip is read whole, as one strip, all the same.
   const std::string positions = FloatSource("s-p", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0}, {"X", "Y", "Z"});
   struct Case {
     const char* element;
