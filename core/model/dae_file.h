@@ -6,8 +6,8 @@
 //
 // A file that cannot be opened, is no XML or whose root is not "COLLADA"
 // leaves the container failed (load state 2) with empty lists, logged with
-// its name. A file some of whose elements fail keeps what the others made,
-// registered, in load state 2.
+// its name; so does a file from which nothing is read. A file some of whose
+// elements fail keeps what the others made, registered, in load state 2.
 //
 // Threads: as TContainerFileImpl (container_file.h).
 #pragma once

@@ -26,12 +26,15 @@ inline TVec3 Unit(const TVec3& v) {
 }  // namespace
 
 TSkinMesh::TSkinMesh(TString name, TMeshImplHandle source, std::vector<TVertexInfluence> influences,
-                     const std::vector<TMat4>& inverseBinds, std::vector<TString> jointNames)
+                     const std::vector<TMat4>& inverseBinds, std::vector<TString> jointNames,
+                     std::vector<TString> jointNodeNames)
     : TMesh(std::move(name)),
       mSource(std::move(source)),
       mInfluences(std::move(influences)),
-      mJointNames(std::move(jointNames)) {
+      mJointNames(std::move(jointNames)),
+      mJointNodeNames(std::move(jointNodeNames)) {
   mInfluences.resize(size_t(mSource->GetVertexCount()));
+  if (!mJointNodeNames.empty()) mJointNodeNames.resize(mJointNames.size());
   mJoints.resize(inverseBinds.size());
   for (size_t i = 0; i < inverseBinds.size(); ++i) mJoints[i].inverseBind = inverseBinds[i];
   SetLoadState(kAssetLoaded);
@@ -74,8 +77,9 @@ const std::vector<uint32_t>& TSkinMesh::JointMap(const TSkeleton& skeleton) {
   map.skeletonName = skeleton.GetName();
   map.madeFrom = skeleton.GetBoneIndex();
   map.bones.reserve(mJointNames.size());
-  for (const TString& jointName : mJointNames) {
-    const int32_t bone = skeleton.FindBone(jointName);
+  for (size_t i = 0; i < mJointNames.size(); ++i) {
+    const int32_t bone = mJointNodeNames.empty() ? skeleton.FindBone(mJointNames[i])
+                                                 : skeleton.FindBoneByNodeName(mJointNodeNames[i]);
     map.bones.push_back(bone < 0 ? kNoBone : uint32_t(bone));
   }
   mJointMaps.push_back(std::move(map));

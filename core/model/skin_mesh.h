@@ -2,6 +2,10 @@
 // skeleton, moved on the CPU before each draw (up to four weighted bones
 // per vertex).
 //
+// Joints find their bones by bone name, or, for a skin that names its
+// joints by node (a COLLADA skin's IDREF_array), by node name; the joint
+// names stay the bones' names either way, and are what a model file holds.
+//
 // The skinned copy of the vertices is made once and rewritten by every Skin;
 // texture coordinates and colours of the copy never change. Weights are used
 // as they are, not renormalised. An influence whose joint is outside the
@@ -50,9 +54,12 @@ using TSkinMeshHandle = std::shared_ptr<TSkinMesh>;
 class TSkinMesh : public TMesh {
  public:
   // One joint per inverse bind matrix. Influence records past the source's
-  // vertices are dropped, missing ones are fresh. Load state 1.
+  // vertices are dropped, missing ones are fresh. Joint node names, when
+  // given (one per joint name), are how the joints find their bones. Load
+  // state 1.
   TSkinMesh(TString name, TMeshImplHandle source, std::vector<TVertexInfluence> influences,
-            const std::vector<TMat4>& inverseBinds, std::vector<TString> jointNames);
+            const std::vector<TMat4>& inverseBinds, std::vector<TString> jointNames,
+            std::vector<TString> jointNodeNames = {});
   ~TSkinMesh() override;
 
   static const void* GetClassId();
@@ -81,6 +88,8 @@ class TSkinMesh : public TMesh {
   const std::vector<TVertexInfluence>& GetInfluences() const { return mInfluences; }
   const std::vector<TJointRecord>& GetJoints() const { return mJoints; }
   const std::vector<TString>& GetJointNames() const { return mJointNames; }
+  // Empty when the joints find their bones by name.
+  const std::vector<TString>& GetJointNodeNames() const { return mJointNodeNames; }
 
  private:
   struct TJointMap {
@@ -112,6 +121,7 @@ class TSkinMesh : public TMesh {
   std::vector<TSkinMatrices> mMatrices;
   std::vector<TJointMap> mJointMaps;
   std::vector<TString> mJointNames;
+  std::vector<TString> mJointNodeNames;
   bool mCopiesMade = false;
 };
 

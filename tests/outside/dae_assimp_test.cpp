@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -28,36 +26,15 @@
 #include "core/model/container_factory.h"
 #include "core/model/skin_mesh.h"
 #include "tests/core/file/file_test_tree.h"
+#include "tests/outside/assimp_compare.h"
 
 namespace TL50 {
 namespace {
 
+using namespace assimp_compare;
+
 std::string ReadGenerated(const std::string& name) {
-  std::ifstream in(std::string(TRELLIS_MODEL_FILE_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// assimp's matrix (rows a to d) as ours, the translation in file units
-// times the unit.
-TMat4 FromAssimp(const aiMatrix4x4& m, float unit) {
-  return TMat4(m.a1, m.a2, m.a3, m.a4 * unit, m.b1, m.b2, m.b3, m.b4 * unit, m.c1, m.c2, m.c3, m.c4 * unit, m.d1,
-               m.d2, m.d3, m.d4);
-}
-
-std::string MatrixDifference(const TMat4& got, const TMat4& expected, float tolerance = 1e-5f) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      if (!(std::fabs(got[r][c] - expected[r][c]) <= tolerance)) {
-        return "[" + std::to_string(r) + "][" + std::to_string(c) + "] " + std::to_string(got[r][c]) + " vs " +
-               std::to_string(expected[r][c]);
-      }
-    }
-  }
-  return "";
-}
-
-bool Near(const TVec3& a, const TVec3& b, float tolerance = 1e-5f) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+  return ReadFileBytes(std::string(TRELLIS_MODEL_FILE_DIR) + "/" + name);
 }
 
 struct TUnitCase {
@@ -113,12 +90,6 @@ class DaeAssimpTest : public ::testing::TestWithParam<TUnitCase> {
     mByMaterial["Cloth"] = entries[1];
     mByMaterial["Skin"] = entries[2];
     ASSERT_EQ(scene->mNumMeshes, 3u);
-  }
-
-  static std::string MaterialName(const aiScene* scene, const aiMesh* mesh) {
-    aiString name;
-    scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, name);
-    return name.C_Str();
   }
 
   static const TMeshImpl& Source(const TMeshHandle& mesh) {
@@ -286,19 +257,9 @@ TEST_P(DaeAssimpTest, FourWeightsAndPosesAreAlike) {
         continue;
       }
       // Four weights per vertex, by joint name.
-      std::vector<std::map<std::string, float>> weights(theirs->mNumVertices);
-      std::vector<TVec3> skinned(theirs->mNumVertices);
-      for (unsigned b = 0; b < theirs->mNumBones; ++b) {
-        const aiBone* bone = theirs->mBones[b];
-        const TMat4 matrix = worlds[bone->mName.C_Str()] * FromAssimp(bone->mOffsetMatrix, unit);
-        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-          const aiVertexWeight& weight = bone->mWeights[w];
-          weights[weight.mVertexId][JointName(bone->mName)] += weight.mWeight;
-          const aiVector3D& p = theirs->mVertices[weight.mVertexId];
-          skinned[weight.mVertexId] += matrix.TransformColumnPoint(TVec3(p.x * unit, p.y * unit, p.z * unit)) *
-                                       weight.mWeight;
-        }
-      }
+      TAssimpSkin expected = SkinOf(theirs, worlds, unit, [this](const aiString& bone) { return JointName(bone); });
+      std::vector<std::map<std::string, float>>& weights = expected.weights;
+      const std::vector<TVec3>& skinned = expected.positions;
       skin->Skin(*skeleton);
       int wrong = 0;
       for (unsigned f = 0; f < theirs->mNumFaces && wrong < 3; ++f) {

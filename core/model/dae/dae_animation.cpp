@@ -50,13 +50,22 @@ bool TDaeReader::ReadAnimations() {
 
 bool TDaeReader::ReadAnimation(const TiXmlElement* animation, std::vector<TBoneChannel>& channels, float& duration) {
   bool ok = true;
+  if (FirstChild(animation, "animation") != nullptr) {
+    LogSkipped("nested animation",
+               TString::Format("\"animation\" nested in animation \"%s\"", AttributeText(animation, "id")),
+               "export each channel's animation straight in \"library_animations\", as baked matrices");
+  }
   ForEachChild(animation, "source", [&](const TiXmlElement* source) { ok = ReadSource(source) && ok; });
   ForEachChild(animation, "channel", [&](const TiXmlElement* channel) {
     const std::string samplerId = ReferenceAttribute(channel, "source");
     const std::string target = AttributeString(channel, "target");
     size_t at = target.find("/transform");
     if (at == std::string::npos) at = target.find("/matrix");
-    if (at == std::string::npos || target.find('(') != std::string::npos) return;
+    if (at == std::string::npos || target.find('(') != std::string::npos) {
+      LogSkipped("channel target", TString::Format("channel target \"%s\"", target.c_str()),
+                 "export animations as baked matrices (targets \"<node>/transform\" or \"<node>/matrix\")");
+      return;
+    }
     const std::string nodeId = target.substr(0, at);
 
     const TiXmlElement* sampler = nullptr;

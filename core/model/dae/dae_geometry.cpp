@@ -94,6 +94,12 @@ bool TDaeReader::ReadMesh(const TiXmlElement* mesh, const std::string& geometryI
       ok = ReadPrimitive(primitive, kind.primitiveType, geometryId, positions) && ok;
     });
   }
+  for (const char* skipped : {"polylist", "polygons"}) {
+    if (FirstChild(mesh, skipped) == nullptr) continue;
+    mSkippedPrimitives.emplace(geometryId, skipped);
+    LogSkipped(skipped, TString::Format("\"%s\" in geometry \"%s\"", skipped, geometryId.c_str()),
+               "export meshes as triangles");
+  }
   return ok;
 }
 
@@ -145,18 +151,14 @@ bool TDaeReader::ReadPrimitive(const TiXmlElement* primitive, int32_t primitiveT
                TString::Format("not read: %lld primitives of %d inputs", (long long)count, inputs.stride));
     return false;
   }
+  if (primitiveType != kTriangleList && primitiveType != kLineList) {
+    return ReadStrips(primitive, inputs, primitiveType, geometryId, material);
+  }
   // Each primitive takes at least one value of the text: a count past that
   // is refused before anything is sized by it.
   const int64_t capacity = TextCapacity(text);
   int64_t corners = 0;
-  if (count <= capacity) {
-    switch (primitiveType) {
-      case kTriangleList: corners = 3 * count; break;
-      case kLineList: corners = 2 * count; break;
-      case kLineStrip: corners = count + 1; break;
-      default: corners = count + 2; break;  // strips and fans
-    }
-  }
+  if (count <= capacity) corners = (primitiveType == kTriangleList ? 3 : 2) * count;
   if (count > capacity || corners > capacity / inputs.stride) {
     LogElement(element, geometryId,
                TString::Format("not read: %lld primitives of %d inputs are more than its \"p\" text holds",
@@ -166,6 +168,58 @@ bool TDaeReader::ReadPrimitive(const TiXmlElement* primitive, int32_t primitiveT
   std::vector<int32_t> indices;
   ReadIntList(text, corners * inputs.stride, indices);
   return BuildMesh(inputs, indices, primitiveType, geometryId, material);
+}
+
+bool TDaeReader::ReadStrips(const TiXmlElement* primitive, const TPrimitiveInputs& inputs, int32_t primitiveType,
+                            const std::string& geometryId, const std::string& material) {
+  // Each strip or fan stands in a "p" of its own (the count says how many);
+  // a strip's whole vertices are all its text holds.
+  const size_t s = size_t(inputs.stride);
+  std::vector<std::vector<int32_t>> strips;
+  ForEachChild(primitive, "p", [&](const TiXmlElement* p) {
+    std::vector<int32_t> values;
+    ReadIntList(ElementText(p), -1, values);
+    values.resize(values.size() / s * s);
+    strips.push_back(std::move(values));
+  });
+  const bool lines = primitiveType == kLineStrip;
+  const size_t least = lines ? 2 : 3;  // vertices of one line or triangle
+  // One strip is one mesh of its kind. Several cannot share one index list
+  // of the strip's kind: they make one list of their triangles (lines),
+  // each triangle wound as the strip winds it.
+  if (strips.size() == 1 && strips[0].size() / s >= least) {
+    return BuildMesh(inputs, strips[0], primitiveType, geometryId, material);
+  }
+  std::vector<int32_t> corners;
+  auto corner = [&](const std::vector<int32_t>& strip, size_t vertex) {
+    corners.insert(corners.end(), strip.begin() + std::ptrdiff_t(vertex * s),
+                   strip.begin() + std::ptrdiff_t((vertex + 1) * s));
+  };
+  for (const std::vector<int32_t>& strip : strips) {
+    const size_t vertices = strip.size() / s;
+    for (size_t k = 0; k + least <= vertices; ++k) {
+      if (lines) {
+        corner(strip, k);
+        corner(strip, k + 1);
+      } else if (primitiveType == kTriangleFan) {
+        corner(strip, 0);
+        corner(strip, k + 1);
+        corner(strip, k + 2);
+      } else {
+        // Every second triangle of a strip turns the other way round.
+        corner(strip, k % 2 == 0 ? k : k + 1);
+        corner(strip, k % 2 == 0 ? k + 1 : k);
+        corner(strip, k + 2);
+      }
+    }
+  }
+  if (corners.empty()) {
+    LogElement(primitive->Value(), geometryId,
+               TString::Format("not read: its %zu \"p\" elements hold no whole %s", strips.size(),
+                               lines ? "line" : "triangle"));
+    return false;
+  }
+  return BuildMesh(inputs, corners, lines ? kLineList : kTriangleList, geometryId, material);
 }
 
 bool TDaeReader::BuildMesh(const TPrimitiveInputs& in, const std::vector<int32_t>& values, int32_t primitiveType,

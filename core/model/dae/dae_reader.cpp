@@ -1,7 +1,10 @@
 #include "core/model/dae/dae_reader.h"
 
+#include <cmath>
+
 #include "core/asset/asset_manager.h"
 #include "core/base/debug_log.h"
+#include "core/model/dae/dae_text.h"
 #include "core/model/dae/dae_xml.h"
 
 namespace TL50 {
@@ -18,13 +21,38 @@ TDaeReader::TDaeReader(TString fileName, TString baseName, const TiXmlElement* r
   const std::string folder = mTextureFolder.CStr();
   if (!folder.empty() && folder.back() == '/') mTextureFolder = TString(folder.substr(0, folder.size() - 1).c_str());
 
-  double meter = 0.0;
-  const TiXmlElement* unit = FirstChild(FirstChild(mRoot, "asset"), "unit");
-  if (unit != nullptr && unit->QueryDoubleAttribute("meter", &meter) == TIXML_SUCCESS) mUnitScale = float(meter);
+  ReadUnit();
 
   mSuccess = ReadGeometries() && mSuccess;
   mSuccess = ReadScenes() && mSuccess;
   mSuccess = ReadAnimations() && mSuccess;
+
+  // Not one mesh, model or animation: the file holds nothing this reader
+  // reads (or all it holds failed), which its load must not report as done.
+  if (mMeshes.empty() && mModels.empty() && mAnimations.empty()) {
+    WriteLogLine(TString::Format("TDaeFile: %s: nothing read (no mesh, model or animation): the load fails; export "
+                                 "meshes as triangles and animations as baked matrices",
+                                 mFileName.CStr()));
+    mSuccess = false;
+  }
+}
+
+void TDaeReader::ReadUnit() {
+  const TiXmlElement* unit = FirstChild(FirstChild(mRoot, "asset"), "unit");
+  const char* meter = unit == nullptr ? nullptr : unit->Attribute("meter");
+  if (meter == nullptr) return;
+  // A decimal comma ("0,010000") reads as a point. Lengths in a unit that
+  // is not a positive, finite number of metres would collapse or vanish.
+  double value = 0.0;
+  const bool number = ReadNumber(meter, value);
+  const float scale = float(value);
+  if (!number || !(scale > 0.0f) || !std::isfinite(scale)) {
+    WriteLogLine(TString::Format("TDaeFile: %s: unit meter=\"%s\" refused (not a positive number of metres): "
+                                 "lengths are read as metres",
+                                 mFileName.CStr(), meter));
+    return;
+  }
+  mUnitScale = scale;
 }
 
 T3dEffectHandle TDaeReader::GetEffectForMaterial(const std::string& material) {
@@ -47,6 +75,12 @@ void TDaeReader::RegisterMesh(const TString& name, const TMeshHandle& mesh) {
   while (manager->FindAsset(key)) key = key.Concat("_");
   manager->AddAsset(key, mesh);
   last = key;
+}
+
+void TDaeReader::LogSkipped(const char* kind, const TString& what, const char* instead) {
+  if (!mSkipsLogged.insert(kind).second) return;
+  WriteLogLine(TString::Format("TDaeFile: %s: %s not read (nor any later %s of this file): %s", mFileName.CStr(),
+                               what.CStr(), kind, instead));
 }
 
 void TDaeReader::LogElement(const char* element, const std::string& id, const TString& problem) const {

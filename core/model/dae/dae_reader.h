@@ -10,7 +10,12 @@
 // images, effects and materials; animations. A library that fails clears
 // the success flag and reading goes on, so a partly read file keeps what
 // was read. Every failure is logged with the file's name and the element's
-// id.
+// id. A file from which nothing at all is read fails.
+//
+// Elements the reader does not read ("polylist", "polygons",
+// "instance_node", nested "animation" elements, channels that drive less
+// than a node's whole matrix) are named in the log once per file and kind,
+// with what to export instead.
 //
 // The unit scale (the asset's "unit" meter) multiplies every position and
 // translation taken from the file; the "up_axis" is not applied.
@@ -21,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +109,9 @@ class TDaeReader {
   bool ReadMesh(const TiXmlElement* mesh, const std::string& geometryId);
   bool ReadPrimitive(const TiXmlElement* primitive, int32_t primitiveType, const std::string& geometryId,
                      const TDaeFloatAccessor* positions);
+  // Strips and fans (and line strips), one in each "p".
+  bool ReadStrips(const TiXmlElement* primitive, const TPrimitiveInputs& inputs, int32_t primitiveType,
+                  const std::string& geometryId, const std::string& material);
   bool BuildMesh(const TPrimitiveInputs& inputs, const std::vector<int32_t>& indices, int32_t primitiveType,
                  const std::string& geometryId, const std::string& material);
 
@@ -131,6 +140,9 @@ class TDaeReader {
                    std::vector<TDaeMeshEntry>& entries);
   const TiXmlElement* FindController(const std::string& id) const;
   TSkeletonHandle GetSkeleton(const std::string& rootId, bool& ok);
+  // The name of the bone the node of that id makes (its sid, "NOT_A_BONE"
+  // without one); the id itself when no visual scene has such a node.
+  TString BoneNameOfNode(const std::string& id);
   bool ReadBones(const TiXmlElement* node, int32_t parent, std::vector<TBone>& bones);
   bool MakeModel(const std::string& sceneId, const std::vector<TDaeMeshEntry>& entries);
 
@@ -138,8 +150,15 @@ class TDaeReader {
   bool ReadAnimations();
   bool ReadAnimation(const TiXmlElement* animation, std::vector<TBoneChannel>& channels, float& duration);
 
+  // The asset's "unit" meter: a positive, finite number (a decimal comma
+  // read as a point), else 1 with a log line.
+  void ReadUnit();
+
   // "TDaeFile: <file>: <element> "<id>" <problem>".
   void LogElement(const char* element, const std::string& id, const TString& problem) const;
+  // Once per file and kind of element the reader does not read: what was
+  // met first ("polylist" in geometry "Duck") and what to export instead.
+  void LogSkipped(const char* kind, const TString& what, const char* instead);
 
   TString mFileName;
   TString mBaseName;
@@ -164,6 +183,14 @@ class TDaeReader {
   bool mLibrariesRead = false;
   // Whether the visual scene being read has left instances out.
   bool mSceneFull = false;
+  // The kinds of element LogSkipped has named.
+  std::set<std::string> mSkipsLogged;
+  // The geometries that hold primitives the reader does not read, each with
+  // the first such element's name.
+  std::map<std::string, std::string> mSkippedPrimitives;
+  // The elements of the visual scenes by id, made on first use.
+  std::unordered_map<std::string, const TiXmlElement*> mNodesById;
+  bool mNodesIndexed = false;
   // The cache key each mesh name was last registered under.
   std::map<std::string, TString> mLastKeys;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -145,6 +146,10 @@ void TDaeReader::CollectInstances(const TiXmlElement* node, const std::string& r
   });
   ForEachChild(node, "instance_geometry",
                [&](const TiXmlElement* instance) { AddInstance(instance, false, nodeId, root, entries); });
+  if (FirstChild(node, "instance_node") != nullptr) {
+    LogSkipped("instance_node", TString::Format("\"instance_node\" in node \"%s\"", nodeId.c_str()),
+               "export the scene with each node's geometry in place (no node instances)");
+  }
   ForEachChild(node, "node", [&](const TiXmlElement* child) { CollectInstances(child, root, entries); });
 }
 
@@ -229,6 +234,32 @@ TSkeletonHandle TDaeReader::GetSkeleton(const std::string& rootId, bool& ok) {
   TSkeletonHandle skeleton = std::make_shared<TSkeleton>(name, std::move(bones));
   mSkeletons[rootId] = skeleton;
   return skeleton;
+}
+
+TString TDaeReader::BoneNameOfNode(const std::string& id) {
+  if (!mNodesIndexed) {
+    mNodesIndexed = true;
+    // As the skeleton's search: each visual scene, itself first, then its
+    // nodes depth first in document order; the first of an id stands for it.
+    std::vector<const TiXmlElement*> pending;
+    ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
+      ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
+        pending.push_back(scene);
+        while (!pending.empty()) {
+          const TiXmlElement* element = pending.back();
+          pending.pop_back();
+          mNodesById.emplace(AttributeString(element, "id"), element);
+          const size_t first = pending.size();
+          ForEachChild(element, "node", [&](const TiXmlElement* child) { pending.push_back(child); });
+          std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+        }
+      });
+    });
+  }
+  const auto found = mNodesById.find(id);
+  if (found == mNodesById.end()) return TString(id.c_str());
+  const char* sid = found->second->Attribute("sid");
+  return TString(sid == nullptr ? "NOT_A_BONE" : sid);
 }
 
 bool TDaeReader::ReadBones(const TiXmlElement* node, int32_t parent, std::vector<TBone>& bones) {

@@ -30,6 +30,9 @@ bool HeavierFirst(const TJointWeight& a, const TJointWeight& b) {
 struct TDaeReader::TSkinData {
   std::vector<TMat4> inverseBinds;
   std::vector<TString> jointNames;
+  // For joints named by node id: the ids (the joint names are then the
+  // bones' names those nodes make).
+  std::vector<TString> jointNodeNames;
   std::vector<int32_t> v;
   std::vector<int32_t> vcount;
   std::vector<int64_t> starts;  // each COLLADA vertex's first value in v
@@ -81,7 +84,13 @@ bool TDaeReader::ReadController(const TiXmlElement* controller) {
   const std::string geometryId = ReferenceAttribute(skin, "source");
   const auto found = mGeometryEntries.find(geometryId);
   if (found == mGeometryEntries.end() || found->second.empty()) {
-    LogElement("controller", id, TString::Format("not read: its geometry \"%s\" made no mesh", geometryId.c_str()));
+    const auto skipped = mSkippedPrimitives.find(geometryId);
+    LogElement("controller", id,
+               skipped == mSkippedPrimitives.end()
+                   ? TString::Format("not read: its geometry \"%s\" made no mesh", geometryId.c_str())
+                   : TString::Format("not read: its geometry \"%s\" made no mesh (its \"%s\" is not read; "
+                                     "export meshes as triangles)",
+                                     geometryId.c_str(), skipped->second.c_str()));
     return false;
   }
   const std::vector<TDaeMeshEntry> entries = found->second;
@@ -154,7 +163,17 @@ bool TDaeReader::ReadSkinData(const TiXmlElement* skin, const std::string& contr
     }
     matrix = matrix * bindShape;
   }
-  if (names != nullptr) {
+  if (names != nullptr && mSources.NamesNodeIds(*names)) {
+    // An IDREF_array names each joint's node by its id; the joint's name is
+    // the bone name that node makes (its sid), which a model file keeps.
+    data.jointNames.reserve(size_t(names->count));
+    data.jointNodeNames.reserve(size_t(names->count));
+    for (int32_t i = 0; i < names->count; ++i) {
+      const std::string id = names->Value(i, 0);
+      data.jointNodeNames.emplace_back(id.c_str());
+      data.jointNames.push_back(BoneNameOfNode(id));
+    }
+  } else if (names != nullptr) {
     data.jointNames.reserve(size_t(names->count));
     for (int32_t i = 0; i < names->count; ++i) data.jointNames.emplace_back(names->Value(i, 0).c_str());
   }
@@ -184,7 +203,8 @@ void TDaeReader::MakeSkinMesh(const std::string& controllerId, const TDaeMeshEnt
   }
   const TString name(controllerId.c_str());
   TSkinMeshHandle skin =
-      std::make_shared<TSkinMesh>(name, source, std::move(influences), data.inverseBinds, data.jointNames);
+      std::make_shared<TSkinMesh>(name, source, std::move(influences), data.inverseBinds, data.jointNames,
+                                  data.jointNodeNames);
   RegisterMesh(name, skin);
   mControllerEntries[controllerId].push_back(TDaeMeshEntry{skin, entry.material, std::string(), std::string()});
   mMeshes.push_back(skin);

@@ -23,10 +23,12 @@ constexpr TTypeSize kTypeSizes[] = {
     {"float3x4", 12}, {"float4x3", 12}, {"float4x4", 16}, {"int4x4", 16},
 };
 
-// The most items an array of size values holds at the stride.
+// The most items an array of size values holds at the stride (rounded up,
+// without a sum that a stride near the largest number would overflow).
 int64_t MostItems(size_t size, int64_t stride) {
   const int64_t step = stride < 1 ? 1 : stride;
-  return (int64_t(size) + step - 1) / step;
+  const int64_t values = int64_t(size);
+  return values / step + (values % step != 0 ? 1 : 0);
 }
 
 void ReadValues(const char* text, int64_t count, std::vector<float>& out) { ReadFloatList(text, count, 1.0f, out); }
@@ -136,8 +138,12 @@ bool TDaeReader::ReadSource(const TiXmlElement* source) {
   setLast(intArray, nullptr, ints, nullptr);
   for (const char* kind : {"Name_array", "IDREF_array"}) {
     const TiXmlElement* nameArray = FirstChild(source, kind);
+    const bool known = nameArray != nullptr && mSources.nameArrays.count(AttributeString(nameArray, "id")) != 0;
     ok = ReadArray(nameArray, mSources.nameArrays, names) && ok;
     setLast(nameArray, nullptr, nullptr, names);
+    // An array of node ids is one of them for good (an id met again keeps
+    // the kind it was first read as).
+    if (names != nullptr && !known && std::strcmp(kind, "IDREF_array") == 0) mSources.idrefArrays.insert(names);
   }
 
   const std::string sourceId = AttributeString(source, "id");

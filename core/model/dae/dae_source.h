@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct TDaeSourceStore {
   std::map<std::string, std::vector<float>> floatArrays;
   std::map<std::string, std::vector<int32_t>> intArrays;
   std::map<std::string, std::vector<std::string>> nameArrays;
+  // The name arrays that are IDREF_arrays: names of nodes by their ids.
+  std::set<const std::vector<std::string>*> idrefArrays;
   std::map<std::string, TDaeFloatAccessor> floatAccessors;
   std::map<std::string, TDaeIntAccessor> intAccessors;
   std::map<std::string, TDaeNameAccessor> nameAccessors;
@@ -52,6 +55,9 @@ struct TDaeSourceStore {
   const std::vector<float>* lastFloats = nullptr;
   const std::vector<int32_t>* lastInts = nullptr;
   const std::vector<std::string>* lastNames = nullptr;
+
+  // Whether the accessor's names are node ids (an IDREF_array's).
+  bool NamesNodeIds(const TDaeNameAccessor& accessor) const { return idrefArrays.count(accessor.array) != 0; }
 
   bool HasAccessor(const std::string& sourceId) const {
     return floatAccessors.count(sourceId) != 0 || intAccessors.count(sourceId) != 0 ||

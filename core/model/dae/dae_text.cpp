@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace TL50 {
 
@@ -18,19 +19,38 @@ const char* TokenEnd(const char* p, const char* end) {
   return p;
 }
 
-float ParseFloat(const char* begin, const char* end) {
+// Reads the number the token at p starts with (0 when it starts with none,
+// read is then false) and returns the end of the token. Real numbers take
+// a decimal point or, as some exporters write them, a decimal comma.
+template <class T>
+const char* ReadToken(const char* p, const char* end, T& value, bool& read) {
   // The sign is the parser's only when it is a minus.
-  if (begin < end && *begin == '+') ++begin;
-  float value = 0.0f;
+  const char* begin = p < end && *p == '+' ? p + 1 : p;
   const std::from_chars_result result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() ? value : 0.0f;
-}
-
-int32_t ParseInt(const char* begin, const char* end) {
-  if (begin < end && *begin == '+') ++begin;
-  int32_t value = 0;
-  const std::from_chars_result result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() ? value : 0;
+  read = result.ec == std::errc();
+  if (!read) {
+    value = T();
+    return TokenEnd(p, end);
+  }
+  const char* stop = result.ptr;
+  if (stop == end || IsXmlSpace(*stop)) return stop;
+  const char* tokenEnd = TokenEnd(stop, end);
+  // "12,5": the digits before the comma were read as a whole number.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (*stop == ',' && stop + 1 < tokenEnd && stop[1] >= '0' && stop[1] <= '9') {
+      bool whole = true;
+      for (const char* c = begin; c < stop && whole; ++c) whole = (*c >= '0' && *c <= '9') || *c == '-';
+      char copy[64];
+      const size_t length = size_t(tokenEnd - begin);
+      if (whole && length < sizeof copy) {
+        std::memcpy(copy, begin, length);
+        copy[stop - begin] = '.';
+        T decimal = T();
+        if (std::from_chars(copy, copy + length, decimal).ec == std::errc()) value = decimal;
+      }
+    }
+  }
+  return tokenEnd;
 }
 
 const char* TextEnd(const char* text) { return text == nullptr ? nullptr : text + std::strlen(text); }
@@ -48,9 +68,10 @@ void ReadFloatList(const char* text, int64_t count, float scale, std::vector<flo
   while (p != nullptr && int64_t(out.size()) < count) {
     p = SkipSpace(p, end);
     if (p == end) break;
-    const char* token = TokenEnd(p, end);
-    out.push_back(ParseFloat(p, token) * scale);
-    p = token;
+    float value = 0.0f;
+    bool read = false;
+    p = ReadToken(p, end, value, read);
+    out.push_back(value * scale);
   }
   out.resize(size_t(count), 0.0f);
 }
@@ -64,9 +85,10 @@ void ReadIntList(const char* text, int64_t count, std::vector<int32_t>& out) {
   while (p != nullptr && (count < 0 || int64_t(out.size()) < count)) {
     p = SkipSpace(p, end);
     if (p == end) break;
-    const char* token = TokenEnd(p, end);
-    out.push_back(ParseInt(p, token));
-    p = token;
+    int32_t value = 0;
+    bool read = false;
+    p = ReadToken(p, end, value, read);
+    out.push_back(value);
   }
   if (count > 0) out.resize(size_t(count), 0);
 }
@@ -84,6 +106,15 @@ bool ReadNameList(const char* text, int64_t count, std::vector<std::string>& out
     p = token;
   }
   return true;
+}
+
+bool ReadNumber(const char* text, double& value) {
+  const char* end = TextEnd(text);
+  const char* p = SkipSpace(text, end);
+  if (p == nullptr || p == end) return false;
+  bool read = false;
+  ReadToken(p, end, value, read);
+  return read;
 }
 
 float ReadFirstFloat(const char* text) {

@@ -1,5 +1,7 @@
 // The texts of a COLLADA document: lists of numbers and names separated by
 // any XML white space (exporters break long lists and matrices over lines).
+// Numbers take a decimal point or, as some exporters write them, a decimal
+// comma ("0,010000").
 //
 // A list asked for a count is cut or padded (zeros, empty names) to it; the
 // callers check first that the count is one the text could hold
@@ -32,6 +34,9 @@ void ReadIntList(const char* text, int64_t count, std::vector<int32_t>& out);
 // Exactly count names, whole (no length cap); false when the text holds
 // fewer, the missing ones left empty.
 bool ReadNameList(const char* text, int64_t count, std::vector<std::string>& out);
+// The number the text starts with (after white space); false when it starts
+// with none.
+bool ReadNumber(const char* text, double& value);
 // The first number of the text, or 0.
 float ReadFirstFloat(const char* text);
 // Four numbers (missing ones 0): a colour's red, green, blue and alpha.

@@ -88,6 +88,30 @@ TEST_F(DaeAnimationTest, EveryLibraryIsAnAnimationAndOtherTargetsAreSkipped) {
   EXPECT_EQ(animations[1]->GetName(), TString("animation"));
   EXPECT_EQ(animations[1]->GetChannels().size(), 1u);
   EXPECT_EQ(animations[1]->GetDuration(), 2.0f);
+  // The first target not read is named, once for the file.
+  EXPECT_EQ(LogLines("channel target \"Hips/rotateX.ANGLE\" not read (nor any later channel target of this file): "
+                     "export animations as baked matrices"),
+            1);
+  EXPECT_EQ(LogLines("channel target \"Hips/transform(3)(2)\""), 0);
+}
+
+TEST_F(DaeAnimationTest, NestedAnimationsAreNamedOnceAndLeftOut) {
+  const std::vector<float> keys = Repeat(kIdentity, 2);
+  // A clip of channels inside an "animation" of its own, twice.
+  TContainerFileHandle file = Load("<library_animations><animation id=\"Walk\">" +
+                                   Animation("a", "Hips/transform", {0, 1}, keys) +
+                                   "</animation><animation id=\"Run\">" +
+                                   Animation("b", "Hips/transform", {0, 1}, keys) + "</animation>" +
+                                   Animation("c", "Spine/transform", {0, 2}, keys) + "</library_animations>");
+  ASSERT_EQ(file->GetLoadState(), kAssetLoaded);
+  const auto animations = Animations(file);
+  ASSERT_EQ(animations.size(), 1u);
+  ASSERT_EQ(animations[0]->GetChannels().size(), 1u);
+  EXPECT_EQ(animations[0]->GetChannels()[0].nodeName, TString("Spine"));
+  EXPECT_EQ(LogLines("\"animation\" nested in animation \"Walk\" not read (nor any later nested animation of this "
+                     "file): export each channel's animation straight in \"library_animations\", as baked matrices"),
+            1);
+  EXPECT_EQ(LogLines("nested in animation \"Run\""), 0);
 }
 
 TEST_F(DaeAnimationTest, KeysComeApartIntoRotationTranslationAndScale) {

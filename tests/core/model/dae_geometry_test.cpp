@@ -3,6 +3,8 @@
 // documents.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/model/dae_file.h"
 #include "core/model/model_object_key.h"
 #include "tests/core/model/dae_test_documents.h"
@@ -69,6 +71,37 @@ TEST_F(DaeGeometryTest, UnitScalesPositionsAndTheUpAxisIsNotApplied) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(VectorDifference(mesh->GetVertices()[0].position, TVec3(1, 0, 0)), "");
   EXPECT_EQ(VectorDifference(mesh->GetVertices()[2].position, TVec3(0, 0, 1)), "");
+}
+
+TEST_F(DaeGeometryTest, UnitsTakeADecimalCommaAndRefuseWhatIsNoLength) {
+  const std::string geometry =
+      Geometries(Geometry("g", FloatSource("g-p", {100, 0, 0, 0, 100, 0, 0, 0, 100}, {"X", "Y", "Z"}),
+                          Triangles("g", 1, "0 1 2")));
+  struct Case {
+    const char* meter;
+    float x;  // the vertex (100, 0, 0) in metres
+    bool refused;
+  } cases[] = {
+      {"0,010000", 1.0f, false}, {"0.01", 1.0f, false}, {"2,5", 250.0f, false},  {"0", 100.0f, true},
+      {"-0.01", 100.0f, true},   {"nan", 100.0f, true}, {"inf", 100.0f, true},   {"1e60", 100.0f, true},
+      {"1e-60", 100.0f, true},   {"metre", 100.0f, true},
+  };
+  for (const Case& c : cases) {
+    TContainerFileHandle file = Load("models/unit_" + std::to_string(++mDocuments) + ".dae", Document(geometry, c.meter));
+    ASSERT_EQ(file->GetLoadState(), kAssetLoaded) << c.meter;
+    EXPECT_EQ(VectorDifference(file->FindMesh("g")->GetVertices()[0].position, TVec3(c.x, 0, 0)), "") << c.meter;
+    EXPECT_EQ(LogLines((std::string("unit meter=\"") + c.meter + "\" refused").c_str()), c.refused ? 1 : 0)
+        << c.meter;
+  }
+
+  // Numbers written with a decimal comma, as the unit is.
+  const std::string comma =
+      "<source id=\"k-p\"><float_array id=\"k-a\" count=\"9\">0,5 1,25 -2,75 1 0 0 0 1 0</float_array>"
+      "<technique_common><accessor source=\"#k-a\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
+      "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>";
+  TMeshHandle mesh = FirstMesh(Geometry("k", comma, Triangles("k", 1, "0 1 2")));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(VectorDifference(mesh->GetVertices()[0].position, TVec3(0.5f, 1.25f, -2.75f)), "");
 }
 
 TEST_F(DaeGeometryTest, ACubeOfPerFaceNormalsAndCoordinatesHas24Vertices) {
@@ -155,6 +188,8 @@ TEST_F(DaeGeometryTest, InputsCountTowardsTheStrideAsTheyAreUsed) {
 }
 
 TEST_F(DaeGeometryTest, StripsFansAndLinesReadTheirIndexCounts) {
+  // One "p" each, whose count numbers its triangles (lines) rather than its
+  // strips: a file of one strip is read whole, as one strip, all the same.
   const std::string positions = FloatSource("s-p", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0}, {"X", "Y", "Z"});
   struct Case {
     const char* element;
@@ -180,6 +215,68 @@ TEST_F(DaeGeometryTest, StripsFansAndLinesReadTheirIndexCounts) {
     EXPECT_EQ(mesh->GetIndexCount(), c.indices) << c.element;
     EXPECT_EQ(mesh->GetVertexCount(), c.indices) << c.element;
   }
+}
+
+TEST_F(DaeGeometryTest, StripsAndFansOfSeveralPMakeOneListEach) {
+  // Position i is (i, i % 2, 0); every strip, fan and line strip stands in
+  // a "p" of its own, and the count says how many there are.
+  std::vector<float> corners;
+  for (int i = 0; i < 8; ++i) corners.insert(corners.end(), {float(i), float(i % 2), 0.0f});
+  const std::string positions = FloatSource("s-p", corners, {"X", "Y", "Z"});
+  struct Case {
+    const char* what;
+    const char* element;
+    std::vector<const char*> strips;
+    int32_t primitive;
+    std::vector<int> positionsInOrder;  // the index list, as position numbers
+  } cases[] = {
+      // Every second triangle of a strip is turned round, as the strip
+      // winds it.
+      {"two strips", "tristrips", {"0 1 2 3", "4 5 6"}, kTriangleList, {0, 1, 2, 2, 1, 3, 4, 5, 6}},
+      {"two fans", "trifans", {"0 1 2 3", "4 5 6 7"}, kTriangleList, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+      {"two line strips", "linestrips", {"0 1 2", "3 4"}, kLineList, {0, 1, 1, 2, 3, 4}},
+      // A strip of two vertices holds no triangle.
+      {"a short strip", "tristrips", {"0 1", "2 3 4"}, kTriangleList, {2, 3, 4}},
+      // One strip (fan) of count 1 is read whole, as a strip (fan).
+      {"one strip", "tristrips", {"0 1 2 3 4 5"}, kTriangleStrip, {0, 1, 2, 3, 4, 5}},
+      {"one fan", "trifans", {"0 1 2 3 4 5 6 7"}, kTriangleFan, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    std::string element = std::string("<") + c.element + " count=\"" + std::to_string(c.strips.size()) +
+                          "\"><input semantic=\"VERTEX\" source=\"#s-v\" offset=\"0\"/>";
+    for (const char* strip : c.strips) element += std::string("<p>") + strip + "</p>";
+    element += std::string("</") + c.element + ">";
+    TMeshHandle mesh = FirstMesh(Geometry("s", positions, element));
+    ASSERT_NE(mesh, nullptr) << c.what;
+    EXPECT_EQ(std::dynamic_pointer_cast<TMeshImpl>(mesh)->GetPrimitiveType(), c.primitive) << c.what;
+    ASSERT_EQ(mesh->GetIndexCount(), int32_t(c.positionsInOrder.size())) << c.what;
+    for (size_t i = 0; i < c.positionsInOrder.size(); ++i) {
+      EXPECT_EQ(mesh->GetVertices()[mesh->GetIndices()[i]].position.x, float(c.positionsInOrder[i]))
+          << c.what << " index " << i;
+    }
+  }
+
+  // Two flat strips as one list: their normals, made from the triangles as
+  // wound, all face one way.
+  TMeshHandle flat = FirstMesh(Geometry(
+      "s", positions,
+      "<tristrips count=\"2\"><input semantic=\"VERTEX\" source=\"#s-v\" offset=\"0\"/><p>0 1 2 3 4</p><p>4 5 6</p>"
+      "</tristrips>"));
+  ASSERT_NE(flat, nullptr);
+  for (int32_t v = 0; v < flat->GetVertexCount(); ++v) {
+    EXPECT_EQ(VectorDifference(flat->GetVertices()[v].normal, flat->GetVertices()[0].normal), "") << v;
+  }
+  EXPECT_EQ(std::fabs(flat->GetVertices()[0].normal.z), 1.0f);
+
+  // Strips that hold no triangle at all fail their element.
+  TContainerFileHandle file = Load(
+      "models/short.dae",
+      Document(Geometries(Geometry("s", positions,
+                                   "<tristrips count=\"2\"><input semantic=\"VERTEX\" source=\"#s-v\" offset=\"0\"/>"
+                                   "<p>0 1</p><p>2</p></tristrips>") +
+                          TriangleGeometry("other"))));
+  EXPECT_EQ(file->GetLoadState(), kAssetLoadFailed);
+  EXPECT_EQ(LogLines("tristrips \"s\" not read: its 2 \"p\" elements hold no whole triangle"), 1);
 }
 
 TEST_F(DaeGeometryTest, AccessorsStepThroughTheirArrays) {
@@ -223,6 +320,11 @@ TEST_F(DaeGeometryTest, CountsBeyondTheirTextsFailTheirElementBeforeAnythingIsSi
                                  "<param name=\"X\" type=\"float\"/></accessor></technique_common></source>",
                             Triangles("c", 1, "0 1 2")),
        "source \"c-p\" has no accessor"},
+      {"stride", Geometry("c", "<source id=\"c-p\"><float_array id=\"wide\" count=\"3\">1 2 3</float_array>"
+                               "<technique_common><accessor source=\"#wide\" count=\"1\" stride=\"9223372036854775807\">"
+                               "<param name=\"X\" type=\"float\"/></accessor></technique_common></source>",
+                          Triangles("c", 1, "0 1 2")),
+       "source \"c-p\" has no accessor: 1 items of stride 9223372036854775807"},
       {"primitives", Geometry("c", positions, Triangles("c", 1431655766, "0 1 2")), "inputs are more than its \"p\""},
       {"no primitives", Geometry("c", positions, Triangles("c", 0, "0 1 2")), "not read: 0 primitives of 1 inputs"},
   };
@@ -264,6 +366,59 @@ TEST_F(DaeGeometryTest, AFailingGeometryKeepsTheRestRegisteredInStateTwo) {
   EXPECT_NE(FindModelObject("models/part", "First"), nullptr);
   // A document with geometries and no scene makes no model.
   EXPECT_EQ(file->GetModels().Size(), 0);
+}
+
+TEST_F(DaeGeometryTest, ElementsNotReadAreNamedOncePerFileAndAFileOfNothingReadFails) {
+  const std::string positions = FloatSource("q-p", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {"X", "Y", "Z"});
+  auto polygons = [&](const char* element, const char* id) {
+    const std::string vcount = std::string(element) == "polylist" ? "<vcount>4</vcount>" : "";
+    return Geometry(id, positions,
+                    std::string("<") + element + " count=\"1\"><input semantic=\"VERTEX\" source=\"#" + id +
+                        "-v\" offset=\"0\"/>" + vcount + "<p>0 1 2 3</p></" + element + ">");
+  };
+  // Only polygons: nothing is read, and the file fails saying why.
+  TContainerFileHandle duck =
+      Load("models/duck.dae", Document(Geometries(polygons("polylist", "duck") + polygons("polylist", "duck2") +
+                                                  polygons("polygons", "duck3"))));
+  EXPECT_EQ(duck->GetLoadState(), kAssetLoadFailed);
+  EXPECT_EQ(duck->GetMeshes().Size(), 0);
+  EXPECT_EQ(LogLines("TDaeFile: models/duck.dae: \"polylist\" in geometry \"duck\" not read (nor any later "
+                     "polylist of this file): export meshes as triangles"),
+            1);
+  EXPECT_EQ(LogLines("\"polylist\" in geometry \"duck2\""), 0);
+  EXPECT_EQ(LogLines("TDaeFile: models/duck.dae: \"polygons\" in geometry \"duck3\" not read"), 1);
+  EXPECT_EQ(LogLines("TDaeFile: models/duck.dae: nothing read (no mesh, model or animation): the load fails"), 1);
+
+  // Beside triangles, the triangles are read and the file loads.
+  TContainerFileHandle mixed =
+      Load("models/mixed.dae", Document(Geometries(polygons("polylist", "lod0") + TriangleGeometry("lod1"))));
+  EXPECT_EQ(mixed->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(mixed->GetMeshes().Size(), 1);
+  EXPECT_EQ(LogLines("TDaeFile: models/mixed.dae: \"polylist\" in geometry \"lod0\" not read"), 1);
+
+  // A file of materials only reads nothing either.
+  TContainerFileHandle looks = Load(
+      "models/looks.dae",
+      Document("<library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert/></technique>"
+               "</profile_COMMON></effect></library_effects>"));
+  EXPECT_EQ(looks->GetLoadState(), kAssetLoadFailed);
+  EXPECT_EQ(LogLines("TDaeFile: models/looks.dae: nothing read"), 1);
+
+  // A scene made only of node instances: the meshes load, no model.
+  TContainerFileHandle chairs = Load(
+      "models/chairs.dae",
+      Document(Geometries(TriangleGeometry("seat")) +
+               "<library_nodes><node id=\"chair\"><instance_geometry url=\"#seat\"/></node></library_nodes>"
+               "<library_visual_scenes><visual_scene id=\"s\"><node id=\"left\"><instance_node url=\"#chair\"/>"
+               "</node><node id=\"right\"><instance_node url=\"#chair\"/></node></visual_scene>"
+               "</library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene>"));
+  EXPECT_EQ(chairs->GetLoadState(), kAssetLoaded);
+  EXPECT_EQ(chairs->GetMeshes().Size(), 1);
+  EXPECT_EQ(chairs->GetModels().Size(), 0);
+  EXPECT_EQ(LogLines("TDaeFile: models/chairs.dae: \"instance_node\" in node \"left\" not read (nor any later "
+                     "instance_node of this file): export the scene with each node's geometry in place"),
+            1);
+  EXPECT_EQ(LogLines("\"instance_node\" in node \"right\""), 0);
 }
 
 TEST_F(DaeGeometryTest, MeshesOfOneIdInSeveralFilesAreCachedUnderLongerNames) {

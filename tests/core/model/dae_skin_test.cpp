@@ -3,6 +3,7 @@
 // unit, skeleton roots, bones and the models made of the scenes.
 #include <gtest/gtest.h>
 
+#include "core/model/proto/p3dfile.pb.h"
 #include "core/model/skin_mesh.h"
 #include "tests/core/model/dae_test_documents.h"
 #include "tests/core/model/model_test_support.h"
@@ -21,6 +22,7 @@ struct TSkinDocument {
   std::string primitives = Triangles("g", 1, "0 1 2");
   std::string extraSources;
   std::vector<std::string> joints = {"Hips"};
+  const char* jointArray = "Name_array";
   std::vector<float> inverseBinds = kIdentity;
   std::string bindShape;
   std::vector<float> weights = {1};
@@ -36,8 +38,8 @@ struct TSkinDocument {
     for (const std::string& joint : joints) names += (names.empty() ? "" : " ") + joint;
     const std::string controller =
         "<library_controllers><controller id=\"c\"><skin source=\"#g\">" + bindShape +
-        "<source id=\"c-j\"><Name_array id=\"c-j-a\" count=\"" + std::to_string(joints.size()) + "\">" + names +
-        "</Name_array><technique_common><accessor source=\"#c-j-a\" count=\"" + std::to_string(joints.size()) +
+        "<source id=\"c-j\"><" + jointArray + " id=\"c-j-a\" count=\"" + std::to_string(joints.size()) + "\">" +
+        names + "</" + jointArray + "><technique_common><accessor source=\"#c-j-a\" count=\"" + std::to_string(joints.size()) +
         "\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>" +
         FloatSource("c-b", inverseBinds, {"TRANSFORM"}, "float4x4") + FloatSource("c-w", weights, {"WEIGHT"}) +
         "<joints><input semantic=\"JOINT\" source=\"#c-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#c-b\"/>"
@@ -309,6 +311,85 @@ TEST_F(DaeSkinTest, ScenesMakeModelsOfTheirEntries) {
   EXPECT_EQ(file->GetModels().Size(), 0);
   // The geometry and the skin its scene's walk read.
   EXPECT_EQ(file->GetMeshes().Size(), 2);
+}
+
+// Every skinned mesh and model of the container, written into one model
+// file as the model-file writer does.
+std::string WrittenAsModelFile(TContainerFile& file) {
+  TlProtoBuf::P3dFile message;
+  for (auto it = file.GetMeshes().Begin(), end = file.GetMeshes().End(); !it->Equals(*end); it->Next()) {
+    if (auto skin = KindCast<TSkinMesh>(it->Get())) skin->WriteSkinMessage(message.add_skins());
+  }
+  for (auto it = file.GetModels().Begin(), end = file.GetModels().End(); !it->Equals(*end); it->Next()) {
+    it->Get()->WriteMessage(message.add_models());
+  }
+  return message.SerializeAsString();
+}
+
+TEST_F(DaeSkinTest, JointsNamedByNodeIdFindTheirBonesByNodeName) {
+  // The spine's node stands a quarter turn about z away from the bind pose
+  // of its inverse bind matrix, so a vertex it holds moves: (0, 2, 0) goes
+  // to (-1, 1, 0).
+  const std::string nodes =
+      "<node id=\"rig_hips\" sid=\"Hips\"><matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
+      "<node id=\"rig_spine\" sid=\"Spine\"><matrix>0 -1 0 0 1 0 0 1 0 0 1 0 0 0 0 1</matrix></node></node>"
+      "<node id=\"skinned\"><instance_controller url=\"#c\"><skeleton>#rig_hips</skeleton></instance_controller>"
+      "</node>";
+  struct Case {
+    const char* what;
+    const char* array;
+    std::vector<std::string> joints;
+    TVec3 moved;
+  } cases[] = {
+      {"IDREF_array of node ids", "IDREF_array", {"rig_hips", "rig_spine"}, TVec3(-1, 1, 0)},
+      {"Name_array of sids", "Name_array", {"Hips", "Spine"}, TVec3(-1, 1, 0)},
+      // A Name_array names bones: node ids name none, and the vertex stays.
+      {"Name_array of node ids", "Name_array", {"rig_hips", "rig_spine"}, TVec3(0, 2, 0)},
+  };
+  TContainerFileHandle byNodeId;
+  for (const Case& c : cases) {
+    TSkinDocument document;
+    document.positions = {0, 0, 0, 0, 2, 0, 1, 0, 0};
+    document.jointArray = c.array;
+    document.joints = c.joints;
+    document.inverseBinds = kIdentity;
+    document.inverseBinds.insert(document.inverseBinds.end(), {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1});
+    document.v = "0 0 1 0 0 0";
+    document.nodes = nodes;
+    TContainerFileHandle file = Load(document.Text());
+    if (!byNodeId) byNodeId = file;
+    std::shared_ptr<TSkinMesh> skin = Skin(file);
+    std::shared_ptr<TSkinnedModel> model = Model(file);
+    ASSERT_TRUE(skin && model && model->GetSkeleton()) << c.what;
+    skin->Skin(*model->GetSkeleton());
+    EXPECT_EQ(VectorDifference(skin->GetVertices()[1].position, c.moved), "") << c.what;
+  }
+
+  // The joints by node id keep their bones' names, which a model file
+  // holds: written and read back, the skin finds its bones by name.
+  std::shared_ptr<TSkinMesh> skin = Skin(byNodeId);
+  EXPECT_EQ(skin->GetJointNames(), (std::vector<TString>{"Hips", "Spine"}));
+  EXPECT_EQ(skin->GetJointNodeNames(), (std::vector<TString>{"rig_hips", "rig_spine"}));
+  PutFile("models/rewritten.p3d", WrittenAsModelFile(*byNodeId));
+  TContainerFileHandle copy = GetContainerFile("models/rewritten.p3d", true);
+  ASSERT_EQ(copy->GetLoadState(), kAssetLoaded);
+  auto skinCopy = KindCast<TSkinMesh>(copy->FindMesh("c"));
+  std::shared_ptr<TSkinnedModel> modelCopy = Model(copy);
+  ASSERT_TRUE(skinCopy && modelCopy && modelCopy->GetSkeleton());
+  EXPECT_TRUE(skinCopy->GetJointNodeNames().empty());
+  skinCopy->Skin(*modelCopy->GetSkeleton());
+  EXPECT_EQ(VectorDifference(skinCopy->GetVertices()[1].position, TVec3(-1, 1, 0)), "");
+}
+
+TEST_F(DaeSkinTest, ASkinOfAGeometryOfPolygonsSaysWhyItMadeNothing) {
+  TSkinDocument document;
+  document.primitives = "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>"
+                        "<vcount>3</vcount><p>0 1 2</p></polylist>";
+  TContainerFileHandle file = Load(document.Text());
+  EXPECT_EQ(file->GetLoadState(), kAssetLoadFailed);
+  EXPECT_EQ(LogLines("controller \"c\" not read: its geometry \"g\" made no mesh (its \"polylist\" is not read; "
+                     "export meshes as triangles)"),
+            1);
 }
 
 TEST_F(DaeSkinTest, ASkeletonRootNamingNoNodeLeavesTheModelWithoutSkeleton) {
