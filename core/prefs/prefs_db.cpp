@@ -5,6 +5,7 @@
 #include "core/file/path_resolver.h"
 #include "core/prefs/prefs_storage.h"
 #include "core/settings/global_settings.h"
+#include "core/task/task.h"
 
 namespace TL50 {
 
@@ -47,6 +48,8 @@ TPrefsDB::TPrefsDB(bool writable)
   }
   // Without a file (both cases logged above) the storage is a memory copy.
   mStorage = std::make_unique<TPrefsStorage>(path, mWritable && path.IsNotEmpty(), mCipher.get());
+  // The new installation's row, when its commit failed.
+  if (mWritable && mStorage->GetPendingCount() > 0) NoteUncommitted();
 }
 
 TPrefsDB::~TPrefsDB() {
@@ -104,7 +107,12 @@ void TPrefsDB::SetValue(const TString& key, const TString& value, int32_t user, 
   } else {
     mStorage->SetUserValue(user, key, value);
   }
-  if (commit && mWritable) mStorage->Commit();
+  if (!mWritable) return;
+  if (commit) {
+    CommitStorage();
+  } else {
+    NoteUncommitted();
+  }
 }
 
 void TPrefsDB::SetInt(const TString& key, int32_t value, int32_t user, bool commit) {
@@ -137,11 +145,34 @@ void TPrefsDB::DeleteUser(uint32_t user) {
   // Later users move down by one: what is known of the current one may be
   // another user's.
   mAbsent.clear();
-  if (user < uint32_t(mStorage->GetUserCount())) mStorage->RemoveUser(int32_t(user));
+  if (user >= uint32_t(mStorage->GetUserCount())) return;
+  mStorage->RemoveUser(int32_t(user));  // commits
+  if (mWritable && mStorage->GetPendingCount() > 0) NoteUncommitted();
 }
 
 void TPrefsDB::Commit() {
-  if (mWritable) mStorage->Commit();
+  if (mWritable) CommitStorage();
+}
+
+void TPrefsDB::CommitWhenDue() {
+  if (!mCommitPending || int32_t(GetTaskPlatformTime() - mPendingSince) < kDeferredCommitMs) return;
+  CommitStorage();
+}
+
+void TPrefsDB::NoteUncommitted() {
+  if (mCommitPending) return;
+  mCommitPending = true;
+  mPendingSince = GetTaskPlatformTime();
+}
+
+void TPrefsDB::CommitStorage() {
+  if (mStorage->Commit()) {
+    mCommitPending = false;
+    return;
+  }
+  // Still waiting: another program holds the file, or the write failed.
+  mCommitPending = true;
+  mPendingSince = GetTaskPlatformTime();
 }
 
 }  // namespace TL50

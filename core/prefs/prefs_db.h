@@ -12,7 +12,10 @@
 //
 // Changes reach the file at the commit points: Commit, SetValue with commit,
 // DeleteUser, the creation of the installation's row and the destruction of
-// a writable database. Main thread only.
+// a writable database; and CommitWhenDue, which the frame loop calls every
+// step, commits a change made without a commit once it has waited
+// kDeferredCommitMs, so a crash loses at most about a second of play. Times
+// are the task lists' platform time. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +59,11 @@ class TPrefsDB {
   void DeleteUser(uint32_t user);
 
   void Commit();
+  // Commits when a change made without a commit has waited
+  // kDeferredCommitMs; a commit that fails is tried again as long after.
+  void CommitWhenDue();
 
+  static constexpr int32_t kDeferredCommitMs = 1000;
   static constexpr int32_t kGlobalUser = -1;
   static constexpr int32_t kCurrentUser = -2;
 
@@ -67,6 +74,11 @@ class TPrefsDB {
 
   bool IsCurrentUserNumber(int32_t user);
   void ForgetCurrentUser();
+  // Starts the deferred commit's wait, unless changes already wait.
+  void NoteUncommitted();
+  // Commits the storage; the deferred commit is due again only after the
+  // next change, or (when the commit failed) kDeferredCommitMs from now.
+  void CommitStorage();
 
   TString mEncryptionKeyText;
   std::unique_ptr<TEncryption> mCipher;
@@ -77,6 +89,9 @@ class TPrefsDB {
   std::unordered_map<TString, TString, TKeyHash> mCache;
   // Keys known not to be stored for the current user.
   std::unordered_set<TString, TKeyHash> mAbsent;
+  // Whether changes made without a commit wait, and since when.
+  bool mCommitPending = false;
+  uint32_t mPendingSince = 0;
 };
 
 }  // namespace TL50

@@ -6,6 +6,7 @@
 #include "core/base/debug_log.h"
 #include "core/console/lua_console.h"
 #include "core/file/file_api.h"
+#include "core/prefs/prefs_db.h"
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/text/string_table.h"
@@ -345,6 +346,9 @@ void GameUpdate(float elapsedSeconds) {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr) return;
   manager->Update(elapsedSeconds);
+  // What the step changed of the player's progress reaches the file within
+  // about a second: a crash or a kill loses no more.
+  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->CommitWhenDue();
   CheckMainScript(manager);
 }
 

@@ -15,6 +15,7 @@
 #include "core/file/asset_map.h"
 #include "core/prefs/prefs_storage.h"
 #include "tests/core/prefs/prefs_fixture.h"
+#include "tests/core/task/fake_time.h"
 
 namespace TL50 {
 namespace {
@@ -202,6 +203,48 @@ TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
   EXPECT_EQ(Get("global", kGlobalUser), "kept");
   EXPECT_EQ(Db().GetUserCount(), 2);
   EXPECT_EQ(Get("third", 1), "Cy");
+}
+
+// Changes made without a commit reach the file once the first of them has
+// waited a second (the frame loop asks at every step), so a crash loses no
+// more; a commit another program's lock refused is tried again a second
+// later, not at every step. The clock wraps on the way.
+TEST_F(PrefsTest, ChangesWithoutACommitReachTheFileASecondAfterTheFirst) {
+  TFakeTaskTime time(0xFFFFF000u);
+  SetPrefsBusyWaitForTests([](int) { return false; });
+  const auto stored = [](const char* key) {
+    TPrefsDB file(false);
+    return std::string(file.GetValue(key, "<none>", 0).CStr());
+  };
+  Db().SetValue("name", "Ann", 0, true);
+  time.Advance(5000);
+  Db().SetValue("book_Found", "1", 0, false);
+  time.Advance(600);
+  Db().SetValue("cup_Found", "1", 0, false);
+  time.Advance(399);
+  Db().CommitWhenDue();
+  EXPECT_EQ(stored("book_Found"), "<none>");
+  time.Advance(1);
+  Db().CommitWhenDue();
+  EXPECT_EQ(stored("book_Found"), "1");
+  EXPECT_EQ(stored("cup_Found"), "1");
+
+  {
+    RawDatabase other(DbPath());
+    ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
+    Db().SetValue("pen_Found", "1", 0, false);
+    time.Advance(1000);
+    Db().CommitWhenDue();
+    time.Advance(999);
+    Db().CommitWhenDue();
+    EXPECT_EQ(CountLogLines("another program holds the preferences file"), 1);
+    ASSERT_TRUE(other.Run("ROLLBACK"));
+  }
+  EXPECT_EQ(stored("pen_Found"), "<none>");
+  time.Advance(1);
+  Db().CommitWhenDue();
+  EXPECT_EQ(stored("pen_Found"), "1");
+  SetPrefsBusyWaitForTests(nullptr);
 }
 
 // A read the file's lock refused is not taken for a key the player lacks:

@@ -10,8 +10,9 @@
 // with 0, the preferences hold the player and the volumes, the metrics file
 // the screens and the session, and the log has no script error, no missing
 // text and no missing picture. A second player walks the rooms from the
-// map and is killed in one; the progress is there when the program starts
-// again on the same user folder.
+// map and is killed in one a moment after finding things there; the
+// progress and the finds are there when the program starts again on the
+// same user folder.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -627,9 +628,10 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
 // with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
 // they pass), back to the hall, Escape and the pause screen's Main menu.
-// Then into the study once more, where the program is killed: started
-// again, the map shows both rooms visited and the hall's first objectives
-// done.
+// Then into the study once more, where four things are found and the
+// program is killed a moment later: started again, the map shows both
+// rooms visited and the hall's first objectives done, and the four things
+// are gone from the study.
 TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled) {
   ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
   const auto hall = [&] { return InHall(); };
@@ -667,15 +669,29 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
 
   // Play again: the map selects the hall, the last room not a
-  // hidden-object room; into the study, and the program is killed there.
+  // hidden-object room; into the study, where four things are found and
+  // the program is killed a moment later (the finds reach the file within
+  // about a second).
   ASSERT_TRUE(playToTheMap()) << "no map the second time";
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall the second time";
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study the second time";
+  const char* const found[] = {"book", "cup", "pen", "feather"};
+  std::vector<TGoldenPicture> inPlace;
+  for (const char* thing : found) {
+    inPlace.push_back(Look("study", thing));
+    ASSERT_TRUE(ClickUntilChanged("study", thing)) << thing << " was not collected";
+  }
+  const std::string kept = "Ann;current=Ann;book_Found=1;cup_Found=1;pen_Found=1;feather_Found=1";
+  const auto finds = [&] {
+    return StoredPreferences(mUserFolder, {"book_Found", "cup_Found", "pen_Found", "feather_Found"});
+  };
+  EXPECT_TRUE(WaitFor(3, [&] { return finds() == kept; })) << "the finds did not reach the file: " << finds();
   KillAndStartAgain();
 
   // The player is remembered; the map shows both rooms visited (no
-  // padlock) and the hall selected, its objective done.
+  // padlock) and the hall selected, its objective done; the four things
+  // are gone from the study.
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
   ASSERT_TRUE(playToTheMap()) << "no map after the restart";
   // The pointer rests below the map, clear of its buttons (over one, a
@@ -683,8 +699,18 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   MovePointer(300, 740);
   WaitForStillPicture(100, 24, 860, 600);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_visited.png", 100, 24, 860, 600), "");
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall after the restart";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study after the restart";
+  MovePointer(1010, 400);
+  WaitForStillPicture(0, 0, 1024, 680);
+  for (size_t i = 0; i < inPlace.size(); ++i) {
+    EXPECT_FALSE(Same(Look("study", found[i]), inPlace[i])) << found[i] << " is back in its place";
+  }
   PressKey(XK_Escape);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   Click(512, 619);
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;

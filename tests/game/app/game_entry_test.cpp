@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/prefs/prefs_db.h"
 #include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
@@ -26,6 +27,7 @@
 #include "platform/game_state/game_state.h"
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
+#include "tests/platform/fake_platform_clock.h"
 
 namespace TL50 {
 namespace {
@@ -180,6 +182,34 @@ TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
       EXPECT_EQ(errors, "");
     }
   }
+}
+
+// Progress written without a commit (as a room writes it) reaches the file
+// through the frame loop a second after it was made: a kill loses no more.
+TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  const auto stored = [] {
+    TPrefsDB file(false);
+    return std::string(file.GetValue("book_Found", "<none>", TPrefsDB::kGlobalUser).CStr());
+  };
+  std::vector<std::string> seen;
+  game.Run([&](int step) {
+    switch (step) {
+      case 1:
+        TGameProgress::GetInstance()->SetPrefBool("book_Found", true);
+        clock.Advance(999);
+        return true;
+      case 2:
+        seen.push_back(stored());
+        clock.Advance(1);
+        return true;
+      default:
+        seen.push_back(stored());
+        return false;
+    }
+  });
+  EXPECT_EQ(seen, std::vector<std::string>({"<none>", "1"}));
 }
 
 // With every window closed the events find no top modal window: they are
