@@ -89,16 +89,20 @@ TMainScriptWatch gMainScript;
 
 // A main script that is missing, cannot run, ends in an error or ends
 // without having asked to quit leaves no game: the program ends with an
-// exit code that is not 0 and says why on stderr and in the log.
+// exit code that is not 0 and says why on stderr and in the log; stderr
+// also gets the Lua error of a script that failed.
 void CheckMainScript(TWindowManager* manager) {
   if (gMainScript.reported || manager == nullptr || manager->GetScript() == nullptr) return;
   const char* problem = gMainScript.problem;
+  // The script's error text goes to stderr as well (the log has it already).
+  bool failed = problem != nullptr;
   if (problem == nullptr) {
     switch (manager->GetScript()->GetCoroutineState()) {
       case TWindowScript::TCoroutineState::kRunning:
         return;
       case TWindowScript::TCoroutineState::kFailed:
         problem = "ended in an error";
+        failed = true;
         break;
       case TWindowScript::TCoroutineState::kNone:
       case TWindowScript::TCoroutineState::kReturned:
@@ -111,6 +115,8 @@ void CheckMainScript(TWindowManager* manager) {
   const TString line = TString::Format("The main script %s %s; the game ends", kMainScript, problem);
   WriteLogLine(line);
   std::fprintf(stderr, "%s.\n", line.CStr());
+  const TString& error = manager->GetScript()->GetLastError();
+  if (failed && error.IsNotEmpty()) std::fprintf(stderr, "%s\n", error.CStr());
   if (TPlatform* platform = TPlatform::GetInstance()) platform->Quit(kMainScriptEndedExitCode);
 }
 
@@ -274,6 +280,9 @@ void PauseOnFocusLoss(TWindowManager* manager) {
 }  // namespace
 
 int GameMain(const char* commandLine) {
+  // The log opens once the engine knows its folders: what the settings
+  // file's reading reports waits for it.
+  HoldLogLines();
   LoadGlobalSettings();
   SetupGameSettings();
   return EngineMain(commandLine, GameInit, GameHandleEvent, GameDraw, GameUpdate, GameShutdown, false);

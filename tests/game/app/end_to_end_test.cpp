@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -171,14 +173,15 @@ class EndToEndTest : public ::testing::Test {
     mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
     mDisplayName = displayName;
     PrepareUserFolder();
-    StartGame();
+    if (mStartAtSetUp) StartGame();
   }
 
   // What the user folder holds before the program first starts.
   virtual void PrepareUserFolder() {}
 
-  // Starts the program (with mArguments) and waits for its window.
-  void StartGame() {
+  // Starts the program (mProgramPath with mArguments, its stderr into
+  // mStderrFile when one is named).
+  void LaunchGame() {
     mStatus = -1;
     mProgram = fork();
     ASSERT_GE(mProgram, 0);
@@ -190,12 +193,21 @@ class EndToEndTest : public ::testing::Test {
       setenv("XDG_CONFIG_HOME", (mHome / "config").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("DISPLAY", mDisplayName.c_str(), 1);
-      std::vector<char*> argv = {const_cast<char*>(TRELLIS_GAME_PROGRAM)};
+      if (!mStderrFile.empty()) {
+        const int errors = open(mStderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (errors >= 0) dup2(errors, 2);
+      }
+      std::vector<char*> argv = {const_cast<char*>(mProgramPath.c_str())};
       for (const std::string& argument : mArguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
-      execv(TRELLIS_GAME_PROGRAM, argv.data());
+      execv(mProgramPath.c_str(), argv.data());
       _exit(127);
     }
+  }
+
+  // Starts the program and waits for its window.
+  void StartGame() {
+    ASSERT_NO_FATAL_FAILURE(LaunchGame());
     ASSERT_TRUE(WaitFor(60, [&] {
       mWindow = FindWindowOf(mDisplay, mProgram);
       return mWindow != 0 && IsShown(mDisplay, mWindow);
@@ -483,8 +495,13 @@ class EndToEndTest : public ::testing::Test {
 
   std::string Log() { return ReadWholeFile((mUserFolder / "logfile.txt").string()); }
 
-  // Command-line arguments of the program.
+  // The program, its command-line arguments, and where its stderr goes
+  // (nowhere of its own when empty).
+  std::string mProgramPath = TRELLIS_GAME_PROGRAM;
   std::vector<std::string> mArguments;
+  fs::path mStderrFile;
+  // SetUp starts the program (else the test does).
+  bool mStartAtSetUp = true;
   std::string mDisplayName;
   pid_t mServer = -1;
   Display* mDisplay = nullptr;
@@ -830,6 +847,111 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// The game started from a copy of its program folder (the program linked,
+// the demo tree copied) that the test changes as a modder would; what the
+// program writes on stderr is kept.
+class ModdedDemoEndToEndTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    mStartAtSetUp = false;
+    ASSERT_NO_FATAL_FAILURE(EndToEndTest::SetUp());
+    const fs::path program = TRELLIS_GAME_PROGRAM;
+    const fs::path folder = mHome / "game";
+    fs::create_directories(folder);
+    std::error_code notLinked;
+    fs::create_hard_link(program, folder / "ambervale", notLinked);
+    if (notLinked) fs::copy_file(program, folder / "ambervale");
+    fs::copy(fs::canonical(program.parent_path() / "assets"), folder / "assets", fs::copy_options::recursive);
+    mProgramPath = (folder / "ambervale").string();
+    mAssets = folder / "assets";
+    mStderrFile = mHome / "stderr.txt";
+  }
+
+  // Replaces the first "from" in the tree's file by "to"; the line "from"
+  // began on (from 1).
+  int Change(const std::string& file, const std::string& from, const std::string& to) {
+    const std::string path = (mAssets / file).string();
+    std::string text = ReadWholeFile(path);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << from << " in " << file;
+      return 0;
+    }
+    const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return line;
+  }
+
+  std::string Errors() { return ReadWholeFile(mStderrFile.string()); }
+
+  // Whether the log and stderr both tell the text.
+  bool Told(const std::string& text) {
+    return Log().find(text) != std::string::npos && Errors().find(text) != std::string::npos;
+  }
+
+  fs::path mAssets;
+};
+
+// A modder's slips in a copy of the demo tree, each named with its file and
+// line in the log and on stderr: a ">" left out of settings.xml (the game
+// runs on without the file's settings); a call misspelt in the hall's
+// entrance and a brace left out of chapter1.lua (Play goes back to the main
+// menu, and the game on to its Quit, with exit code 0); a call misspelt in
+// screens.lua, which the main script reads (the game ends with exit code 1,
+// the Lua error on stderr).
+TEST_F(ModdedDemoEndToEndTest, AModdersSlipIsToldWithItsFileAndLine) {
+  const int keyLine = Change("settings.xml", "</encryptionkey>", "</encryptionkey");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  // The parser notices the ">" left out where the next tag begins.
+  const std::string settings = "assets/settings.xml is not well-formed XML at line " + std::to_string(keyLine + 1);
+  EXPECT_TRUE(WaitFor(30, [&] { return Told(settings); })) << Errors() << Log();
+  EXPECT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  kill(mProgram, SIGKILL);
+  waitpid(mProgram, nullptr, 0);
+  mProgram = -1;
+  Change("settings.xml", "</encryptionkey", "</encryptionkey>");
+
+  const int hallLine = Change("scripts/rooms.lua", "onentrance = function()\n",
+                              "onentrance = function()\n      ShowMesageDialog(\"HALL_PEDESTAL\")\n");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  Click(512, 219);
+  PlayToTheMap();
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map";
+  Click(760, 710);
+  const std::string hall =
+      "scripts/rooms.lua:" + std::to_string(hallLine + 1) + ": attempt to call global 'ShowMesageDialog'";
+  EXPECT_TRUE(WaitFor(30, [&] { return Told(hall); })) << Errors() << Log();
+  EXPECT_TRUE(Told("; back to the main menu"));
+  ASSERT_EQ(WaitForMainMenu(), "") << "the failed room did not lead back to the main menu";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  Change("scripts/chapter1.lua", "\"study\" }", "\"study\"");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu";
+  Click(512, 219);
+  EXPECT_TRUE(WaitFor(30, [&] { return Told("scripts/chapter1.lua:3: '}' expected"); })) << Errors() << Log();
+  ASSERT_EQ(WaitForMainMenu(), "") << "the failed Play did not lead back to the main menu";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  const int screensLine =
+      Change("scripts/screens.lua", "function ScreenExists(name)\n", "function ScreenExists(name)\n  RepotScreen()\n");
+  ASSERT_NO_FATAL_FAILURE(LaunchGame());
+  ASSERT_TRUE(WaitForExit(60)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 1) << "status " << mStatus;
+  const std::string errors = Errors();
+  EXPECT_NE(errors.find("The main script scripts/mainloop.lua ended in an error"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("scripts/screens.lua:" + std::to_string(screensLine + 1) +
+                        ": attempt to call global 'RepotScreen'"),
+            std::string::npos)
+      << errors;
 }
 
 // What the user folder's high-score store holds, read with the demo tree's

@@ -144,22 +144,26 @@ TEST(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
 
 // The main script runs the game: one that is missing, fails, or ends
 // without having asked to quit ends the game with an exit code that is not
-// 0 and a line on stderr and in the log.
+// 0 and a line on stderr and in the log; stderr also has the Lua error of
+// one that failed.
 TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
   const struct {
     const char* what;
     const char* script;  // null: no main script
     int code;
-    const char* line;  // on stderr and in the log; null: none
+    const char* line;   // on stderr and in the log; null: none
+    const char* error;  // the Lua error on stderr; null: none
   } cases[] = {
-      {"missing", nullptr, 1, "scripts/mainloop.lua is missing"},
-      {"does not compile", "return function(", 1, "scripts/mainloop.lua cannot be run"},
-      {"starts no loop", "x = 1\n", 1, "scripts/mainloop.lua ended without asking to quit"},
+      {"missing", nullptr, 1, "scripts/mainloop.lua is missing", nullptr},
+      {"does not compile", "return function(", 1, "scripts/mainloop.lua cannot be run",
+       "scripts/mainloop.lua:1: "},
+      {"starts no loop", "x = 1\n", 1, "scripts/mainloop.lua ended without asking to quit", nullptr},
       {"fails", "return function() Pause(30); error('the loop broke') end\n", 1,
-       "scripts/mainloop.lua ended in an error"},
-      {"ends", "return function() Pause(30) end\n", 1, "scripts/mainloop.lua ended without asking to quit"},
-      {"quits", "return function() Pause(30); PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n", 0,
+       "scripts/mainloop.lua ended in an error", "the loop broke"},
+      {"ends", "return function() Pause(30) end\n", 1, "scripts/mainloop.lua ended without asking to quit",
        nullptr},
+      {"quits", "return function() Pause(30); PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n", 0,
+       nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,6 +184,11 @@ TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
       EXPECT_NE(log.find(c.line), std::string::npos) << log;
     } else {
       EXPECT_EQ(errors, "");
+    }
+    if (c.error != nullptr) {
+      EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find("\n"), errors.rfind("\n")) << "more than the one line: " << errors;
     }
   }
 }
