@@ -5,7 +5,6 @@
 #include "core/file/path_resolver.h"
 #include "core/prefs/prefs_storage.h"
 #include "core/settings/global_settings.h"
-#include "core/task/task.h"
 
 namespace TL50 {
 
@@ -48,8 +47,6 @@ TPrefsDB::TPrefsDB(bool writable)
   }
   // Without a file (both cases logged above) the storage is a memory copy.
   mStorage = std::make_unique<TPrefsStorage>(path, mWritable && path.IsNotEmpty(), mCipher.get());
-  // The new installation's row, when its commit failed.
-  if (mWritable && mStorage->GetPendingCount() > 0) NoteUncommitted();
 }
 
 TPrefsDB::~TPrefsDB() {
@@ -107,12 +104,7 @@ void TPrefsDB::SetValue(const TString& key, const TString& value, int32_t user, 
   } else {
     mStorage->SetUserValue(user, key, value);
   }
-  if (!mWritable) return;
-  if (commit) {
-    CommitStorage();
-  } else {
-    NoteUncommitted();
-  }
+  if (commit && mWritable) mStorage->Commit();
 }
 
 void TPrefsDB::SetInt(const TString& key, int32_t value, int32_t user, bool commit) {
@@ -145,34 +137,27 @@ void TPrefsDB::DeleteUser(uint32_t user) {
   // Later users move down by one: what is known of the current one may be
   // another user's.
   mAbsent.clear();
-  if (user >= uint32_t(mStorage->GetUserCount())) return;
-  mStorage->RemoveUser(int32_t(user));  // commits
-  if (mWritable && mStorage->GetPendingCount() > 0) NoteUncommitted();
+  if (user < uint32_t(mStorage->GetUserCount())) mStorage->RemoveUser(int32_t(user));
 }
 
 void TPrefsDB::Commit() {
-  if (mWritable) CommitStorage();
+  if (mWritable) mStorage->Commit();
 }
 
-void TPrefsDB::CommitWhenDue() {
-  if (!mCommitPending || int32_t(GetTaskPlatformTime() - mPendingSince) < kDeferredCommitMs) return;
-  CommitStorage();
-}
-
-void TPrefsDB::NoteUncommitted() {
-  if (mCommitPending) return;
-  mCommitPending = true;
-  mPendingSince = GetTaskPlatformTime();
-}
-
-void TPrefsDB::CommitStorage() {
-  if (mStorage->Commit()) {
-    mCommitPending = false;
+void TPrefsDB::CommitWhenDue(uint32_t now) {
+  if (!mWritable || mStorage->GetPendingCount() == 0) {
+    mChangesWaiting = false;
     return;
   }
-  // Still waiting: another program holds the file, or the write failed.
-  mCommitPending = true;
-  mPendingSince = GetTaskPlatformTime();
+  if (!mChangesWaiting) {
+    mChangesWaiting = true;
+    mWaitingSince = now;
+    return;
+  }
+  if (int32_t(now - mWaitingSince) < kDeferredCommitMs) return;
+  // What a failed commit leaves waits another while.
+  mStorage->Commit();
+  mChangesWaiting = false;
 }
 
 }  // namespace TL50

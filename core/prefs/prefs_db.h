@@ -12,10 +12,9 @@
 //
 // Changes reach the file at the commit points: Commit, SetValue with commit,
 // DeleteUser, the creation of the installation's row and the destruction of
-// a writable database; and CommitWhenDue, which the frame loop calls every
-// step, commits a change made without a commit once it has waited
-// kDeferredCommitMs, so a crash loses at most about a second of play. Times
-// are the task lists' platform time. Main thread only.
+// a writable database; and CommitWhenDue, which the frame loop calls at
+// every step, commits changes that have waited about a second, so a crash
+// loses no more. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -59,9 +58,12 @@ class TPrefsDB {
   void DeleteUser(uint32_t user);
 
   void Commit();
-  // Commits when a change made without a commit has waited
-  // kDeferredCommitMs; a commit that fails is tried again as long after.
-  void CommitWhenDue();
+  // The frame loop's deferred commit, with the time of a running clock in
+  // milliseconds: changes waiting for a commit are committed once
+  // kDeferredCommitMs have passed since a call first found them waiting. A
+  // commit that fails (another program holds the file) is tried again as
+  // long after.
+  void CommitWhenDue(uint32_t now);
 
   static constexpr int32_t kDeferredCommitMs = 1000;
   static constexpr int32_t kGlobalUser = -1;
@@ -74,11 +76,6 @@ class TPrefsDB {
 
   bool IsCurrentUserNumber(int32_t user);
   void ForgetCurrentUser();
-  // Starts the deferred commit's wait, unless changes already wait.
-  void NoteUncommitted();
-  // Commits the storage; the deferred commit is due again only after the
-  // next change, or (when the commit failed) kDeferredCommitMs from now.
-  void CommitStorage();
 
   TString mEncryptionKeyText;
   std::unique_ptr<TEncryption> mCipher;
@@ -89,9 +86,9 @@ class TPrefsDB {
   std::unordered_map<TString, TString, TKeyHash> mCache;
   // Keys known not to be stored for the current user.
   std::unordered_set<TString, TKeyHash> mAbsent;
-  // Whether changes made without a commit wait, and since when.
-  bool mCommitPending = false;
-  uint32_t mPendingSince = 0;
+  // Whether CommitWhenDue has found changes waiting, and since when.
+  bool mChangesWaiting = false;
+  uint32_t mWaitingSince = 0;
 };
 
 }  // namespace TL50

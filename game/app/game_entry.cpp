@@ -68,6 +68,7 @@
 #include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
 #include "platform/main/engine_main.h"
+#include "platform/platform_data.h"
 
 namespace TL50 {
 
@@ -356,8 +357,9 @@ void GameUpdate(float elapsedSeconds) {
   if (manager == nullptr) return;
   manager->Update(elapsedSeconds);
   // What the step changed of the player's progress reaches the file within
-  // about a second: a crash or a kill loses no more.
-  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->CommitWhenDue();
+  // about a second: a crash or a kill loses no more. The clock runs on
+  // while a portal host holds the game.
+  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->CommitWhenDue(TPlatformData::GetTickCount());
   CheckMainScript(manager);
 }
 

@@ -194,7 +194,8 @@ TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
 }
 
 // Progress written without a commit (as a room writes it) reaches the file
-// through the frame loop a second after it was made: a kill loses no more.
+// through the frame loop a second after the next frame: a kill loses no
+// more.
 TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
   TFakePlatformClock clock(1000);
   TGameRun game;
@@ -207,9 +208,11 @@ TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
     switch (step) {
       case 1:
         TGameProgress::GetInstance()->SetPrefBool("book_Found", true);
-        clock.Advance(999);
         return true;
       case 2:
+        clock.Advance(999);
+        return true;
+      case 3:
         seen.push_back(stored());
         clock.Advance(1);
         return true;
