@@ -21,6 +21,9 @@ add_custom_target(demo_assets ALL DEPENDS ${trellis_demo_stamp})
 #                       [DEPENDS <files or targets>...])
 # Runs the command in the demo tree whenever its outputs are missing or older
 # than what it depends on; the folders of the outputs exist when it runs.
+# The committed files are laid over its outputs again afterwards, so that a
+# file put under demo/ in place of a generated one (a modder's picture, a
+# room's set-up moved) stays in the tree when the command runs again.
 function(trellis_demo_generate name)
   cmake_parse_arguments(GEN "" "" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
   set(outputs)
@@ -34,6 +37,7 @@ function(trellis_demo_generate name)
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folders}
     COMMAND ${GEN_COMMAND}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/demo ${TRELLIS_DEMO_DIR}
     DEPENDS ${GEN_DEPENDS}
     WORKING_DIRECTORY ${TRELLIS_DEMO_DIR}
     COMMENT "Generating demo content: ${name}"

@@ -144,4 +144,20 @@ void TPrefsDB::Commit() {
   if (mWritable) mStorage->Commit();
 }
 
+void TPrefsDB::CommitWhenDue(uint32_t now) {
+  if (!mWritable || mStorage->GetPendingCount() == 0) {
+    mChangesWaiting = false;
+    return;
+  }
+  if (!mChangesWaiting) {
+    mChangesWaiting = true;
+    mWaitingSince = now;
+    return;
+  }
+  if (int32_t(now - mWaitingSince) < kDeferredCommitMs) return;
+  // What a failed commit leaves waits another while.
+  mStorage->Commit();
+  mChangesWaiting = false;
+}
+
 }  // namespace TL50

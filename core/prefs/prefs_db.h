@@ -12,7 +12,9 @@
 //
 // Changes reach the file at the commit points: Commit, SetValue with commit,
 // DeleteUser, the creation of the installation's row and the destruction of
-// a writable database. Main thread only.
+// a writable database; and CommitWhenDue, which the frame loop calls at
+// every step, commits changes that have waited about a second, so a crash
+// loses no more. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,14 @@ class TPrefsDB {
   void DeleteUser(uint32_t user);
 
   void Commit();
+  // The frame loop's deferred commit, with the time of a running clock in
+  // milliseconds: changes waiting for a commit are committed once
+  // kDeferredCommitMs have passed since a call first found them waiting. A
+  // commit that fails (another program holds the file) is tried again as
+  // long after.
+  void CommitWhenDue(uint32_t now);
 
+  static constexpr int32_t kDeferredCommitMs = 1000;
   static constexpr int32_t kGlobalUser = -1;
   static constexpr int32_t kCurrentUser = -2;
 
@@ -77,6 +86,9 @@ class TPrefsDB {
   std::unordered_map<TString, TString, TKeyHash> mCache;
   // Keys known not to be stored for the current user.
   std::unordered_set<TString, TKeyHash> mAbsent;
+  // Whether CommitWhenDue has found changes waiting, and since when.
+  bool mChangesWaiting = false;
+  uint32_t mWaitingSince = 0;
 };
 
 }  // namespace TL50

@@ -374,6 +374,7 @@ int32_t TScript::Resume(int32_t argCount) {
   // The child needs no run of its own: only this script deletes it, and not
   // while it runs.
   const int32_t status = child->ResumeOwnThread(argCount);
+  if (run.Alive() && status != 0 && status != LUA_YIELD) mLastError = child->mLastError;
   if (run.Alive() && status != LUA_YIELD && mChild == child) DeleteChild();
   return status;
 }
@@ -413,8 +414,8 @@ void CallErrorHook(lua_State* M, const char* hook, const TString& text) {
 // machine-stack coroutine adds it where the error happened; a plain one
 // keeps its dead stack for us to walk).
 void TScript::ReportThreadError(int32_t) {
-  TString text = mCoroutine ? LuaErrorText(mState, -1) : LuaTraceback(mState, LuaErrorText(mState, -1).CStr(), 0);
-  CallErrorHook(mMainState, kAlertGlobal, text);
+  mLastError = mCoroutine ? LuaErrorText(mState, -1) : LuaTraceback(mState, LuaErrorText(mState, -1).CStr(), 0);
+  CallErrorHook(mMainState, kAlertGlobal, mLastError);
 }
 
 bool TScript::Animate() {
@@ -515,12 +516,9 @@ bool TScript::RunScript(const TString& fileName) {
                                             fileName.CStr())
                           : LUA_ERRFILE;
   if (status != 0) {
+    mLastError = errorText.IsNotEmpty() || !code ? errorText : LuaErrorText(W, -1);  // or the loader's error
     lua_getglobal(W, kAlertGlobal);
-    if (errorText.IsNotEmpty() || !code) {
-      lua_pushlstring(W, errorText.CStr(), static_cast<size_t>(errorText.ByteLength()));
-    } else {
-      lua_pushvalue(W, -2);  // the loader's error value
-    }
+    lua_pushlstring(W, mLastError.CStr(), static_cast<size_t>(mLastError.ByteLength()));
     if (lua_pcall(W, 1, 0, 0) != 0) lua_pop(W, 1);
     lua_settop(W, workTop);
     return false;

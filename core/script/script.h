@@ -110,6 +110,11 @@ class TScript : public TAnimTask {
   // failures are logged ("Failed to run script %s: %d").
   bool RunScript(const TString& fileName);
 
+  // The text of the last error that ended the script's coroutine (with its
+  // traceback) or kept RunScript from loading a file, as "_ALERT" was given
+  // it; empty while there was none.
+  const TString& GetLastError() const { return mLastError; }
+
   // A new thread on this script's own state; cStackSize below 0 gives a
   // plain Lua coroutine. Null (logged) when Lua cannot make the thread.
   TLuaThread* StartThread(int32_t cStackSize);
@@ -212,6 +217,7 @@ class TScript : public TAnimTask {
   std::vector<uint32_t> mActiveCalls;  // serials of the calls in progress, innermost last
   uint32_t mCallSerial = 0;
   TScriptRun* mRuns = nullptr;  // this script's runs in progress
+  TString mLastError;
 
   friend class TLuaThread;
   friend class TScriptRun;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "core/base/encryption.h"
 #include "core/base/thread_index.h"
 #include "core/file/file_api.h"
+#include "core/file/path_resolver.h"
 
 namespace TL50 {
 
@@ -169,7 +171,23 @@ void LoadGlobalSettings() {
   if (!ReadSettingsFile(text)) return;
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) return;
+  if (document.Error()) {
+    // A modder's slip (a ">" left out) must not pass unseen: the players
+    // would seem gone for the run, without the file's key. The log may not
+    // be open yet (the program holds its lines until it is): stderr too.
+    // The parser's place is where it noticed the fault: the line of a ">"
+    // left out, or the next.
+    const TString where = document.ErrorRow() > 0
+                              ? TString::Format(" at line %d, column %d", document.ErrorRow(), document.ErrorCol())
+                              : TString();
+    const TString line = TString::Format("The settings file %s/%s is not well-formed XML%s: %s; none of its settings "
+                                         "is used",
+                                         ReadCurrentFolder().CStr(), ResolvePath(kSettingsFileName, true).CStr(),
+                                         where.CStr(), document.ErrorDesc());
+    WriteLogLine(line);
+    std::fprintf(stderr, "%s\n", line.CStr());
+    return;
+  }
 
   UpdateCheatMode();
 

@@ -32,7 +32,9 @@ void SetGlobalSetting(const TString& key, const TString& value);
 // Start-up: gives the calling thread index 0, records "exepath",
 // "programdir" and "startupdir", then reads "::assets/settings.xml": every
 // child element of its root becomes a setting (name = key, text = value).
-// A missing or malformed file leaves only the folder facts.
+// A missing or malformed file leaves only the folder facts; a malformed one
+// is reported with the parser's error, its line and column, in the log and
+// on stderr.
 void LoadGlobalSettings();
 
 // Recomputes "cheatmode" from "cheatcode", "encryptionkey" and "computerid":

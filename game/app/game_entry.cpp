@@ -6,6 +6,7 @@
 #include "core/base/debug_log.h"
 #include "core/console/lua_console.h"
 #include "core/file/file_api.h"
+#include "core/prefs/prefs_db.h"
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/text/string_table.h"
@@ -67,6 +68,7 @@
 #include "platform/engine/platform.h"
 #include "platform/flash/flash_host.h"
 #include "platform/main/engine_main.h"
+#include "platform/platform_data.h"
 
 namespace TL50 {
 
@@ -88,16 +90,20 @@ TMainScriptWatch gMainScript;
 
 // A main script that is missing, cannot run, ends in an error or ends
 // without having asked to quit leaves no game: the program ends with an
-// exit code that is not 0 and says why on stderr and in the log.
+// exit code that is not 0 and says why on stderr and in the log; stderr
+// also gets the Lua error of a script that failed.
 void CheckMainScript(TWindowManager* manager) {
   if (gMainScript.reported || manager == nullptr || manager->GetScript() == nullptr) return;
   const char* problem = gMainScript.problem;
+  // The script's error text goes to stderr as well (the log has it already).
+  bool failed = problem != nullptr;
   if (problem == nullptr) {
     switch (manager->GetScript()->GetCoroutineState()) {
       case TWindowScript::TCoroutineState::kRunning:
         return;
       case TWindowScript::TCoroutineState::kFailed:
         problem = "ended in an error";
+        failed = true;
         break;
       case TWindowScript::TCoroutineState::kNone:
       case TWindowScript::TCoroutineState::kReturned:
@@ -110,6 +116,8 @@ void CheckMainScript(TWindowManager* manager) {
   const TString line = TString::Format("The main script %s %s; the game ends", kMainScript, problem);
   WriteLogLine(line);
   std::fprintf(stderr, "%s.\n", line.CStr());
+  const TString& error = manager->GetScript()->GetLastError();
+  if (failed && error.IsNotEmpty()) std::fprintf(stderr, "%s\n", error.CStr());
   if (TPlatform* platform = TPlatform::GetInstance()) platform->Quit(kMainScriptEndedExitCode);
 }
 
@@ -273,6 +281,9 @@ void PauseOnFocusLoss(TWindowManager* manager) {
 }  // namespace
 
 int GameMain(const char* commandLine) {
+  // The log opens once the engine knows its folders: what the settings
+  // file's reading reports waits for it.
+  HoldLogLines();
   LoadGlobalSettings();
   SetupGameSettings();
   return EngineMain(commandLine, GameInit, GameHandleEvent, GameDraw, GameUpdate, GameShutdown, false);
@@ -345,6 +356,10 @@ void GameUpdate(float elapsedSeconds) {
   TWindowManager* manager = GetWindowManager();
   if (manager == nullptr) return;
   manager->Update(elapsedSeconds);
+  // What the step changed of the player's progress reaches the file within
+  // about a second: a crash or a kill loses no more. The clock runs on
+  // while a portal host holds the game.
+  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->CommitWhenDue(TPlatformData::GetTickCount());
   CheckMainScript(manager);
 }
 

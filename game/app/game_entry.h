@@ -26,7 +26,9 @@ bool GameInit(const char* commandLine);
 // then the console and the window manager. Always true.
 bool GameHandleEvent(TInputEvent* event);
 void GameDraw();
-// The window manager's step. The main script runs the game: once it is
+// The window manager's step, then the preferences' deferred commit (a
+// change waits at most about a second for the file). The main script runs
+// the game: once it is
 // missing, cannot run, ends in an error or ends without having asked to
 // quit, the program ends with exit code 1 and a line on stderr and in the
 // log.

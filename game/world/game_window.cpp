@@ -369,9 +369,6 @@ int32_t TGameWindow::RaiseScriptCallback(TLuaFunction* callback) {
 void TGameWindow::OnFadeInDone() {
   SetActive(mEnabled);
   RaiseScriptCallback(mOnFadeOut.get());
-  // What the entrance and its callbacks recorded survives a crash in the
-  // room.
-  if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->Commit();
 }
 
 void TGameWindow::OnFadeToBlackDone() { RaiseScriptCallback(mOnFadeExit.get()); }

@@ -204,6 +204,44 @@ TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
   EXPECT_EQ(Get("third", 1), "Cy");
 }
 
+// The frame loop's deferred commit: changes made without a commit reach the
+// file a second after the frame that first found them waiting (so a crash
+// loses no more); a commit another program's lock refused is tried again a
+// second later, not at every frame. The clock wraps on the way.
+TEST_F(PrefsTest, TheDeferredCommitWritesChangesASecondAfterTheyWereFound) {
+  SetPrefsBusyWaitForTests([](int) { return false; });
+  const auto stored = [](const char* key) {
+    TPrefsDB file(false);
+    return std::string(file.GetValue(key, "<none>", 0).CStr());
+  };
+  uint32_t now = 0xFFFFF000u;
+  Db().SetValue("name", "Ann", 0, true);
+  Db().CommitWhenDue(now);  // nothing waits: no wait starts
+  Db().SetValue("book_Found", "1", 0, false);
+  Db().CommitWhenDue(now += 16);
+  Db().SetValue("cup_Found", "1", 0, false);
+  Db().CommitWhenDue(now += 999);
+  EXPECT_EQ(stored("book_Found"), "<none>");
+  Db().CommitWhenDue(now += 1);
+  EXPECT_EQ(stored("book_Found"), "1");
+  EXPECT_EQ(stored("cup_Found"), "1");
+
+  {
+    RawDatabase other(DbPath());
+    ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
+    Db().SetValue("pen_Found", "1", 0, false);
+    Db().CommitWhenDue(now += 16);
+    Db().CommitWhenDue(now += 1000);  // refused
+    for (int frame = 0; frame < 60; ++frame) Db().CommitWhenDue(now += 16);
+    EXPECT_EQ(CountLogLines("another program holds the preferences file"), 1);
+    ASSERT_TRUE(other.Run("ROLLBACK"));
+  }
+  EXPECT_EQ(stored("pen_Found"), "<none>");
+  Db().CommitWhenDue(now += 1000);
+  EXPECT_EQ(stored("pen_Found"), "1");
+  SetPrefsBusyWaitForTests(nullptr);
+}
+
 // A read the file's lock refused is not taken for a key the player lacks:
 // once the lock goes, the stored value reads.
 TEST_F(PrefsTest, AReadRefusedByALockIsAskedAgain) {

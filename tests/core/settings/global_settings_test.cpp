@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/base/debug_log.h"
 #include "core/base/encryption.h"
 
 namespace TL50 {
@@ -98,6 +100,27 @@ TEST_F(LoadSettingsTest, MissingOrMalformedFileSetsOnlyTheFolderFacts) {
     EXPECT_EQ(Get("a"), "<missing>") << (xml != nullptr ? xml : "(no file)");
     EXPECT_EQ(Get("cheatcode"), "<missing>");  // the cheat rule did not run
   }
+}
+
+// A ">" left out: the parser's error, with the file, line and column, goes to
+// the log and to stderr (the log may not be open yet); no setting of the
+// file is used.
+TEST_F(LoadSettingsTest, AMalformedFileIsReportedWithItsLine) {
+  SetLogDirectory(mFolder.c_str());
+  ::testing::internal::CaptureStderr();
+  Load("<?xml version=\"1.0\"?>\n<settings>\n  <gamename>ambervale</gamename>\n"
+       "  <encryptionkey>abc</encryptionkey\n  <windowtitle>x</windowtitle>\n</settings>\n");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  std::ifstream file(mFolder / "logfile.txt");
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  SetLogDirectory(nullptr);
+  // The parser notices the fault where the next tag begins.
+  const std::string where =
+      (fs::canonical(mFolder) / "assets" / "settings.xml").string() + " is not well-formed XML at line 5, column 3: ";
+  EXPECT_NE(errors.find(where), std::string::npos) << errors;
+  EXPECT_NE(log.find(where), std::string::npos) << log;
+  EXPECT_EQ(Get("gamename"), "<missing>");
+  EXPECT_EQ(Get("encryptionkey"), "<missing>");
 }
 
 TEST_F(GlobalSettingsTest, IsEnabledReadsADecimalNumber) {

@@ -10,12 +10,14 @@
 // with 0, the preferences hold the player and the volumes, the metrics file
 // the screens and the session, and the log has no script error, no missing
 // text and no missing picture. A second player walks the rooms from the
-// map and is killed in one; the progress is there when the program starts
-// again on the same user folder.
+// map and is killed in one a moment after finding things there; the
+// progress and the finds are there when the program starts again on the
+// same user folder.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -23,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -170,14 +173,15 @@ class EndToEndTest : public ::testing::Test {
     mUserFolder = mHome / "share" / "Tallcedar" / "ambervale";
     mDisplayName = displayName;
     PrepareUserFolder();
-    StartGame();
+    if (mStartAtSetUp) StartGame();
   }
 
   // What the user folder holds before the program first starts.
   virtual void PrepareUserFolder() {}
 
-  // Starts the program (with mArguments) and waits for its window.
-  void StartGame() {
+  // Starts the program (mProgramPath with mArguments, its stderr into
+  // mStderrFile when one is named).
+  void LaunchGame() {
     mStatus = -1;
     mProgram = fork();
     ASSERT_GE(mProgram, 0);
@@ -189,12 +193,21 @@ class EndToEndTest : public ::testing::Test {
       setenv("XDG_CONFIG_HOME", (mHome / "config").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("DISPLAY", mDisplayName.c_str(), 1);
-      std::vector<char*> argv = {const_cast<char*>(TRELLIS_GAME_PROGRAM)};
+      if (!mStderrFile.empty()) {
+        const int errors = open(mStderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (errors >= 0) dup2(errors, 2);
+      }
+      std::vector<char*> argv = {const_cast<char*>(mProgramPath.c_str())};
       for (const std::string& argument : mArguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
-      execv(TRELLIS_GAME_PROGRAM, argv.data());
+      execv(mProgramPath.c_str(), argv.data());
       _exit(127);
     }
+  }
+
+  // Starts the program and waits for its window.
+  void StartGame() {
+    ASSERT_NO_FATAL_FAILURE(LaunchGame());
     ASSERT_TRUE(WaitFor(60, [&] {
       mWindow = FindWindowOf(mDisplay, mProgram);
       return mWindow != 0 && IsShown(mDisplay, mWindow);
@@ -482,8 +495,13 @@ class EndToEndTest : public ::testing::Test {
 
   std::string Log() { return ReadWholeFile((mUserFolder / "logfile.txt").string()); }
 
-  // Command-line arguments of the program.
+  // The program, its command-line arguments, and where its stderr goes
+  // (nowhere of its own when empty).
+  std::string mProgramPath = TRELLIS_GAME_PROGRAM;
   std::vector<std::string> mArguments;
+  fs::path mStderrFile;
+  // SetUp starts the program (else the test does).
+  bool mStartAtSetUp = true;
   std::string mDisplayName;
   pid_t mServer = -1;
   Display* mDisplay = nullptr;
@@ -627,9 +645,10 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
 // with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
 // they pass), back to the hall, Escape and the pause screen's Main menu.
-// Then into the study once more, where the program is killed: started
-// again, the map shows both rooms visited and the hall's first objectives
-// done.
+// Then into the study once more, where four things are found and the
+// program is killed a moment later: started again, the map shows both
+// rooms visited and the hall's first objectives done, and the four things
+// are gone from the study.
 TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled) {
   ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
   const auto hall = [&] { return InHall(); };
@@ -667,15 +686,29 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
 
   // Play again: the map selects the hall, the last room not a
-  // hidden-object room; into the study, and the program is killed there.
+  // hidden-object room; into the study, where four things are found and
+  // the program is killed a moment later (the finds reach the file within
+  // about a second).
   ASSERT_TRUE(playToTheMap()) << "no map the second time";
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall the second time";
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study the second time";
+  const char* const found[] = {"book", "cup", "pen", "feather"};
+  std::vector<TGoldenPicture> inPlace;
+  for (const char* thing : found) {
+    inPlace.push_back(Look("study", thing));
+    ASSERT_TRUE(ClickUntilChanged("study", thing)) << thing << " was not collected";
+  }
+  const std::string kept = "Ann;current=Ann;book_Found=1;cup_Found=1;pen_Found=1;feather_Found=1";
+  const auto finds = [&] {
+    return StoredPreferences(mUserFolder, {"book_Found", "cup_Found", "pen_Found", "feather_Found"});
+  };
+  EXPECT_TRUE(WaitFor(3, [&] { return finds() == kept; })) << "the finds did not reach the file: " << finds();
   KillAndStartAgain();
 
   // The player is remembered; the map shows both rooms visited (no
-  // padlock) and the hall selected, its objective done.
+  // padlock) and the hall selected, its objective done; the four things
+  // are gone from the study.
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu after the restart";
   ASSERT_TRUE(playToTheMap()) << "no map after the restart";
   // The pointer rests below the map, clear of its buttons (over one, a
@@ -683,8 +716,18 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   MovePointer(300, 740);
   WaitForStillPicture(100, 24, 860, 600);
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "chapter_map_visited.png", 100, 24, 860, 600), "");
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall after the restart";
+  ASSERT_TRUE(ClickUntil(870, 370, study)) << "the open door did not lead to the study after the restart";
+  MovePointer(1010, 400);
+  WaitForStillPicture(0, 0, 1024, 680);
+  for (size_t i = 0; i < inPlace.size(); ++i) {
+    EXPECT_FALSE(Same(Look("study", found[i]), inPlace[i])) << found[i] << " is back in its place";
+  }
   PressKey(XK_Escape);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   Click(512, 619);
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
@@ -804,6 +847,111 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// The game started from a copy of its program folder (the program linked,
+// the demo tree copied) that the test changes as a modder would; what the
+// program writes on stderr is kept.
+class ModdedDemoEndToEndTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    mStartAtSetUp = false;
+    ASSERT_NO_FATAL_FAILURE(EndToEndTest::SetUp());
+    const fs::path program = TRELLIS_GAME_PROGRAM;
+    const fs::path folder = mHome / "game";
+    fs::create_directories(folder);
+    std::error_code notLinked;
+    fs::create_hard_link(program, folder / "ambervale", notLinked);
+    if (notLinked) fs::copy_file(program, folder / "ambervale");
+    fs::copy(fs::canonical(program.parent_path() / "assets"), folder / "assets", fs::copy_options::recursive);
+    mProgramPath = (folder / "ambervale").string();
+    mAssets = folder / "assets";
+    mStderrFile = mHome / "stderr.txt";
+  }
+
+  // Replaces the first "from" in the tree's file by "to"; the line "from"
+  // began on (from 1).
+  int Change(const std::string& file, const std::string& from, const std::string& to) {
+    const std::string path = (mAssets / file).string();
+    std::string text = ReadWholeFile(path);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << from << " in " << file;
+      return 0;
+    }
+    const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return line;
+  }
+
+  std::string Errors() { return ReadWholeFile(mStderrFile.string()); }
+
+  // Whether the log and stderr both tell the text.
+  bool Told(const std::string& text) {
+    return Log().find(text) != std::string::npos && Errors().find(text) != std::string::npos;
+  }
+
+  fs::path mAssets;
+};
+
+// A modder's slips in a copy of the demo tree, each named with its file and
+// line in the log and on stderr: a ">" left out of settings.xml (the game
+// runs on without the file's settings); a call misspelt in the hall's
+// entrance and a brace left out of chapter1.lua (Play goes back to the main
+// menu, and the game on to its Quit, with exit code 0); a call misspelt in
+// screens.lua, which the main script reads (the game ends with exit code 1,
+// the Lua error on stderr).
+TEST_F(ModdedDemoEndToEndTest, AModdersSlipIsToldWithItsFileAndLine) {
+  const int keyLine = Change("settings.xml", "</encryptionkey>", "</encryptionkey");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  // The parser notices the ">" left out where the next tag begins.
+  const std::string settings = "assets/settings.xml is not well-formed XML at line " + std::to_string(keyLine + 1);
+  EXPECT_TRUE(WaitFor(30, [&] { return Told(settings); })) << Errors() << Log();
+  EXPECT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
+  kill(mProgram, SIGKILL);
+  waitpid(mProgram, nullptr, 0);
+  mProgram = -1;
+  Change("settings.xml", "</encryptionkey", "</encryptionkey>");
+
+  const int hallLine = Change("scripts/rooms.lua", "onentrance = function()\n",
+                              "onentrance = function()\n      ShowMesageDialog(\"HALL_PEDESTAL\")\n");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  Click(512, 219);
+  PlayToTheMap();
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map";
+  Click(760, 710);
+  const std::string hall =
+      "scripts/rooms.lua:" + std::to_string(hallLine + 1) + ": attempt to call global 'ShowMesageDialog'";
+  EXPECT_TRUE(WaitFor(30, [&] { return Told(hall); })) << Errors() << Log();
+  EXPECT_TRUE(Told("; back to the main menu"));
+  ASSERT_EQ(WaitForMainMenu(), "") << "the failed room did not lead back to the main menu";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  Change("scripts/chapter1.lua", "\"study\" }", "\"study\"");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_EQ(WaitForMainMenu(), "") << "no main menu";
+  Click(512, 219);
+  EXPECT_TRUE(WaitFor(30, [&] { return Told("scripts/chapter1.lua:3: '}' expected"); })) << Errors() << Log();
+  ASSERT_EQ(WaitForMainMenu(), "") << "the failed Play did not lead back to the main menu";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
+
+  const int screensLine =
+      Change("scripts/screens.lua", "function ScreenExists(name)\n", "function ScreenExists(name)\n  RepotScreen()\n");
+  ASSERT_NO_FATAL_FAILURE(LaunchGame());
+  ASSERT_TRUE(WaitForExit(60)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 1) << "status " << mStatus;
+  const std::string errors = Errors();
+  EXPECT_NE(errors.find("The main script scripts/mainloop.lua ended in an error"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("scripts/screens.lua:" + std::to_string(screensLine + 1) +
+                        ": attempt to call global 'RepotScreen'"),
+            std::string::npos)
+      << errors;
 }
 
 // What the user folder's high-score store holds, read with the demo tree's

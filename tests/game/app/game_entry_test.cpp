@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/prefs/prefs_db.h"
 #include "core/settings/global_settings.h"
 #include "core/window/modal_window.h"
 #include "core/window/window_manager.h"
@@ -26,6 +27,7 @@
 #include "platform/game_state/game_state.h"
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
+#include "tests/platform/fake_platform_clock.h"
 
 namespace TL50 {
 namespace {
@@ -142,22 +144,26 @@ TEST(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
 
 // The main script runs the game: one that is missing, fails, or ends
 // without having asked to quit ends the game with an exit code that is not
-// 0 and a line on stderr and in the log.
+// 0 and a line on stderr and in the log; stderr also has the Lua error of
+// one that failed.
 TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
   const struct {
     const char* what;
     const char* script;  // null: no main script
     int code;
-    const char* line;  // on stderr and in the log; null: none
+    const char* line;   // on stderr and in the log; null: none
+    const char* error;  // the Lua error on stderr; null: none
   } cases[] = {
-      {"missing", nullptr, 1, "scripts/mainloop.lua is missing"},
-      {"does not compile", "return function(", 1, "scripts/mainloop.lua cannot be run"},
-      {"starts no loop", "x = 1\n", 1, "scripts/mainloop.lua ended without asking to quit"},
+      {"missing", nullptr, 1, "scripts/mainloop.lua is missing", nullptr},
+      {"does not compile", "return function(", 1, "scripts/mainloop.lua cannot be run",
+       "scripts/mainloop.lua:1: "},
+      {"starts no loop", "x = 1\n", 1, "scripts/mainloop.lua ended without asking to quit", nullptr},
       {"fails", "return function() Pause(30); error('the loop broke') end\n", 1,
-       "scripts/mainloop.lua ended in an error"},
-      {"ends", "return function() Pause(30) end\n", 1, "scripts/mainloop.lua ended without asking to quit"},
-      {"quits", "return function() Pause(30); PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n", 0,
+       "scripts/mainloop.lua ended in an error", "the loop broke"},
+      {"ends", "return function() Pause(30) end\n", 1, "scripts/mainloop.lua ended without asking to quit",
        nullptr},
+      {"quits", "return function() Pause(30); PostMessage(CreateNamedMessage(kQuitNow, 'quit')) end\n", 0,
+       nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +185,43 @@ TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
     } else {
       EXPECT_EQ(errors, "");
     }
+    if (c.error != nullptr) {
+      EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find("\n"), errors.rfind("\n")) << "more than the one line: " << errors;
+    }
   }
+}
+
+// Progress written without a commit (as a room writes it) reaches the file
+// through the frame loop a second after the next frame: a kill loses no
+// more.
+TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  const auto stored = [] {
+    TPrefsDB file(false);
+    return std::string(file.GetValue("book_Found", "<none>", TPrefsDB::kGlobalUser).CStr());
+  };
+  std::vector<std::string> seen;
+  game.Run([&](int step) {
+    switch (step) {
+      case 1:
+        TGameProgress::GetInstance()->SetPrefBool("book_Found", true);
+        return true;
+      case 2:
+        clock.Advance(999);
+        return true;
+      case 3:
+        seen.push_back(stored());
+        clock.Advance(1);
+        return true;
+      default:
+        seen.push_back(stored());
+        return false;
+    }
+  });
+  EXPECT_EQ(seen, std::vector<std::string>({"<none>", "1"}));
 }
 
 // With every window closed the events find no top modal window: they are
