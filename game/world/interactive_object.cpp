@@ -1,5 +1,7 @@
 #include "game/world/interactive_object.h"
 
+#include <algorithm>
+
 #include "core/base/log_once.h"
 #include "core/texture/animated_texture.h"
 #include "core/texture/surface_texture.h"
@@ -78,6 +80,13 @@ void TInteractiveObject::PostChildrenInit(TWindowStyle& style) {
   if (mStates.empty()) return;
   if (TMapNode* node = CurrentRoomNode()) node->AddSprite(mSprite, mLayer);
   SetState(ProgressInt(GetName().Concat("_StateNum")));
+}
+
+void TInteractiveObject::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mCurrentState, window);
+  mStates.erase(std::remove_if(mStates.begin(), mStates.end(),
+                               [window](const TInteractiveState* state) { return state == window; }),
+                mStates.end());
 }
 
 TInteractiveState* TInteractiveObject::GetStateByNumber(int32_t n) const {

@@ -25,6 +25,7 @@
 
 #include "core/base/tstring.h"
 #include "core/sprite/animated_sprite.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/hud/rollover_window.h"
 
 namespace TL50 {
@@ -77,6 +78,8 @@ class TInteractiveObject : public TRolloverWindow {
  private:
   void EnterCurrentState();
   void StoreStateNumber(int32_t n);
+  // A state a script destroyed leaves the list (and is current no more).
+  void OnWindowDeleted(TWindow* window);
   // The rules for a held item (rule 4 of a click).
   void UseHeldItem(TInteractiveState* state);
 
@@ -86,6 +89,7 @@ class TInteractiveObject : public TRolloverWindow {
   std::vector<TInteractiveState*> mStates;     // children, in script order
   bool mLoop = false;
   bool mMinigame = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -22,6 +22,7 @@
 namespace TL50 {
 
 class TGameWindow;
+class TWindow;
 
 class TRoomManager : public TGameSingleton<TRoomManager> {
  public:
@@ -42,6 +43,8 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   // The open room window (not owned); null while there is none.
   TGameWindow* GetGameWindow() const { return mGameWindow; }
   void SetGameWindow(TGameWindow* window) { mGameWindow = window; }
+  // Every node lets go of the deleted window (TMapNode::ForgetWindow).
+  void ForgetWindow(const TWindow* window);
 
   const TScriptLiveness& GetScriptLiveness() const { return mLiveness; }
 
