@@ -33,6 +33,7 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   // The first node of that name, else a new one appended; never null.
   TMapNode* FindOrAddNode(const TString& name);
   int32_t GetNodeCount() const { return int32_t(mNodes.size()); }
+  const std::vector<std::unique_ptr<TMapNode>>& GetNodes() const { return mNodes; }
   // Null before the first room.
   TMapNode* GetCurrentNode() const { return mCurrentNode; }
   // Leaves the current room (its exit record), enters the named one (its
