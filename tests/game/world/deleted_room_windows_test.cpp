@@ -64,15 +64,23 @@ TEST_F(DeletedRoomWindowsTest, TheRoomPlaysOnAfterAScriptDeletesAnyOfItsWindows)
     std::function<void()> before;
     const char* destroy;
     const char* gone;  // "": every window without a name
+    std::function<void()> after = [] {};
   };
   const auto none = [] {};
+  // The states keep their numbers: the door is in its second state,
+  // stored as such, though its first is gone.
+  const auto secondState = [this] {
+    ASSERT_NE(Object<TInteractiveObject>("door")->GetCurrentState(), nullptr);
+    EXPECT_EQ(Object<TInteractiveObject>("door")->GetCurrentState()->GetName(), TString("open"));
+    EXPECT_EQ(Progress()->GetPrefInt("door_StateNum"), 2);
+  };
   const TRow rows[] = {
       {"the hint button while the hint charges", false, none, "DestroyWindow('SCALING_BTN_HINT')",
        "SCALING_BTN_HINT"},
       {"an interactive object", false, none, "DestroyWindow('door')", "door"},
       {"an interactive object from its own state's onenter", false, none,
        "gDoorLeaves = true SetInteractiveObjectState('door', 2)", "door"},
-      {"an interactive object's current state", false, none, "DestroyWindow('locked')", "locked"},
+      {"an interactive object's current state", false, none, "DestroyWindow('locked')", "locked", secondState},
       {"an interactive object's other state", false, none, "DestroyWindow('open')", "open"},
       {"a navigation zone", false, none, "DestroyWindow('exit')", "exit"},
       {"a room picture's object window", false, none, "DestroyWindow('key')", "key"},
@@ -121,6 +129,7 @@ TEST_F(DeletedRoomWindowsTest, TheRoomPlaysOnAfterAScriptDeletesAnyOfItsWindows)
         EXPECT_TRUE(Active(window) || !Visible(window)) << window->GetName().CStr();
       }
     }
+    row.after();
     // The room keeps no window that is gone.
     for (TInteractiveObject* object : Node()->GetInteractiveObjects()) EXPECT_EQ(Find(object->GetName().CStr()), object);
     for (TNavZone* zone : Node()->GetNavZones()) EXPECT_EQ(Find(zone->GetName().CStr()), zone);
