@@ -151,5 +151,26 @@ TEST_F(DeletedRoomWindowsTest, TheRoomPlaysOnAfterAScriptDeletesAnyOfItsWindows)
   }
 }
 
+// A room window that closes after a script made another room current
+// leaves no pointer to its windows in the node of its own room either.
+TEST_F(DeletedRoomWindowsTest, AClosedRoomLeavesNoWindowInAnyNode) {
+  Open("name = 'hall'", std::string(kWindows) + ", " + kDialog);
+  FadeIn();
+  TMapNode* hall = Node();
+  ASSERT_EQ(hall->GetInteractiveObjects().size(), 1u);
+  ASSERT_EQ(hall->GetNavZones().size(), 1u);
+  ASSERT_NE(hall->FindImage("key")->objectWindow, nullptr);
+  Press(310, 110);
+  ASSERT_NE(hall->GetCarriedObject(), nullptr);
+  Run("SetCurrentRoom('attic')");
+  CloseRoom();
+  EXPECT_TRUE(hall->GetInteractiveObjects().empty());
+  EXPECT_TRUE(hall->GetNavZones().empty());
+  EXPECT_EQ(hall->FindImage("key")->objectWindow, nullptr);
+  EXPECT_EQ(hall->FindImage("vase")->objectWindow, nullptr);
+  EXPECT_EQ(hall->GetCarriedObject(), nullptr);
+  EXPECT_FALSE(hall->IsCarrying());
+}
+
 }  // namespace
 }  // namespace TL50
