@@ -15,9 +15,9 @@
 namespace TL50 {
 namespace {
 
-// The door waits for the key; its second state deletes it when entered. The
-// list's one hint item names no window, so a hint goes on to the door (in a
-// plain room) and to the way out.
+// The door waits for the key; its second state deletes it when entered while
+// gDoorLeaves is set. The list's one hint item names no window, so a hint
+// goes on to the door (in a plain room) and to the way out.
 constexpr const char kWindows[] =
     "InteractiveObject{ name = 'door', x = 600, y = 100, w = 80, h = 80, "
     "  State{ name = 'locked', requireditems = { 'key' }, timer = 200 }, "
