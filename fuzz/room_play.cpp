@@ -3,13 +3,16 @@
 // plain, pixel-tested, ability and puzzle ones, an assembly base with two
 // pieces, a draggable, an interactive object with item and ability states,
 // a drop zone, a picture path and an effect path, the hidden-object list,
-// the inventory bar with an inventory object, the abilities panel), items
-// put on the cursor and abilities taken up, calls of the objects', list's,
-// bar's, panel's and paths' script functions with odd arguments, frames on
-// the fuzz clock and room switches between a room and a hidden-object room.
-// After every step the carried object and the held item are null or live,
-// no sprite of the room has a transform that is not finite, and no list
-// line has found more than it holds.
+// the inventory bar with an inventory object, the abilities panel, a way
+// out, the charging hint button), items put on the cursor and abilities
+// taken up, calls of the objects', list's, bar's, panel's and paths' script
+// functions with odd arguments, "DestroyWindow" over the room's window names
+// (and the empty one), frames on the fuzz clock and room switches between a
+// room and a hidden-object room. After every step the held item is null or
+// live, the rooms keep no window that was deleted (interactive objects,
+// zones, object windows, the carried object), no sprite of the room has a
+// transform that is not finite, and no list line has found more than it
+// holds.
 //
 // Each input is steps of four bytes: kind, then three operands.
 #include <cmath>
@@ -24,6 +27,7 @@
 
 #include "core/file/asset_map.h"
 #include "core/window/modal_window.h"
+#include "core/window/window_deletion_watch.h"
 #include "fuzz/room_fuzz.h"
 #include "game/world/abilities.h"
 #include "game/world/anim_path.h"
@@ -57,13 +61,19 @@ const char* const kFunctions[] = {
     "GetAssemblyPieceName", "PlayAnimPath", "StopAnimPath", "PlayAnimPathFX", "GetAnimPathRotation",
     "GetAnimPathPosX", "GetAnimPathPosY", "ShowAnimPath", "ShowAnimPathFX", "SetAnimPathRoot", "AddCustomGetSound",
     "PurgeHintCircle", "ShowInventoryWindow", "ShowAbilitiesPanel", "DisableAllObjects", "NavigateToRoom",
-    "LoadInventory"};
+    "LoadInventory", "FadeInNavArrows",
+    // A window of the room (any of the strings) deleted.
+    "DestroyWindow", "DestroyWindow", "DestroyWindow"};
 constexpr size_t kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
 const char* const kStrings[] = {"", "key", "key#2", "key_item", "gem", "coin_a", "coin_b", "pen", "lens", "vase",
                                 "clock", "dial", "pendulum", "clock_dial", "clock_whole", "door", "pedestal", "bird",
                                 "spark", "inv_btn_0", "inv_btn_9", "ObjectList", "hall", "study", "a'b\\c\"",
-                                "\xff\xfe", "%s%d%n", "0", "-1"};
+                                "\xff\xfe", "%s%d%n", "0", "-1",
+                                // The rest of the room's window names.
+                                "locked", "open", "gone", "exit", "SCALING_BTN_HINT", "BTN_SKIP", "Inventory",
+                                "inv_btn_3", "inv_image", "inv_txt", "objlist_txt_0", "abilitiesPanel", "ability_0",
+                                "btn_hint", "btn_map", "hud_dialogwindow", "attic"};
 constexpr size_t kStringCount = sizeof(kStrings) / sizeof(kStrings[0]);
 
 const TFuzzCalls kCalls = {kFunctions, kFunctionCount, kStrings, kStringCount, 5};
@@ -79,14 +89,15 @@ const char kSetup[] =
     "AddAssemblyPieceImage('dial', 300, 300, 2) AddAssemblyPieceImage('pendulum', 400, 300, 2)\n"
     "AddDragableImage('vase', 600, 300, 4)\n";
 
-// The room's windows besides its pictures.
+// The room's windows besides its pictures (the door deletes itself when it
+// leaves its hidden state).
 const char kWindows[] =
     "items = { key = 'key_item', coin_a = 'key_item' }, "
     "InteractiveObject{ name = 'door', x = 700, y = 100, w = 100, h = 200, "
     "  State{ name = 'locked', requireditems = { 'key#2' }, alloweditems = { 'gem' }, allowedabilities = { '0' }, "
     "         msgfail = 'no', timer = 300, dragableitems = { 'vase' }, onuseditem = function() return 1 end }, "
     "  State{ name = 'open', msglook = 'look', imagelook = 'pic', onenter = function() NextInteractiveObjectState("
-    "'door') end }, State{ name = 'gone', hidden = true } }, "
+    "'door') end }, State{ name = 'gone', hidden = true, onexit = function() DestroyWindow('door') end } }, "
     "DropZone{ name = 'pedestal', x = 800, y = 400, w = 80, h = 80, ondroppeditem = function() "
     "SetDragableObjectVisible('vase', true) end }, "
     "AnimPath{ name = 'bird', image = 'bird', loop = true, minloopdelay = 10, maxloopdelay = 40, "
@@ -103,6 +114,9 @@ const char kWindows[] =
     "Abilities{ name = 'abilitiesPanel', x = 900, y = 10, w = 64, h = 64, "
     "  QuillButton{ name = 'ability_0', x = 0, y = 0, w = 64, h = 64, command = function() UseAbility() end }, "
     "  QuillButton{ name = 'ability_select_0', x = 0, y = 0, w = 4, h = 4 } }, "
+    "NavZone{ name = 'exit', target = 'study', image = 'arrow', x = 0, y = 300, w = 60, h = 60 }, "
+    "ScalingButton{ name = 'SCALING_BTN_HINT', x = 868, y = 702, w = 120, h = 40, "
+    "  QuillButton{ name = 'BTN_SKIP', x = 0, y = 0, w = 120, h = 40 } }, "
     "QuillButton{ name = 'btn_hint', x = 744, y = 702, w = 120, h = 40 }, "
     "QuillButton{ name = 'btn_map', x = 156, y = 702, w = 120, h = 40 }, "
     "DialogWindow{ name = 'hud_dialogwindow', x = 100, y = 560, w = 800, h = 80 }";
@@ -117,7 +131,7 @@ void AddPictures(TAssetManager& assets, std::vector<TTextureHandle>& keep) {
                   {"clock", 60, 150},  {"clock_dial", 60, 150}, {"clock_whole", 60, 150}, {"dial", 30, 30},
                   {"dial_get", 30, 30}, {"pendulum", 50, 10},  {"pendulum_get", 50, 10}, {"vase", 40, 60},
                   {"vase_get", 40, 60}, {"bird", 20, 10},      {"icon", 64, 32},      {"strike", 100, 4},
-                  {"pic", 200, 200}};
+                  {"pic", 200, 200},   {"arrow", 30, 30}};
   for (const auto& picture : pictures) {
     for (const std::string& room : {std::string("hall"), std::string("study")}) {
       auto texture = std::make_shared<TFakeTexture>(picture.width, picture.height);
@@ -165,21 +179,39 @@ bool SpritesFinite(const TSprite& sprite) {
   return true;
 }
 
-// The invariants after a step; a broken one stops the run.
-void CheckInvariants(TWindowManager& manager) {
+// The invariants after a step (deleted: the windows deleted during it); a
+// broken one stops the run.
+void CheckInvariants(TWindowManager& manager, std::vector<const TWindow*>& deleted) {
   std::vector<const TWindow*> windows;
   CollectWindows(manager.GetScreen(), windows);
   for (TModalWindow* modal : manager.GetModalStack()) CollectWindows(modal, windows);
-  const auto live = [&](const TWindow* window) {
-    for (const TWindow* w : windows) {
+  const auto contains = [](const std::vector<const TWindow*>& list, const TWindow* window) {
+    for (const TWindow* w : list) {
       if (w == window) return true;
     }
     return false;
   };
+  // Deleted, and no new window of the tree took its address since.
+  const auto gone = [&](const TWindow* window) {
+    return window != nullptr && contains(deleted, window) && !contains(windows, window);
+  };
   TRoomManager* rooms = TRoomManager::GetInstance();
+  const std::vector<std::unique_ptr<TMapNode>> none;
+  for (const auto& kept : rooms != nullptr ? rooms->GetNodes() : none) {
+    if (gone(kept->GetCarriedObject())) std::abort();
+    for (const TInteractiveObject* object : kept->GetInteractiveObjects()) {
+      if (gone(object)) std::abort();
+    }
+    for (const TNavZone* zone : kept->GetNavZones()) {
+      if (gone(zone)) std::abort();
+    }
+    for (const auto& image : kept->GetImages()) {
+      if (gone(image->objectWindow)) std::abort();
+    }
+  }
+  deleted.clear();
   TMapNode* node = rooms != nullptr ? rooms->GetCurrentNode() : nullptr;
   if (node != nullptr) {
-    if (node->GetCarriedObject() != nullptr && !live(node->GetCarriedObject())) std::abort();
     if (node->GetRootSprite() && !SpritesFinite(*node->GetRootSprite())) std::abort();
   }
   TInventoryModel* inventory = TInventoryModel::GetInstance();
@@ -209,6 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)files;
   {
     TRoomFuzzWorld world;
+    // The windows deleted during a step, for the invariants.
+    std::vector<const TWindow*> deleted;
+    TWindowDeletionWatch deletions([&deleted](TWindow* window) { deleted.push_back(window); });
     std::vector<TTextureHandle> pictures;
     AddPictures(world.Assets(), pictures);
     TWindowManager& manager = world.Manager();
@@ -225,7 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              std::make_pair("Abilities", &TAbilities::Create)}) {
       script.RegisterWindowType(type.first, type.second);
     }
-    script.DoLuaString("kNumAbilities = 1");
+    // The hint charges, so the room fills its hint button.
+    script.DoLuaString("kNumAbilities = 1 InitHintTimer(9, 2700)");
     OpenRoom(world, 0, 0);
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
@@ -277,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           }
         }
       }
-      CheckInvariants(manager);
+      CheckInvariants(manager, deleted);
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "game/world/game_window.h"
 
+#include <algorithm>
+
 #include "core/base/debug_log.h"
 #include "core/file/file_api.h"
 #include "core/prefs/prefs_db.h"
@@ -74,14 +76,14 @@ TWindow* TGameWindow::Create() { return new TGameWindow(); }
 const void* TGameWindow::GetClassId() { return reinterpret_cast<const void*>(&TGameWindow::Create); }
 
 TGameWindow::~TGameWindow() {
+  // The room's windows go first, while this window still hears of each one
+  // and every node lets go of it.
+  while (!GetChildren().empty()) delete GetChildren().front();
   TRoomManager* rooms = Rooms();
   if (rooms != nullptr && rooms->GetGameWindow() == this) {
     rooms->SetGameWindow(nullptr);
     // The node must not keep pointers to this room's windows.
-    if (TMapNode* node = rooms->GetCurrentNode()) {
-      node->ClearInteractiveObjects();
-      node->ClearNavZones();
-    }
+    if (TMapNode* node = rooms->GetCurrentNode()) node->ForgetRoomWindows();
   }
   if (TGameApp* app = TGameApp::GetInstance()) {
     app->GetPrefsDB()->Commit();
@@ -95,6 +97,15 @@ TGameWindow::~TGameWindow() {
   }
   for (TQuillSound* sound : mSoundWindows) delete sound;
   mSoundWindows.clear();
+}
+
+void TGameWindow::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mHintFillButton, window);
+  TWindowDeletionWatch::Forget(mFullScreenEffect, window);
+  TWindowDeletionWatch::Forget(mSpriteOverlay, window);
+  mConfusionDisabled.erase(std::remove(mConfusionDisabled.begin(), mConfusionDisabled.end(), window),
+                           mConfusionDisabled.end());
+  if (TRoomManager* rooms = Rooms()) rooms->ForgetWindow(window);
 }
 
 TWindow* TGameWindow::InWindow(const TString& name) { return FindWindow(name); }

@@ -39,6 +39,7 @@
 #include "core/sprite/animated_sprite.h"
 #include "core/texture/texture.h"
 #include "core/window/window.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/hud/fx_sprite.h"
 #include "game/windows/room_window_link.h"
 #include "game/windows/timer.h"
@@ -181,6 +182,8 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   void ShowTurnedCursor(const TMat3& rotation);
   void EnableHudButtons();
   void BindScriptFunctions();
+  // A window a script destroyed is forgotten here and by the rooms' nodes.
+  void OnWindowDeleted(TWindow* window);
 
   std::unique_ptr<TGameWindowScript> mScript;  // the script functions, bound to this window
   bool mObjectListClosed = false;
@@ -232,6 +235,7 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   TFxSpriteHandle mCursorSmoke;
   TSpriteHandle mCursorSprite;
   std::vector<TWindow*> mConfusionDisabled;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 // Walks from the window's parent towards the root to the first room window

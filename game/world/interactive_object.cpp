@@ -80,12 +80,20 @@ void TInteractiveObject::PostChildrenInit(TWindowStyle& style) {
   SetState(ProgressInt(GetName().Concat("_StateNum")));
 }
 
+void TInteractiveObject::OnWindowDeleted(TWindow* window) {
+  // The state keeps its number (the stored one still means the same state);
+  // a state that is gone is passed over.
+  TWindowDeletionWatch::Forget(mCurrentState, window);
+  for (TInteractiveState*& state : mStates) TWindowDeletionWatch::Forget(state, window);
+}
+
 TInteractiveState* TInteractiveObject::GetStateByNumber(int32_t n) const {
   if (n < 1 || n > int32_t(mStates.size())) return nullptr;
   return mStates[size_t(n - 1)];
 }
 
 int32_t TInteractiveObject::GetCurrentStateNumber() const {
+  if (mCurrentState == nullptr) return 0;
   for (size_t i = 0; i < mStates.size(); ++i) {
     if (mStates[i] == mCurrentState) return int32_t(i + 1);
   }
@@ -102,6 +110,7 @@ void TInteractiveObject::SetState(int32_t n) {
     n = count;
   }
   if (n >= 1 && n <= count) {
+    if (mStates[size_t(n - 1)] == nullptr) return;
     if (mCurrentState != nullptr) mCurrentState->Exit();
     mCurrentState = mStates[size_t(n - 1)];
     EnterCurrentState();
@@ -113,11 +122,8 @@ void TInteractiveObject::NextState() {
   if (mCurrentState != nullptr) mCurrentState->Exit();
   const int32_t current = GetCurrentStateNumber();
   TInteractiveState* next = nullptr;
-  if (current < int32_t(mStates.size())) {
-    next = mStates[size_t(current)];
-  } else if (mLoop && !mStates.empty()) {
-    next = mStates.front();
-  }
+  for (size_t i = size_t(current); i < mStates.size() && next == nullptr; ++i) next = mStates[i];
+  for (size_t i = 0; mLoop && i < mStates.size() && next == nullptr; ++i) next = mStates[i];
   if (next != nullptr) {
     mCurrentState = next;
     EnterCurrentState();

@@ -25,6 +25,7 @@
 
 #include "core/base/tstring.h"
 #include "core/sprite/animated_sprite.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/hud/rollover_window.h"
 
 namespace TL50 {
@@ -56,11 +57,13 @@ class TInteractiveObject : public TRolloverWindow {
   bool CanRollOver() override;
   void OnRollover(bool over) override;
 
-  // State n (1-based, clamped to the states) is entered and stored.
+  // State n (1-based, clamped to the states) is entered and stored;
+  // nothing when a script destroyed that state.
   void SetState(int32_t n);
-  // The next state (the first again with "loop"); stored.
+  // The next state (the first again with "loop"; destroyed states are
+  // passed over); stored.
   void NextState();
-  // Null when n is out of range.
+  // Null when n is out of range or the state was destroyed.
   TInteractiveState* GetStateByNumber(int32_t n) const;
   TInteractiveState* GetCurrentState() const { return mCurrentState; }
   // 1-based; 0 without a current state.
@@ -77,15 +80,18 @@ class TInteractiveObject : public TRolloverWindow {
  private:
   void EnterCurrentState();
   void StoreStateNumber(int32_t n);
+  // A state a script destroyed is forgotten (and is current no more).
+  void OnWindowDeleted(TWindow* window);
   // The rules for a held item (rule 4 of a click).
   void UseHeldItem(TInteractiveState* state);
 
   TAnimatedSpriteHandle mSprite;
   int32_t mLayer = 0;
   TInteractiveState* mCurrentState = nullptr;  // a child: the tree owns it
-  std::vector<TInteractiveState*> mStates;     // children, in script order
+  std::vector<TInteractiveState*> mStates;     // children, in script order; null once gone
   bool mLoop = false;
   bool mMinigame = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -21,6 +21,11 @@ const void* TInventoryExamineWindow::GetClassId() {
   return reinterpret_cast<const void*>(&TInventoryExamineWindow::Create);
 }
 
+void TInventoryExamineWindow::OnWindowDeleted(TWindow* window) {
+  TWindowDeletionWatch::Forget(mPicture, window);
+  TWindowDeletionWatch::Forget(mCaption, window);
+}
+
 bool TInventoryExamineWindow::OnAnimate() {
   TImage::OnAnimate();
   mCountdown.Update(int32_t(HudNow()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/window/image.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/windows/timer.h"
 
 namespace TL50 {
@@ -34,13 +35,17 @@ class TInventoryExamineWindow : public TImage {
   bool OnAnimate() override;
 
   TTimer& GetCountdown() { return mCountdown; }
+  // Null once a script destroyed them.
   TImage* GetPicture() const { return mPicture; }
   TText* GetCaption() const { return mCaption; }
 
  private:
+  void OnWindowDeleted(TWindow* window);
+
   TTimer mCountdown;
   TImage* mPicture = nullptr;  // children: the tree owns them
   TText* mCaption = nullptr;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -117,6 +117,12 @@ void TInventoryWindow::PostChildrenInit(TWindowStyle& style) {
   UpdateButtons();
 }
 
+void TInventoryWindow::OnWindowDeleted(TWindow* window) {
+  for (TImage*& image : mButtonImages) TWindowDeletionWatch::Forget(image, window);
+  TWindowDeletionWatch::Forget(mDescription, window);
+  TWindowDeletionWatch::Forget(mExamine, window);
+}
+
 float TInventoryWindow::FitScale(const TTextureHandle& texture) const {
   // A picture that failed to load is 0 x 0: it counts as missing.
   if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return 1.0f;
@@ -130,6 +136,7 @@ void TInventoryWindow::UpdateButtons() {
   const int32_t first = model != nullptr ? model->GetFirstPosition() : 0;
   for (size_t k = 0; k < mButtonImages.size(); ++k) {
     TImage* image = mButtonImages[k];
+    if (image == nullptr) continue;
     TText* label = image->GetParent() != nullptr ? WindowCast<TText>(image->GetParent()->FindWindow("inv_txt"))
                                                  : nullptr;
     if (int32_t(k) >= count) {
@@ -179,7 +186,7 @@ InventoryItem* TInventoryWindow::ShownItem(const TString& button) {
   const int32_t count = model != nullptr ? model->GetItemCount() : 0;
   for (size_t k = 0; k < mButtonImages.size() && int32_t(k) < count; ++k) {
     TImage* image = mButtonImages[k];
-    if (image->GetParent() == nullptr || image->GetParent()->GetName() != button) continue;
+    if (image == nullptr || image->GetParent() == nullptr || image->GetParent()->GetName() != button) continue;
     if (!image->GetTexture()) return nullptr;
     return model->GetItems()[size_t((model->GetFirstPosition() + int32_t(k)) % count)].get();
   }

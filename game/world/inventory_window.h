@@ -24,6 +24,7 @@
 
 #include "core/base/tstring.h"
 #include "core/texture/texture.h"
+#include "core/window/window_deletion_watch.h"
 #include "game/hud/rollover_window.h"
 
 namespace TL50 {
@@ -93,14 +94,18 @@ class TInventoryWindow : public TRolloverWindow {
   InventoryItem* ShownItem(const TString& button);
   void ShowCloseup(const TString& name);
   void HideHudDialog();
+  // A picture, the text or the frame a script destroyed is forgotten; the
+  // button of a forgotten picture stays out of the row.
+  void OnWindowDeleted(TWindow* window);
 
-  std::vector<TImage*> mButtonImages;  // not owned: the buttons' children
+  std::vector<TImage*> mButtonImages;  // not owned: the buttons' children; null once gone
   TText* mDescription = nullptr;       // a child
   TInventoryExamineWindow* mExamine = nullptr;  // a child of the parent
   int32_t mButtonCount = 0;
   int32_t mButtonWidth = 0;
   int32_t mButtonHeight = 0;
   bool mHudEnabled = true;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

@@ -1,8 +1,12 @@
 #include "game/world/map_node.h"
 
+#include <algorithm>
+
 #include "core/base/log_once.h"
 #include "game/hud/hud_script.h"
+#include "game/world/dragable_object.h"
 #include "game/world/game_progress.h"
+#include "game/world/interactive_object.h"
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
@@ -202,6 +206,29 @@ void TMapNode::ClearAll() {
   // The zones go with the room window that held them.
   mNavZones.clear();
   ClearImages();
+}
+
+void TMapNode::ForgetWindow(const TWindow* window) {
+  if (window == nullptr) return;
+  const auto same = [window](const TWindow* kept) { return kept == window; };
+  mInteractiveObjects.erase(std::remove_if(mInteractiveObjects.begin(), mInteractiveObjects.end(), same),
+                            mInteractiveObjects.end());
+  mNavZones.erase(std::remove_if(mNavZones.begin(), mNavZones.end(), same), mNavZones.end());
+  for (const auto& image : mImages) {
+    if (image->objectWindow == window) image->objectWindow = nullptr;
+  }
+  if (same(mCarriedObject)) {
+    mCarriedObject = nullptr;
+    mCarrying = false;
+  }
+}
+
+void TMapNode::ForgetRoomWindows() {
+  mInteractiveObjects.clear();
+  mNavZones.clear();
+  for (const auto& image : mImages) image->objectWindow = nullptr;
+  mCarriedObject = nullptr;
+  mCarrying = false;
 }
 
 void TMapNode::DrawNavZones(float alpha) {

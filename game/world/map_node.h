@@ -126,6 +126,11 @@ class TMapNode {
   const std::vector<TNavZone*>& GetNavZones() const { return mNavZones; }
   // Each zone's picture at the centre of its screen rectangle.
   void DrawNavZones(float alpha);
+  // A deleted window leaves the node: the interactive objects, the zones,
+  // the images' object windows and the carried object let go of it.
+  void ForgetWindow(const TWindow* window);
+  // The same for every window of the open room (its room window closes).
+  void ForgetRoomWindows();
 
   // ---- Room images (map_node_images.cpp) ----
   // Appends an image named name showing image prefix + image.

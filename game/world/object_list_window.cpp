@@ -70,6 +70,8 @@ TGameWindow* TObjectListWindow::GetRoomWindow() const {
   return rooms != nullptr ? rooms->GetGameWindow() : nullptr;
 }
 
+void TObjectListWindow::OnWindowDeleted(TWindow* window) { TWindowDeletionWatch::Forget(mFlyingObject, window); }
+
 TWindow* TObjectListWindow::FindUnderParent(const TString& name) const {
   return GetParent() != nullptr && name.IsNotEmpty() ? GetParent()->FindWindow(name) : nullptr;
 }
@@ -330,9 +332,11 @@ bool TObjectListWindow::OnAnimate() {
       }
     }
   }
-  if (mFlyingObject != nullptr) {
+  if (mFlyingName.IsNotEmpty()) {
     // The object may have gone with its room: it is looked up again.
-    TImage* flying = FindUnderParent(mFlyingName) == mFlyingObject ? WindowCast<TImage>(mFlyingObject) : nullptr;
+    TImage* flying = mFlyingObject != nullptr && FindUnderParent(mFlyingName) == mFlyingObject
+                         ? WindowCast<TImage>(mFlyingObject)
+                         : nullptr;
     if (flying == nullptr || flying->GetAlpha() <= 0.0f) {
       mFlyingObject = nullptr;
       mFlyingName = TString("");

@@ -33,6 +33,7 @@
 #include "core/script/lua_wrappers.h"
 #include "core/sprite/animated_sprite.h"
 #include "core/window/image.h"
+#include "core/window/window_deletion_watch.h"
 
 namespace TL50 {
 
@@ -130,6 +131,8 @@ class TObjectListWindow : public TImage {
   void ShowHintCircleAt(int32_t x, int32_t y);
   TWindow* FindUnderParent(const TString& name) const;
   TGameWindow* GetRoomWindow() const;
+  // The flying object a script destroyed ends its flight.
+  void OnWindowDeleted(TWindow* window);
 
   TString mLastCollected;
   TString mLastAssembled;
@@ -139,8 +142,9 @@ class TObjectListWindow : public TImage {
   int32_t mRows = 4;
   bool mHidden = false;
   std::vector<std::unique_ptr<TObjectListEntry>> mEntries;
-  // The object whose flight the list waits for, and its name (it is looked
-  // up again before each use).
+  // The object whose flight the list waits for (null once it is gone), and
+  // its name (empty while no flight is awaited; the object is looked up
+  // again before each use).
   TWindow* mFlyingObject = nullptr;
   TString mFlyingName;
   std::unique_ptr<TLuaFunction> mOnObjectCollected;
@@ -155,6 +159,7 @@ class TObjectListWindow : public TImage {
   TAnimatedSpriteHandle mHintCircle;
   int32_t mSpecialSlot = -1;
   bool mRoomCleared = false;
+  TWindowDeletionWatch mWatch{[this](TWindow* window) { OnWindowDeleted(window); }};
 };
 
 }  // namespace TL50

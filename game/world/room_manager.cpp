@@ -34,6 +34,10 @@ void TRoomManager::SetCurrentRoom(const TString& name) {
   mCurrentNode->ClearImages();
 }
 
+void TRoomManager::ForgetWindow(const TWindow* window) {
+  for (const auto& node : mNodes) node->ForgetWindow(window);
+}
+
 TString TRoomManager::GetCurrentRoomName() { return mCurrentNode != nullptr ? mCurrentNode->GetName() : TString(""); }
 
 void TRoomManager::AddNodeText(const TString& room, const TString& label) {

@@ -22,6 +22,7 @@
 namespace TL50 {
 
 class TGameWindow;
+class TWindow;
 
 class TRoomManager : public TGameSingleton<TRoomManager> {
  public:
@@ -32,6 +33,7 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   // The first node of that name, else a new one appended; never null.
   TMapNode* FindOrAddNode(const TString& name);
   int32_t GetNodeCount() const { return int32_t(mNodes.size()); }
+  const std::vector<std::unique_ptr<TMapNode>>& GetNodes() const { return mNodes; }
   // Null before the first room.
   TMapNode* GetCurrentNode() const { return mCurrentNode; }
   // Leaves the current room (its exit record), enters the named one (its
@@ -42,6 +44,8 @@ class TRoomManager : public TGameSingleton<TRoomManager> {
   // The open room window (not owned); null while there is none.
   TGameWindow* GetGameWindow() const { return mGameWindow; }
   void SetGameWindow(TGameWindow* window) { mGameWindow = window; }
+  // Every node lets go of the deleted window (TMapNode::ForgetWindow).
+  void ForgetWindow(const TWindow* window);
 
   const TScriptLiveness& GetScriptLiveness() const { return mLiveness; }
 
