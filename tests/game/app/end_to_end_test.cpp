@@ -1,11 +1,13 @@
 // The game program on the demo tree, played through the X server from a
 // fresh user folder: a name typed into the new-player form and Start
 // pressed; then every screen of the main menu in turn: the options (the
-// music slider dragged to the middle, mute switched on, OK), the help (the
+// music slider dragged to the middle, mute switched on, OK; then letterbox
+// and mute switched and Escape, which switches them back), the help (the
 // pointer on a hot spot), the credits, the high scores, the HUD demo (the
-// pointer on a quill button) and More Games; then Play: the loading screen,
-// the intro cinematic clicked through to the chapter map, Escape back to the
-// menu and Quit. Golden images hold the main menu, the help's hot-spot text,
+// pointer on a quill button, Escape back) and More Games; then Play: the
+// loading screen, the intro cinematic clicked through to the chapter map,
+// Escape back to the menu; Change player, where a second player is made and
+// the first chosen again; and Quit. Golden images hold the main menu, the help's hot-spot text,
 // the quill's tool tip, the cross-sell screen and the map. The program ends
 // with 0, the preferences hold the player and the volumes, the metrics file
 // the screens and the session, and the log has no script error, no missing
@@ -678,8 +680,9 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
 }
 
-// The rooms from the chapter map: the hall, its door to the study (opened
-// with the key), the misclick penalty there (five quick clicks on nothing
+// The rooms from the chapter map: the hall (its Hint quill enabled once the
+// charge fills there and disabled once used, the painting's message up long
+// enough to read), its door to the study (opened with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
 // they pass), back to the hall, Escape and the pause screen's Main menu.
 // Then into the study once more, where the program is killed: started
@@ -765,7 +768,8 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
 // the key to the inventory and onto the door, the vase onto the pedestal,
 // the study's ten things (the lens among them) until it sends the player
 // back, the lens on the painting, the clock's dial and pendulum put back,
-// the mended clock taken. Quit and started again: the map shows both rooms
+// the mended clock taken, which ends the slice with a message; the map
+// opened from the hall has all its objectives done. Quit and started again: the map shows both rooms
 // complete, the door stands open, the vase and the clock are gone, the
 // study's lines are struck and the inventory holds the study's letter.
 TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
