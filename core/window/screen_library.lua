@@ -305,7 +305,10 @@ end
 -- ---------------------------------------------------------------------------
 -- The message loop. Messages and commands that arrive while the script is
 -- busy wait in gMessageQueue and gCommandQueue; both are read from their
--- end, the latest first.
+-- end, the latest first. Queued commands run before the script parks:
+-- nothing might come to wake it for them (a callback raised by a button's
+-- command, or by a window command the engine runs in the script, would
+-- otherwise wait for the player's next click that no window takes).
 
 function WaitForMessage(timeout, skipQueue)
   while true do
@@ -314,7 +317,9 @@ function WaitForMessage(timeout, skipQueue)
       return message
     end
     local msg, cmd
-    if timeout == nil then
+    if #gCommandQueue > 0 then
+      -- Run below, without waiting.
+    elseif timeout == nil then
       msg, cmd = HandleGetMessage()
     else
       msg, cmd = HandleGetMessage(timeout)

@@ -47,12 +47,15 @@ end
 local playerFace = { kGameFace[1], "ui/widgets/player_current", kGameFace[3], "ui/widgets/player_current_rollover" }
 local function PlayerButton(i)
   return Button{ name = "button" .. i, x = 232 + 320 * (i % 2), y = 180 + 60 * math.floor(i / 2), type = kRadio,
-                 beginGroup = (i == 0), graphics = playerFace, sound = "audio/sfx/click",
+                 graphics = playerFace, sound = "audio/sfx/click",
                  Text{ name = "label", x = 0, y = 0, w = 120, h = 40, font = kGameFont, flags = kPushButtonAlignment,
                        label = "#" } }
 end
 
-local players = {}
+-- The ten buttons are one radio group: switching one on switches the
+-- others off. (A "beginGroup" key of the button's own table would not do:
+-- the window is made with the group flag that BeginGroup sets.)
+local players = { BeginGroup() }
 for i = 0, 9 do
   players[#players + 1] = PlayerButton(i)
 end

@@ -33,19 +33,21 @@ function CheckBox(t)
 end
 
 -- The buttons that switch the display and the sound, by their names on the
--- options and HUD demo screens.
+-- options and HUD demo screens; each answers whether the setting switched.
 local settingToggles = {
-  fullscreen = function() ToggleFullScreen() end,
-  mutebox = function() ToggleSoundMute() end,
-  mute = function() ToggleSoundMute() end,
-  setcursor = function() ToggleMouseCursor() end,
-  cursor = function() ToggleMouseCursor() end,
+  fullscreen = function() return ToggleFullScreen() end,
+  letterbox = function() return ToggleLetterbox() end,
+  mutebox = function() ToggleSoundMute() return true end,
+  mute = function() ToggleSoundMute() return true end,
+  setcursor = function() ToggleMouseCursor() return true end,
+  cursor = function() ToggleMouseCursor() return true end,
 }
 
--- Runs the switch of the pressed button; false when the name is none of them.
+-- Runs the switch of the pressed button: false when the name is none of
+-- them, else true and whether the setting switched (the display refuses a
+-- window that would not fit the desktop).
 function RunSettingToggle(name)
   local toggle = settingToggles[name]
   if toggle == nil then return false end
-  toggle()
-  return true
+  return true, toggle()
 end

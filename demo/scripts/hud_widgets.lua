@@ -29,15 +29,14 @@ end
 
 -- Adds the rest of the HUD demo to the screen being built (after its
 -- MakeDialog): a quill button that shows a message in the dialog window
--- until its time-out, the hint charge filling in about seven seconds (its
--- halo and flashing arrow when full; the hint quill empties it again) and,
--- until the player has seen it once, a tutorial bubble.
+-- until its time-out (gDialogTimeOut, which the main loop sets), the hint
+-- charge filling in about seven seconds (its halo and flashing arrow when
+-- full; the hint quill empties it again) and, until the player has seen it
+-- once, a tutorial bubble.
 function MakeHudDemo()
   local charge = {}
   for step = 1, 9 do charge[step] = folder .. "hint_charge" .. step end
   local firstVisit = not GetPrefBool("hudTutorialSeen")
-  -- A message stays up for three seconds.
-  gDialogTimeOut = 3
   MakeDialog{
     HudQuillButton{ name = "hudmessage", x = 40, y = 140, tooltip = "HUD_MESSAGE_TIP",
                     command = function() ShowMessageDialog("HUD_MESSAGE") end },

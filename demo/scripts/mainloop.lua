@@ -5,6 +5,9 @@
 -- the program with an exit code that says so.
 return function()
   ReadFile("scripts/screens.lua")
+  -- How long a message stays up in the message dialog of a room (and of
+  -- the HUD demo), in seconds.
+  gDialogTimeOut = 4
   if not ScreenExists("mainmenu") then
     error("the main menu, scripts/mainmenu.lua, cannot be opened")
   end

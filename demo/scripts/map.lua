@@ -1,10 +1,12 @@
--- The chapter map: the rooms of the chapter in a column of four slots with
--- arrows to scroll them, and the selected room's objectives, three rows at
--- a time, each with its check box; a padlock covers a room not visited yet.
--- Enter closes it with the selected room's name, when the room is the
--- chapter's first or one the player has visited or can reach; Back (or
--- Escape) closes it with "back"; Story shows the intro cinematic again. Open it with DoModal; the player's progress
--- says which rooms were visited and which objectives are done.
+-- The chapter map: the rooms of the chapter in a column of four slots, each
+-- with the room's name beside it, with arrows to scroll them, and the
+-- selected room's objectives, three rows at a time, each with its check
+-- box; a padlock covers a room not visited yet. Enter closes it with the
+-- selected room's name, when the room is the chapter's first or one the
+-- player has visited or can reach (else a line below says why not); Back
+-- (or Escape) closes it with "back"; Story shows the intro cinematic again.
+-- Open it with DoModal; the player's progress says which rooms were visited
+-- and which objectives are done.
 --
 -- The selected room always stands in the second slot: its frame is the gold
 -- one (shown, like every frame, only while its slot holds a room). The node
@@ -24,6 +26,7 @@ end
 local clear = static .. "node_button_normal"
 local nodeFace = { clear, clear, clear, clear }
 local labelFont = { "fonts/century", 22, Color(60, 35, 20) }
+local nameFont = { "fonts/century", 22, Color(90, 50, 25) }
 local shadowFont = { "fonts/century", 22, Color(250, 235, 200, 160) }
 
 local map = { name = "chaptermap", x = 0, y = 0, w = 1024, h = 768 }
@@ -39,20 +42,40 @@ for k = 1, max_nodes do
   Add(Bitmap{ name = "chapterNodeGraphic_" .. k, x = 120, y = y })
   Add(Bitmap{ name = "chapterNodeLocked_" .. k, x = 166, y = y + 28, image = static .. "node_lock" })
   Add(QuillButton{ name = "chapterNodeButton_" .. k, x = 120, y = y, graphics = nodeFace, sound = "audio/sfx/click" })
+  Add(Text{ name = "chapterNodeName_" .. k, x = 258, y = y + 30, w = 136, h = 30, font = nameFont, flags = kVAlignCenter,
+            label = "#" })
 end
 -- The selection, as the map moves it: the selected room always stands in
 -- slot 2, a node button selects its slot's room, the arrows move one room.
 local nodes = _G["kChapterNodes" .. GetPrefInt("kCurChapter")] or {}
 local selected = 1
+-- Each slot's room name (the string table's "MAP_ROOM_" + the room), and
+-- no note: a new selection has not been refused.
+local function ShowSelection()
+  for k = 1, max_nodes do
+    local room = nodes[selected + k - 2]
+    SetLabel("chapterNodeName_" .. k, room and GetString("MAP_ROOM_" .. room) or "")
+  end
+  SetLabel("enter_note", "")
+end
 local function Select(index)
   if nodes[index] == nil then return end
   selected = index
   SelectNode(nodes[index])
+  ShowSelection()
 end
 Add(QuillButton{ name = "btn_map_node_up", x = 156, y = 56, graphics = Face("arrow_up_"), sound = "audio/sfx/click",
-                 command = function() ScrollNodesUp() selected = math.max(selected - 1, 1) end })
+                 command = function()
+                   ScrollNodesUp()
+                   selected = math.max(selected - 1, 1)
+                   ShowSelection()
+                 end })
 Add(QuillButton{ name = "btn_map_node_down", x = 156, y = 614, graphics = Face("arrow_down_"),
-                 sound = "audio/sfx/click", command = function() ScrollNodesDown() selected = math.min(selected + 1, #nodes) end })
+                 sound = "audio/sfx/click", command = function()
+                   ScrollNodesDown()
+                   selected = math.min(selected + 1, #nodes)
+                   ShowSelection()
+                 end })
 
 Add(Text{ name = "objectives_title", x = 400, y = 140, w = 500, h = 40, font = { "fonts/century", 28, Color(90, 50, 25) },
           label = "MAP_OBJECTIVES" })
@@ -72,6 +95,8 @@ Add(Window{ name = "lock", x = 540, y = 400, w = 240, h = 150,
             Bitmap{ name = "lock_image", x = 80, y = 0, image = static .. "lock" },
             Text{ name = "lock_text", x = 0, y = 104, w = 240, h = 40, font = labelFont, flags = kHAlignCenter,
                   label = "MAP_LOCKED" } })
+Add(Text{ name = "enter_note", x = 312, y = 580, w = 660, h = 40, font = labelFont, flags = kHAlignCenter + kVAlignCenter,
+          label = "#" })
 
 local function Enter()
   local room = nodes[selected]
@@ -79,6 +104,8 @@ local function Enter()
   if room == nodes[1] or GetPrefBool(room .. "_Visited") or GetPrefBool(room .. "_Accessible") then
     ModalReturn(room)
     DoPopModal("chaptermap")
+  else
+    SetLabel("enter_note", GetString("MAP_NO_WAY_IN"))
   end
 end
 

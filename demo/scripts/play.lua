@@ -8,6 +8,15 @@ ReadFile("scripts/rooms.lua")
 
 ReportPlayStart("story")
 if GetPrefInt("kCurChapter") < 1 then SetPrefInt("kCurChapter", 1) end
+-- The chapter's objectives, given to each room once: the map lists them
+-- before the room has been entered.
+local chapter = GetPrefInt("kCurChapter")
+local objectives = _G["kChapterObjectives" .. chapter] or {}
+for _, room in ipairs(_G["kChapterNodes" .. chapter] or {}) do
+  if GetPrefInt(room .. "_numObjectives") == 0 then
+    for _, objective in ipairs(objectives[room] or {}) do AddGameplayObjective(room, objective) end
+  end
+end
 -- The player's inventory as they left it.
 LoadInventory()
 -- The hint charges in about seven seconds (two units per 16 ms step).

@@ -55,9 +55,6 @@ kRooms = {
     background = "locations/hall/static/background",
     items = { key = "key_item" },
     onfirstentrance = function()
-      AddGameplayObjective("hall", "OBJ_HALL_STUDY")
-      AddGameplayObjective("hall", "OBJ_HALL_DOOR")
-      AddGameplayObjective("hall", "OBJ_HALL_CLOCK")
       ShowMapButton(true)
       EnableMapButton(true)
       ShowInventoryWindow(true)
@@ -107,10 +104,7 @@ kRooms = {
   study = {
     background = "locations/study/static/background",
     hog = true,
-    onfirstentrance = function()
-      SetNodeObjectiveComplete("hall", "OBJ_HALL_STUDY", true)
-      AddGameplayObjective("study", "OBJ_STUDY_SEARCH")
-    end,
+    onfirstentrance = function() SetNodeObjectiveComplete("hall", "OBJ_HALL_STUDY", true) end,
     onentrance = function() FadeInNavArrows(600, 1200, 800) end,
     windows = function()
       local list = At("hud", "objectlist", {
@@ -176,7 +170,11 @@ function AddRoomHud(t)
     Caption("caption_hint", 744, "ROOM_HINT"),
     Bitmap{ name = "hint_btn_outerglow", x = 868, y = 678, image = hud .. "hint_glow" },
     Bitmap{ name = "hint_empty", x = 884, y = 694, image = hud .. "hint_charge0" },
-    HintTimer{ name = "hint_timer", x = 884, y = 694, numimages = 9, graphics = charge },
+    -- The hint quill takes clicks while the charge is full, also when it
+    -- fills in the room.
+    HintTimer{ name = "hint_timer", x = 884, y = 694, numimages = 9, graphics = charge,
+               onfilled = function() SetQuillButtonEnabled("btn_hint", true) end,
+               onemptied = function() SetQuillButtonEnabled("btn_hint", false) end },
     Bitmap{ name = "hint_btn_indicator", x = 900, y = 666, image = hud .. "hint_indicator" },
     DialogWindow{ name = "hud_dialogwindow", x = kCenter, y = 560, image = hud .. "dialog_panel", textoffsety = 10,
                   ontimeexpire = function() HideMessageDialog() end },

@@ -1,7 +1,7 @@
 -- The HUD demo, opened from the main menu: the player's name and Start, which
 -- makes the player (or picks the one of that name), the HUD widgets, and
 -- buttons for the full screen, the sound, the cursor, quitting and going
--- back to the menu.
+-- back to the menu ("Back", or Escape).
 ReadFile("scripts/game_widgets.lua")
 ReadFile("scripts/hud_widgets.lua")
 
@@ -19,8 +19,8 @@ MakeDialog{
   GameButton{ name = "fullscreen", x = 182, y = 640, label = "FULLSCREEN_BUTTON" },
   GameButton{ name = "mute", x = 342, y = 640, label = "MUTE_BUTTON" },
   GameButton{ name = "cursor", x = 502, y = 640, label = "CURSOR_BUTTON" },
-  GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON", cancel = true },
-  GameButton{ name = "back", x = 22, y = 640, label = "NEWPLAYER_BACK" },
+  GameButton{ name = "quit", x = 662, y = 640, label = "QUIT_BUTTON" },
+  GameButton{ name = "back", x = 22, y = 640, label = "NEWPLAYER_BACK", cancel = true },
   GameButton{ name = "credits", x = 822, y = 640, label = "CREDITS_BUTTON", command = function() DoModal("scripts/creditswindow.lua") end },
   -- The HUD widgets (scripts/hud_widgets.lua).
   HudQuillButton{ name = "hudquill", x = 40, y = 40, tooltip = "HUD_QUILL_TIP" },

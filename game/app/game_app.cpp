@@ -119,6 +119,11 @@ bool TGameApp::IsFullscreen() {
   return platform != nullptr && platform->IsFullscreen();
 }
 
+bool TGameApp::IsLetterbox() {
+  TPlatform* platform = TPlatform::GetInstance();
+  return platform != nullptr && platform->IsLetterbox();
+}
+
 void TGameApp::ShowHardwareCursor(bool show) {
   if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(show);
 }

@@ -68,6 +68,8 @@ class TGameApp {
   // "fullscreen" from the display's state.
   void SaveFullscreenPreference();
   bool IsFullscreen();
+  // The display keeps the game's aspect ratio in full screen.
+  bool IsLetterbox();
   void ShowHardwareCursor(bool show);
 
   // ---- Cursor selection (game_cursor.cpp) ----

@@ -83,6 +83,11 @@ void TQuillButton::OnStateChanged(uint32_t newState, uint32_t oldState) {
 
 bool TQuillButton::OnMouseHover(const TPoint& point) {
   if (!mToolTip) return true;
+  // A pointer that came to rest here without moving (a dialog over the
+  // button closed by a key) has not yet made the button watch for it to
+  // leave: it does now, so the tip goes with the hover, also when a dialog
+  // opens over the button.
+  if (GetState() == kNormal && !TButton::OnMouseMove(point)) return true;
   TPoint at = ClientToScreen(point);
   TWindowManager* manager = GetWindowManager();
   TScreen* screen = manager != nullptr ? manager->GetScreen() : nullptr;

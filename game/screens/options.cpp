@@ -90,6 +90,7 @@ void TOptions::PostChildrenInit(TWindowStyle& style) {
   TPrefsDB* prefs = GameAppPrefsDB();
   if (app != nullptr) {
     SetToggle(FindWindow("fullscreen"), app->IsFullscreen());
+    SetToggle(FindWindow("letterbox"), app->IsLetterbox());
     SetToggle(FindWindow("setcursor"), !app->IsHardwareCursorEnabled());
   }
   if (prefs != nullptr) {

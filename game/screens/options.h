@@ -6,7 +6,8 @@
 // room while open and gives the room's buttons and cursor back on closing.
 //
 // Children found by name (missing ones are skipped): the toggles
-// "fullscreen", "setcursor" (on = software cursor) and "mutebox"; the
+// "fullscreen", "letterbox" (on = the full screen keeps the game's aspect
+// ratio), "setcursor" (on = software cursor) and "mutebox"; the
 // sliders "sfxlevelslider", "musiclevelslider" and "voicelevelslider" for
 // the groups 0, 1 and 2, stored in thousandths as the current player's
 // "soundlevel", "musiclevel" and "voicelevel" (850 when unset). The check

@@ -11,6 +11,8 @@
 //     a middle of 4 that stretches), thumb and thumb_rollover: 24 x 24 knobs;
 //   backdrop: a 64 x 48 opaque dark gradient that a screen over another
 //     scales to the display, so the one below does not show through;
+//   shade: the same gradient at 60% opacity, which dims the screen below
+//     (the pause screen's over a room);
 //   check_off, check_on, check_off_rollover, check_on_rollover: the four
 //     layers of a 160 x 40 check box (a toggle button): the button face with
 //     a box at its left end, a check mark in it when on;
@@ -115,13 +117,13 @@ TPicture CurrentPlayer(int width, int height, const int top[3], const int bottom
 }
 
 // An opaque vertical gradient from the top colour to the bottom one.
-TPicture Gradient(int width, int height, const int top[3], const int bottom[3]) {
+TPicture Gradient(int width, int height, const int top[3], const int bottom[3], double alpha = 1.0) {
   TPicture picture(width, height);
   for (int y = 0; y < height; ++y) {
     const double t = double(y) / double(height - 1);
     int c[3];
     for (int k = 0; k < 3; ++k) c[k] = int(std::lround(top[k] + (bottom[k] - top[k]) * t));
-    for (int x = 0; x < width; ++x) picture.Set(x, y, Argb(1.0, c[0], c[1], c[2]));
+    for (int x = 0; x < width; ++x) picture.Set(x, y, Argb(alpha, c[0], c[1], c[2]));
   }
   return picture;
 }
@@ -265,6 +267,7 @@ int main(int argc, char** argv) {
   ok = Write(folder, "thumb_rollover", Disc(24, 11.0, thumbOver, false, dark)) && ok;
   const int backdropTop[3] = {40, 28, 18}, backdropBottom[3] = {12, 8, 6};
   ok = Write(folder, "backdrop", Gradient(64, 48, backdropTop, backdropBottom)) && ok;
+  ok = Write(folder, "shade", Gradient(64, 48, backdropTop, backdropBottom, 0.6)) && ok;
   if (argc == 3) {
     const std::string cursors = argv[2];
     for (const char* name : {"cursor", "cursor_hardware"}) ok = Write(cursors, name, Arrow(32)) && ok;

@@ -97,8 +97,9 @@ TEST_F(WindowScriptTest, InjectedFunctionsRunInsideAParkedScriptAndWaitWhileItRu
 
   Start("InjectNow(); queued = #gCommandQueue; while true do last = WaitForMessage().name end");
   EXPECT_EQ(Global("queued"), "1");
-  EXPECT_EQ(Global("count"), "");
-  // The queued one runs at the next wake-up, before the message is answered.
+  // The queued one runs at the script's next wait, before it parks.
+  EXPECT_EQ(Global("count"), "1");
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
   Deliver(kGeneric, "wake");
   EXPECT_EQ(Global("count"), "1");
   EXPECT_EQ(Global("last"), "wake");
@@ -110,6 +111,52 @@ TEST_F(WindowScriptTest, InjectedFunctionsRunInsideAParkedScriptAndWaitWhileItRu
   EXPECT_TRUE(script_->InjectFunction());
   EXPECT_EQ(Global("count"), "2");
   EXPECT_EQ(Global("injectedInside"), "true");
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+// A callback raised while the script runs a command (a button's, or a
+// window command the engine runs in the parked script) is queued, and runs
+// before the script waits again: no message has to come for it.
+TEST_F(WindowScriptTest, CommandsRaisedWhileTheScriptRunsACommandRunBeforeItParks) {
+  struct TRaiser {
+    static int Raise(lua_State*) {
+      TWindowScript* script = GetWindowManager()->GetScript();
+      lua_getglobal(script->GetOwnState(), "Raised");
+      TLuaFunction command(script->GetOwnState());
+      GetWindowManager()->OnScriptMessage(new TMessage(kCommandOnly, "raised", nullptr), &command);
+      return 0;
+    }
+  };
+  RegisterScriptFunction(script_->GetOwnState(), "RaiseNow", &TRaiser::Raise);
+  Run("function Raised() raised = (raised or 0) + 1 end\n"
+      "function Button() RaiseNow(); queuedInside = #gCommandQueue end");
+  Start("while true do last = WaitForMessage().name end");
+
+  manager_->DoWindowCommand(screen_, "RaiseNow()");
+  EXPECT_EQ(Global("raised"), "1");
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
+
+  lua_State* L = script_->GetOwnState();
+  lua_getglobal(L, "Button");
+  TLuaFunction button(L);
+  manager_->OnScriptMessage(new TMessage(kCommandOnly, "LuaAction:button", nullptr), &button);
+  EXPECT_EQ(Global("queuedInside"), "1");
+  EXPECT_EQ(Global("raised"), "2");
+  Run("left = #gCommandQueue .. #gMessageQueue");
+  EXPECT_EQ(Global("left"), "00");
+  EXPECT_EQ(Global("last"), "raised");  // the raised message, queued with its command
+  EXPECT_EQ(script_->GetMessageWaitState(), 3);
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+TEST_F(WindowScriptTest, ATimedWaitRunsTheQueuedCommandsAndStillEndsAtItsTime) {
+  Run("function Raised() raised = (raised or 0) + 1 end");
+  Start("table.insert(gCommandQueue, Raised); m = WaitForMessage(100); timedOut = tostring(m == nil); WaitForMessage()");
+  EXPECT_EQ(Global("raised"), "1");
+  EXPECT_EQ(Global("timedOut"), "");
+  time_.Advance(100);
+  manager_->Update(0);
+  EXPECT_EQ(Global("timedOut"), "true");
   EXPECT_EQ(LuaErrors(), "");
 }
 
@@ -473,3 +520,4 @@ TEST_F(WindowScriptTest, DisplaySplashShowsTheImageUntilItsTimeAClickOrAClose) {
 
 }  // namespace
 }  // namespace TL50
+

@@ -1,11 +1,13 @@
 // The game program on the demo tree, played through the X server from a
 // fresh user folder: a name typed into the new-player form and Start
 // pressed; then every screen of the main menu in turn: the options (the
-// music slider dragged to the middle, mute switched on, OK), the help (the
+// music slider dragged to the middle, mute switched on, OK; then letterbox
+// and mute switched and Escape, which switches them back), the help (the
 // pointer on a hot spot), the credits, the high scores, the HUD demo (the
-// pointer on a quill button) and More Games; then Play: the loading screen,
-// the intro cinematic clicked through to the chapter map, Escape back to the
-// menu and Quit. Golden images hold the main menu, the help's hot-spot text,
+// pointer on a quill button, Escape back) and More Games; then Play: the
+// loading screen, the intro cinematic clicked through to the chapter map,
+// Escape back to the menu; Change player, where a second player is made and
+// the first chosen again; and Quit. Golden images hold the main menu, the help's hot-spot text,
 // the quill's tool tip, the cross-sell screen and the map. The program ends
 // with 0, the preferences hold the player and the volumes, the metrics file
 // the screens and the session, and the log has no script error, no missing
@@ -91,9 +93,10 @@ bool IsShown(Display* display, Window window) {
 }
 
 // What the user folder's preferences hold, read with the demo tree's key:
-// the players ("name" of each, and the current one's) and the current
-// player's values of the keys.
-std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<const char*> keys = {}) {
+// the players ("name" of each, and the current one's), the current player's
+// values of the keys and the installation's values of the global keys.
+std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<const char*> keys = {},
+                              std::initializer_list<const char*> globalKeys = {}) {
   SetDataFolders(userFolder.c_str(), "", "");
   SetGlobalSetting("encryptionkey", "qwmrtzvkLPNB");
   // The players belong to the installation: the program's folder.
@@ -108,6 +111,9 @@ std::string StoredPreferences(const fs::path& userFolder, std::initializer_list<
     stored += std::string("current=") + prefs.GetValue("name", "", TPrefsDB::kCurrentUser).CStr();
     for (const char* key : keys) {
       stored += std::string(";") + key + "=" + prefs.GetValue(key, "", TPrefsDB::kCurrentUser).CStr();
+    }
+    for (const char* key : globalKeys) {
+      stored += std::string(";") + key + "=" + prefs.GetValue(key, "", TPrefsDB::kGlobalUser).CStr();
     }
   }
   SetDataFolders("", "", "");
@@ -154,6 +160,12 @@ constexpr unsigned long kMapButton = 0x89642D;      // the map's Back button, le
 constexpr unsigned long kFirstGameSun = 0xFAF5E6;   // the sun on the first cross-sell game's logo
 constexpr unsigned long kHallWall = 0x6D2423;       // the hall's wallpaper, top right
 constexpr unsigned long kStudyWall = 0x2A4138;      // the study's wall, at the same point
+constexpr unsigned long kDialogRim = 0xD2AA50;      // the top rim of a room's message dialog, at (512, 562)
+constexpr unsigned long kHintOn = 0x6B5093;         // the Hint quill's face, enabled, at (850, 712)
+constexpr unsigned long kHintOff = 0x787878;        // the same point, disabled
+constexpr unsigned long kTick = 0x6EA769;           // the tick of a done objective's box on the map
+constexpr unsigned long kPlayerOn = 0xAD7B1F;       // the chosen player's button, right of its caption
+constexpr unsigned long kPlayerOff = 0x704F23;      // another player's button at the same point
 
 // The game program on the demo tree, started from a fresh user folder on an
 // X server of its own, and played through the server's test extension at
@@ -393,6 +405,16 @@ class EndToEndTest : public ::testing::Test {
   // Which room shows, by its wall's colour at a point no object covers.
   bool InHall() { return PixelAt(700, 100) == kHallWall; }
   bool InStudy() { return PixelAt(700, 100) == kStudyWall; }
+  // A room's message dialog shows.
+  bool MessageShows() { return PixelAt(512, 562) == kDialogRim; }
+  // The map's objective row r (from 1) has its tick.
+  bool ObjectiveTicked(int row) { return PixelAt(414, 220 + 60 * (row - 1)) == kTick; }
+  // Player i's button on the choose-player screen (the pointer moved off it
+  // first): on, off, or neither (not drawn yet).
+  unsigned long PlayerButton(int i) {
+    MovePointer(900, 740);
+    return PixelAt(340 + 320 * (i % 2), 210 + 60 * (i / 2));
+  }
 
   // From Play to the chapter map: the intro, when it shows (a player's
   // first Play), clicked through its five cells.
@@ -541,6 +563,22 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   EXPECT_TRUE(stored("musiclevel", "musiclevel=500")) << StoredPreferences(mUserFolder, {"musiclevel"});
   ASSERT_EQ(WaitForMainMenu(), "") << "OK did not close the options";
 
+  // Options again: Letterbox on and mute off switch at once; Escape (Cancel)
+  // switches both back.
+  Click(512, 269);
+  ASSERT_TRUE(WaitForPixel(590, 394, kThumb)) << "no options at the stored volumes";
+  Click(280, 284);
+  Click(764, 240);
+  const auto storedNow = [&](const std::string& values) {
+    return WaitFor(30, [&] { return StoredPreferences(mUserFolder, {"soundoff"}, {"letterbox"}) == values; });
+  };
+  EXPECT_TRUE(storedNow("Ann;current=Ann;soundoff=0;letterbox=1"))
+      << StoredPreferences(mUserFolder, {"soundoff"}, {"letterbox"});
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the options";
+  EXPECT_TRUE(storedNow("Ann;current=Ann;soundoff=1;letterbox=0"))
+      << "Escape kept the switched settings: " << StoredPreferences(mUserFolder, {"soundoff"}, {"letterbox"});
+
   // Help: the pointer on the hint's hot spot shows its text; Back.
   Click(512, 319);
   ASSERT_TRUE(WaitForPixel(872, 660, kHintDial)) << "no help screen";
@@ -561,11 +599,12 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   Click(512, 680);
   ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the high scores";
 
-  // The HUD demo: the quill's tool tip; Back.
+  // The HUD demo: the quill's tool tip; Escape goes back (its Quit is no
+  // cancel button).
   Click(512, 469);
   HoverAQuillButton();
-  Click(82, 660);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Back did not close the HUD demo";
+  PressKey(XK_Escape);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not go back from the HUD demo";
 
   // More Games: the demo's three games, each slot's logo placed by its
   // centre; Back.
@@ -586,10 +625,28 @@ TEST_F(EndToEndTest, ANewPlayerGoesThroughEveryMenuScreenAndPlays) {
   PressKey(XK_Escape);
   ASSERT_EQ(WaitForMainMenu(), "") << "Escape did not close the map";
 
+  // Change player: a second player, Bob, made with New is the chosen one;
+  // choosing Ann switches him off, and OK makes her the player again.
+  Click(100, 710);
+  ASSERT_TRUE(WaitFor(30, [&] { return PlayerButton(0) == kPlayerOn; })) << "no players to choose";
+  Click(452, 580);
+  ASSERT_TRUE(WaitForPixel(670, 660, kButton, 30)) << "no new-player form";
+  MovePointer(512, 300);
+  Type("Bob");
+  Click(512, 359);
+  ASSERT_TRUE(WaitFor(30, [&] { return PlayerButton(1) == kPlayerOn && PlayerButton(0) == kPlayerOff; }))
+      << "Bob is not the chosen player";
+  // (While pressed, Ann's button shows the face it would switch to.)
+  Click(292, 200);
+  EXPECT_TRUE(WaitFor(10, [&] { return PlayerButton(0) == kPlayerOn && PlayerButton(1) == kPlayerOff; }))
+      << "choosing Ann did not switch Bob off";
+  Click(292, 580);
+  ASSERT_EQ(WaitForMainMenu(), "") << "OK did not close the choice";
+
   Click(512, 619);
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
-  EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;current=Ann;musiclevel=500;soundoff=1");
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"musiclevel", "soundoff"}), "Ann;Bob;current=Ann;musiclevel=500;soundoff=1");
   // The demo records metrics ("vanguard"): a line per screen, the session's
   // line at the end, then the machine report's lines; the play time kept.
   const std::string metrics = ReadWholeFile((mUserFolder / "metrics.txt").string());
@@ -641,8 +698,9 @@ TEST_F(EndToEndTest, TheIntroIsSkippableAndShownOncePerPlayer) {
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
 }
 
-// The rooms from the chapter map: the hall, its door to the study (opened
-// with the key), the misclick penalty there (five quick clicks on nothing
+// The rooms from the chapter map: the hall (its Hint quill enabled once the
+// charge fills there and disabled once used, the painting's message up long
+// enough to read), its door to the study (opened with the key), the misclick penalty there (five quick clicks on nothing
 // turn the pointer for three seconds, and the study takes no click until
 // they pass), back to the hall, Escape and the pause screen's Main menu.
 // Then into the study once more, where four things are found and the
@@ -664,6 +722,19 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   ASSERT_TRUE(playToTheMap()) << "no map";
   Click(760, 710);
   ASSERT_TRUE(WaitFor(30, hall)) << "Enter did not open the hall";
+
+  // The hint charge starts empty with Play: the Hint quill is disabled
+  // until it fills in the room, and disabled again once the hint is used.
+  EXPECT_EQ(PixelAt(850, 712), kHintOff) << "the Hint quill is enabled with an empty charge";
+  EXPECT_TRUE(WaitForPixel(850, 712, kHintOn, 30)) << "the charge filled, but the Hint quill stayed disabled";
+  Click(850, 712);
+  EXPECT_TRUE(WaitForPixel(850, 712, kHintOff, 10)) << "the Hint quill stayed enabled once the hint was used";
+  // A message stays up to be read, then goes.
+  const TPoint2 painting = Spot("hall", "painting");
+  ASSERT_TRUE(ClickUntil(painting.x, painting.y, [&] { return MessageShows(); })) << "the painting said nothing";
+  EXPECT_FALSE(WaitFor(2, [&] { return !MessageShows(); })) << "the message did not stay up";
+  EXPECT_TRUE(WaitFor(10, [&] { return !MessageShows(); })) << "the message never went";
+
   OpenTheHallDoor();
   ASSERT_TRUE(ClickUntil(870, 370, study)) << "the hall's door did not lead to the study";
 
@@ -740,7 +811,8 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
 // the key to the inventory and onto the door, the vase onto the pedestal,
 // the study's ten things (the lens among them) until it sends the player
 // back, the lens on the painting, the clock's dial and pendulum put back,
-// the mended clock taken. Quit and started again: the map shows both rooms
+// the mended clock taken, which ends the slice with a message; the map
+// opened from the hall has all its objectives done. Quit and started again: the map shows both rooms
 // complete, the door stands open, the vase and the clock are gone, the
 // study's lines are struck and the inventory holds the study's letter.
 TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
@@ -792,6 +864,8 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   const TGoldenPicture mended = Look("hall", "clock");
   ASSERT_TRUE(ClickUntil(clock.x, clock.y, [&] { return Look("hall", "clock").pixels != mended.pixels; }))
       << "the mended clock was not taken";
+  // The slice's end says so at once.
+  EXPECT_TRUE(WaitFor(10, [&] { return MessageShows(); })) << "the end of the slice showed no message";
   // The clock's flight ends: its corner stays as it is.
   TGoldenPicture emptyCorner;
   EXPECT_TRUE(WaitFor(10, [&] {
@@ -802,6 +876,16 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
     return still;
   })) << "the clock's corner never settled";
   const TGoldenPicture inventory = Look("hud", "inv_btn_0", 24);
+
+  // The map opened from the room has the hall's three objectives done, the
+  // clock's among them; Back returns to the hall.
+  Click(216, 720);
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton, 30)) << "the Map quill did not open the map";
+  MovePointer(300, 740);
+  EXPECT_TRUE(WaitFor(10, [&] { return ObjectiveTicked(1) && ObjectiveTicked(2) && ObjectiveTicked(3); }))
+      << "the map's objectives are stale";
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitFor(30, hall)) << "Escape did not close the map over the hall";
 
   // Quit through the pause screen and the main menu.
   PressKey(XK_Escape);

@@ -107,6 +107,27 @@ TEST_F(GameButtonsTest, TheTipIsCentredOnTheClampedPointAndAnEmptyLabelGivesNone
   EXPECT_TRUE(manager_->GetOverlays().empty());
 }
 
+// The pointer may come to rest on a button without moving there (a dialog
+// over it closed by a key): the hover that shows the tip also makes the
+// button watch for the pointer to leave, so a dialog opening over it ends
+// the tip with the hover.
+TEST_F(GameButtonsTest, ATipShownToAPointerAtRestGoesWhenADialogOpensOverTheButton) {
+  TQuillButton* button =
+      Make<TQuillButton>("QuillButton{ name = 'q', x = 10, y = 700, w = 120, h = 40, tooltip = 'tip_label' }", "q");
+  ASSERT_NE(button->GetToolTip(), nullptr);
+  ASSERT_EQ(button->GetState(), TButton::kNormal);
+  EXPECT_TRUE(button->OnMouseHover(TPoint(60, 20)));
+  ASSERT_TRUE(button->GetToolTip()->IsShown());
+  EXPECT_EQ(button->GetState(), TButton::kRollover);
+  EXPECT_TRUE(dialog_->IsWatched(button));
+
+  Push("pause", TRect(0, 0, 1024, 768));
+  EXPECT_FALSE(button->GetToolTip()->IsShown());
+  EXPECT_EQ(button->GetState(), TButton::kNormal);
+  EXPECT_FALSE(dialog_->IsWatched(button));
+  EXPECT_EQ(manager_->GetOverlays().size(), 0u);
+}
+
 class ScalingButtonTest : public GameButtonsTest {
  protected:
   TScalingButton* MakeSkip(const std::string& fields, bool withSkip = true) {

@@ -84,6 +84,28 @@ TEST(OptionsTest, SlidersOpenAtTheStoredVolumesAndSaveThousandths) {
   EXPECT_FLOAT_EQ(restarted, 0.999f);
 }
 
+// The display boxes open at the display's state: "letterbox" as the
+// letterbox setting stands, switched by ToggleLetterbox and stored.
+TEST(OptionsTest, TheLetterboxBoxOpensAtTheDisplaysSetting) {
+  TGameRun game;
+  const char* kDialog = "PushModal('optionsmenu'); MakeDialog{ name = 'optionsmenu', OptionsWindow{ "
+                        "name = 'options', Button{ name = 'letterbox', type = kToggle } } }";
+  std::vector<std::string> seen;
+  game.Run([&](int step) {
+    if (step == 1) {
+      RunLua(kDialog);
+      seen.push_back(RunLua("result = tostring(GetButtonToggleState('letterbox'))"));
+      RunLua("ToggleLetterbox(); PopModal('optionsmenu')");
+      return true;
+    }
+    RunLua(kDialog);
+    seen.push_back(RunLua("result = tostring(GetButtonToggleState('letterbox'))"));
+    seen.push_back(TGameApp::GetInstance()->GetPrefsDB()->GetValue("letterbox", "", -1).CStr());
+    return false;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"false", "true", "1"}));
+}
+
 // Posts the close of the top modal window, as its close button would.
 void CloseTop() {
   TWindowManager* manager = GetWindowManager();
