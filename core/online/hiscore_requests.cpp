@@ -213,6 +213,7 @@ bool THvHiscores::SubmitScore(const TString& account, const TString& password, b
     mData->pendingMedalsPlayer = mData->player;
   }
   TSimpleHttp& http = BeginRequest(*mData);
+  if (password.IsNotEmpty()) http.MarkSecret();
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "submit");
   http.AddParam("score", Encipher(mData->cipher, BuildScoreDocument(document)));
@@ -231,6 +232,7 @@ bool THvHiscores::SubmitMedals(const TString& medals, const TString& account, co
   }
   mData->lastAccount = account;
   TSimpleHttp& http = BeginRequest(*mData);
+  if (password.IsNotEmpty()) http.MarkSecret();
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "medals");
   http.AddParam("medals",

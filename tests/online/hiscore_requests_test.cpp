@@ -285,6 +285,26 @@ TEST_F(HiscoreRequestsTest, ALocalServerModuleInTheProgramFolderAnswersInsteadOf
   EXPECT_EQ(mTree->CountLogLines("lacks a required entry"), 1);
 }
 
+// A submission that carries a password follows no redirect to another
+// server, medals alone as well; an anonymous one does.
+TEST_F(HiscoreRequestsTest, APasswordFollowsNoRedirectToAnotherServer) {
+  TLoopbackServer& other = Serve([this](const TLoopbackRequest& request) { return mService.Handle(request); });
+  const TLoopbackReply redirect = TLoopbackReply::Redirect(other.BaseUrl() + TFakeHiscoreService::kPath, 307);
+  mScripted = {redirect, redirect, redirect};
+  THvHiscores& hiscores = Make();
+  hiscores.LogScore(70000, true, "");
+  hiscores.AwardMedal("trellis-sapling_medal1", 0, "");
+  ASSERT_TRUE(hiscores.Submit("ann-online", kPassword, false, THiscoreClient::kSubmitScore));
+  EXPECT_EQ(Poll(), "2 Unable to connect to server. Please try again later.");
+  ASSERT_TRUE(hiscores.Submit("ann-online", kPassword, false, THiscoreClient::kSubmitMedals));
+  EXPECT_EQ(Poll(), "2 Unable to connect to server. Please try again later.");
+  EXPECT_EQ(other.RequestCount(), 0u);
+  ASSERT_TRUE(hiscores.Submit("Annie", "", false, THiscoreClient::kSubmitScore));
+  EXPECT_EQ(Poll(), "0 reported");
+  EXPECT_EQ(other.RequestCount(), 1u);
+  EXPECT_EQ(mTree->CountLogLines("carries a password"), 2);
+}
+
 // After a whole flow, neither the log nor the store's bytes show the
 // password, the key or an enciphered parameter.
 TEST_F(HiscoreRequestsTest, NoSecretReachesTheLogOrTheStoreInTheClear) {

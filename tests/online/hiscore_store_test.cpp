@@ -211,6 +211,34 @@ TEST_F(HiscoreStoreTest, ChangingAnyByteOfTheFileIgnoresTheWholeStore) {
   }
 }
 
+// The trailer holds the checksum in its first 4 bytes; what pads the rest
+// of its block, and the text's block after its NUL, is the writer's own.
+TEST_F(HiscoreStoreTest, AStorePaddedByAnotherWriterReads) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<score name=\"m\"><row rank=\"1\" score=\"5\"/></score>";
+  TEncryption cipher(kStoreKey);
+  // Whole blocks enciphered as they are: the cipher's own padding block
+  // after them is left off.
+  auto raw = [&](std::string plain) {
+    std::vector<uint8_t> out(plain.size() + 8);
+    EXPECT_EQ(cipher.Encrypt(plain.data(), int32_t(plain.size()), out.data(), int32_t(out.size()), false), 0);
+    return std::string(out.begin(), out.end() - 8);
+  };
+  std::string plain = text + '\0';
+  plain.append((8 - plain.size() % 8) % 8, '\xAA');
+  const std::string payload = raw(plain);
+  const uint32_t sum = StoreChecksum(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
+  const std::string trailer = raw(std::string{char(sum), char(sum >> 8), char(sum >> 16), char(sum >> 24), 0, 0, 0, 0});
+  const std::string file = payload + trailer;
+  std::string read;
+  ASSERT_EQ(DecodeStore(reinterpret_cast<const uint8_t*>(file.data()), file.size(), cipher, read),
+            TStoreDecoding::kGood);
+  EXPECT_EQ(read, text);
+  const std::string mismatched =
+      payload + raw(std::string{char(sum ^ 1), char(sum >> 8), char(sum >> 16), char(sum >> 24), 0, 0, 0, 0});
+  EXPECT_EQ(DecodeStore(reinterpret_cast<const uint8_t*>(mismatched.data()), mismatched.size(), cipher, read),
+            TStoreDecoding::kMismatch);
+}
+
 // Broken files: state empty or partial, one log line; the next save keeps
 // the broken file beside the new one.
 TEST_F(HiscoreStoreTest, BrokenStoresGiveEmptyOrPartialStateWithOneLogLineAndAreKeptAside) {
