@@ -1,9 +1,11 @@
 // Where the metrics handler writes: only in the user folder the engine
-// found, whatever a script sets.
+// found, whatever a script sets, and the play time of every copy of the
+// game that ran on that folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/file/folders.h"
@@ -29,6 +31,18 @@ class TScriptGameStateHost : public IGameStateHost {
  private:
   TScript& mScript;
 };
+
+uint32_t ReadPlayTime(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes.size() != 4) return 0;
+  return uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16 | uint32_t(uint8_t(bytes[3])) << 24;
+}
+
+void WritePlayTime(const std::string& path, uint32_t milliseconds) {
+  const char bytes[4] = {char(milliseconds), char(milliseconds >> 8), char(milliseconds >> 16),
+                         char(milliseconds >> 24)};
+  std::ofstream(path, std::ios::binary).write(bytes, 4);
+}
 
 class MetricsFilesTest : public ::testing::Test {
  protected:
@@ -76,6 +90,22 @@ TEST_F(MetricsFilesTest, AScriptSettingTheFolderKeysWritesNothingOutsideTheUserF
   EXPECT_EQ(ReadWholeFile(User() + "/time.dat").size(), 4u);
   EXPECT_EQ(mTree.CountLogLines("\"userdatadir\" refused"), 1);
   EXPECT_EQ(mTree.CountLogLines("\"outputfile\" refused"), 4);
+}
+
+// Two copies of the game on one folder: each adds the time it played since
+// its own last save to what is stored, so neither session is lost.
+TEST_F(MetricsFilesTest, TwoCopiesAddTheirOwnPlayTime) {
+  WritePlayTime(User() + "/time.dat", 60000);
+  auto first = std::make_unique<TVanguardHandler>();
+  auto second = std::make_unique<TVanguardHandler>();
+  first->HandleMessage("userdatadir", User().c_str());
+  second->HandleMessage("userdatadir", User().c_str());
+  mClock.Advance(5000);
+  first.reset();
+  EXPECT_EQ(ReadPlayTime(User() + "/time.dat"), 65000u);
+  mClock.Advance(3000);
+  second.reset();
+  EXPECT_EQ(ReadPlayTime(User() + "/time.dat"), 73000u);
 }
 
 }  // namespace
