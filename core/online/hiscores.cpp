@@ -204,7 +204,8 @@ void THvHiscores::SaveStore() {
   // as well as it can without the lock.
   TFileUpdateLock lock(path, 0600);
   if (!lock.Lock(kStoreLockWaitMs)) {
-    WriteLogLine("HiScores: the score data is locked by another copy of the game; saving without the lock");
+    WriteLogLine("HiScores: no lock on the score data (another copy of the game holds it, or it cannot be "
+                 "opened); saving without it");
   }
   // What is stored now, with this copy's changes made again on it; a
   // stored file that fails its checks is kept aside, and this copy's own

@@ -93,7 +93,8 @@ void TMetricsState::SaveTotalTime() {
   const uint32_t now = Now();
   TFileUpdateLock lock(mTimePath.CStr());
   if (!lock.Lock(kTimeLockWaitMs)) {
-    WriteLogLine(TString::Format("TMetricsState: %s is locked by another copy of the game; saving without the lock",
+    WriteLogLine(TString::Format("TMetricsState: no lock on %s (another copy of the game holds it, or it cannot be "
+                                 "opened); saving without it",
                                  mTimePath.CStr()));
   }
   // What is stored now (another copy may have added its time since this
