@@ -4,7 +4,8 @@
 // reads without a fault within the bound gets the parser's own count (so
 // documents with any number of comments, declarations and the like still
 // load). The first byte picks a small bound (1 to 16), so short texts reach
-// it; the rest goes through the engine's reader with its real bound too.
+// it, and whether the parser condenses white space; the rest goes through
+// the engine's reader with its real bound too.
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace TL50;
   if (size == 0) return 0;
   const int32_t limit = 1 + data[0] % 16;
+  // Both of the parser's ways with white space (the engine keeps the
+  // default, condensed).
+  TiXmlBase::SetCondenseWhiteSpace((data[0] & 0x80) == 0);
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   // The text as the engine's reader hands it to both.
   std::string text = input;

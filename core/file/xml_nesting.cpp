@@ -47,6 +47,29 @@ class TXmlNestingWalk : public TiXmlElement {
     return p;
   }
 
+  // Text that is not character data, as TiXmlText::Parse reads it (its
+  // ReadText up to the next '<', with the parser's own steps over
+  // characters, entities and white space) without keeping it, which would
+  // cost as much as the parse: where it ends (on the '<'), or null where the
+  // parser fails.
+  static const char* SkipText(const char* p) {
+    char character[4];
+    int length = 0;
+    if (!IsWhiteSpaceCondensed()) {
+      while (p != nullptr && *p != 0 && *p != '<') p = GetChar(p, character, &length, kNestingEncoding);
+    } else {
+      p = SkipWhiteSpace(p, kNestingEncoding);
+      while (p != nullptr && *p != 0 && *p != '<') {
+        p = IsWhiteSpace(*p) ? p + 1 : GetChar(p, character, &length, kNestingEncoding);
+      }
+    }
+    // ReadText steps over the '<' and fails on a NUL after it; the text's
+    // parse steps back onto it.
+    if (p != nullptr && *p != 0) ++p;
+    if (p == nullptr || *p == 0) return nullptr;
+    return p - 1;
+  }
+
   // The start tag at p as TiXmlElement::Parse reads it, up to where it
   // would read the content: after the tag, with the end tag the element
   // needs and whether content follows ("<a>") or not ("<a/>"); null where
@@ -106,8 +129,7 @@ class TXmlNestingWalk : public TiXmlElement {
         p = SkipWhiteSpace(p, kNestingEncoding);
         if (p == nullptr || *p == 0) return nullptr;
         if (*p != '<') {
-          TiXmlText text("");
-          p = text.Parse(IsWhiteSpaceCondensed() ? p : withWhiteSpace, nullptr, kNestingEncoding);
+          p = SkipText(IsWhiteSpaceCondensed() ? p : withWhiteSpace);
           continue;
         }
         if (StringEqual(p, "</", false, kNestingEncoding)) {
