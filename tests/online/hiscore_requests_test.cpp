@@ -219,6 +219,14 @@ TEST_F(HiscoreRequestsTest, RepliesOfEveryKindGiveTheirResultAndErrorText) {
        "0", "2 " + connect},
       {"not XML", "scores", TLoopbackReply::Text(std::string("\x01\xFF<<", 4)), "0",
        "2 Score request failed because no category information has been received yet"},
+      // Deep enough to run the parser out of stack, behind an instruction
+      // the parser ends at its first '>': refused by the depth bound.
+      {"nested too deeply", "scores", TLoopbackReply::Text("<?x><hiscore><scores>" + [] {
+         std::string levels;
+         for (int i = 0; i < 60000; ++i) levels += "<a>";
+         return levels;
+       }()),
+       "0", "2 Score request failed because no category information has been received yet"},
   };
   THvHiscores& hiscores = Make();
   hiscores.LogScore(10, false, "");
@@ -236,7 +244,7 @@ TEST_F(HiscoreRequestsTest, RepliesOfEveryKindGiveTheirResultAndErrorText) {
   }
   // Server texts are logged on one line each.
   EXPECT_EQ(mTree->CountLogLines("HiScore User Message: Try again tomorrow"), 1);
-  EXPECT_EQ(mTree->CountLogLines("HiScore XML parsing error!"), 2);
+  EXPECT_EQ(mTree->CountLogLines("HiScore XML parsing error!"), 3);
 }
 
 TEST_F(HiscoreRequestsTest, WithoutAServerRequestsFailAtOnceWithTheDefaultText) {
