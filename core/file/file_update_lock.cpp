@@ -26,7 +26,7 @@ bool IsFileAtPath(int fd, const std::string& path) {
 }
 
 // Up to maxBytes + 1 bytes from the file's start.
-bool ReadFrom(int fd, std::string* bytes, size_t maxBytes) {
+bool ReadOpenFile(int fd, std::string* bytes, size_t maxBytes) {
   bytes->clear();
   char chunk[65536];
   for (off_t at = 0; bytes->size() <= maxBytes;) {
@@ -78,13 +78,13 @@ void TFileUpdateLock::Unlock() {
 }
 
 bool TFileUpdateLock::Read(std::string* bytes, size_t maxBytes) const {
-  if (mFd >= 0) return ReadFrom(mFd, bytes, maxBytes);
+  if (mFd >= 0) return ReadOpenFile(mFd, bytes, maxBytes);
   const int fd = open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     bytes->clear();
     return errno == ENOENT;
   }
-  const bool read = ReadFrom(fd, bytes, maxBytes);
+  const bool read = ReadOpenFile(fd, bytes, maxBytes);
   close(fd);
   return read;
 }
