@@ -42,6 +42,8 @@ std::string Folder() {
   if (folder.empty()) {
     char pattern[] = "/tmp/trellis_metrics_bench_XXXXXX";
     if (mkdtemp(pattern) != nullptr) folder = pattern;
+    // The metrics handler writes only in the user folder the engine found.
+    SetDataFolders(folder.c_str(), "", "");
   }
   return folder;
 }

@@ -2,9 +2,16 @@
 // the first byte picks (categories, a table, a submission), with the
 // transport's status from the second, through a reply source in place of
 // the network. Every reply must end in a result, never a fault.
+//
+// A reply nested deeply enough to run the parser out of stack, were it
+// parsed, is some 150 KB long: the target raises libFuzzer's length bound
+// (4096 bytes unless the corpus holds longer inputs) so that mutations
+// reach that far, and a seed ("deep_nesting") starts there.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/online/hiscores.h"
 #include "core/settings/global_settings.h"
@@ -19,7 +26,24 @@ class TFuzzReplies : public TL50::THiscoreReplySource {
   TL50::TString GetReply() override { return TL50::TString(reply.data(), unsigned(reply.size())); }
 };
 
+// Longer than any reply the parser could read without the depth bound.
+constexpr char kMaxLength[] = "-max_len=262144";
+
 }  // namespace
+
+// Adds the length bound unless the command line sets one.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
+  }
+  static std::vector<char*> arguments;
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + 1, const_cast<char*>(kMaxLength));
+  arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace TL50;

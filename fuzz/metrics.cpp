@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file/folders.h"
 #include "core/online/exit_posting.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace TL50;
   if (folder.empty()) {
     folder = MakeFolder();
+    // The handler writes only in the user folder the engine found.
+    SetDataFolders(folder.c_str(), "", "");
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(folder, ignored);

@@ -2,81 +2,27 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "core/base/debug_log.h"
 #include "core/file/tfile.h"
+#include "core/file/xml_nesting.h"
 
 namespace TL50 {
 
-namespace {
-
-// Whether the text at position i begins with the marker.
-bool At(const std::string& text, size_t i, const char* marker) { return text.compare(i, std::strlen(marker), marker) == 0; }
-
-// The position just after the end marker searched from i, or the end.
-size_t After(const std::string& text, size_t i, const char* end) {
-  const size_t found = text.find(end, i);
-  return found == std::string::npos ? text.size() : found + std::strlen(end);
-}
-
-// The deepest nesting of elements in the text, read as far as it goes
-// (comments, character data, declarations and quoted attribute values
-// skipped); stops counting once it passes the limit.
-int32_t MaxElementDepth(const std::string& text, int32_t limit) {
-  int32_t depth = 0;
-  int32_t deepest = 0;
-  size_t i = text.find('<');
-  while (i < text.size() && deepest <= limit) {
-    if (At(text, i, "<!--")) {
-      i = After(text, i + 4, "-->");
-    } else if (At(text, i, "<![CDATA[")) {
-      i = After(text, i + 9, "]]>");
-    } else if (At(text, i, "<?")) {
-      i = After(text, i + 2, "?>");
-    } else if (At(text, i, "<!")) {
-      i = After(text, i + 2, ">");
-    } else if (At(text, i, "</")) {
-      if (depth > 0) --depth;
-      i = After(text, i + 2, ">");
-    } else {
-      // A start tag: to its '>', outside quoted values.
-      char quote = 0;
-      size_t j = i + 1;
-      for (; j < text.size(); ++j) {
-        const char c = text[j];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      if (j >= text.size() || text[j - 1] != '/') deepest = std::max(deepest, ++depth);
-      i = j + 1;
-    }
-    i = text.find('<', i);
-  }
-  return deepest;
-}
-
-}  // namespace
-
 bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name) {
   document.Clear();
-  if (MaxElementDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
+  // The parser steps over a UTF-8 sequence by the length its lead byte
+  // claims, so a cut-short sequence at the end would carry it past the
+  // terminator: a few more zero bytes keep every such step inside the text
+  // (the depth walk takes the same steps).
+  text.append(4, '\0');
+  if (XmlNestingDepth(text.c_str(), kMaxXmlDepth) > kMaxXmlDepth) {
     WriteLogLine(TString::Format("XML document %s nests elements deeper than %d levels; not read", name,
                                  kMaxXmlDepth));
     document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
     return false;
   }
-  // The parser steps over a UTF-8 sequence by the length its lead byte
-  // claims, so a cut-short sequence at the end would carry it past the
-  // terminator: a few more zero bytes keep every such step inside the text.
-  text.append(4, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }

@@ -20,8 +20,9 @@ constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
 // The attribute's text; empty when the element has no such attribute.
 TString XmlAttributeText(const TiXmlElement& element, const char* name);
 
-// The deepest nesting of elements a document may have. The parser recurses
-// once per level, so deeper documents are refused before parsing.
+// The deepest nesting of elements a document may have (an element closed
+// in its own tag counts). The parser recurses once per level, so deeper
+// documents are refused before parsing (xml_nesting.h).
 constexpr int32_t kMaxXmlDepth = 1000;
 
 // Parses the whole file as UTF-8. False when the file is missing, the text

@@ -3,12 +3,14 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "core/base/debug_log.h"
 #include "core/file/file_api.h"
+#include "core/file/path_resolver.h"
 #include "core/file/xml_file.h"
 #include "core/online/game_server_host.h"
 #include "core/online/http_runtime.h"
@@ -56,6 +58,25 @@ bool WaitForReply(const TSimpleHttp& http) {
   }
 }
 
+// A stored reply that does not parse is moved aside as
+// "postsettings.xml.bad" (an older one there is replaced), so that it is
+// read once and never again at every start.
+void SetStoredReplyAside() {
+  const TString location = ResolvePath(kPostSettingsFile, false);
+  if (location.IsEmpty() || location.CharAt(0) == '@' || location.CharAt(0) == '&') return;
+  const std::string path = location.CStr();
+  const std::string aside = path + ".bad";
+  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    WriteLogLine(TString::Format("PostSettings: %s is not a readable settings reply; kept aside as %s, and posting "
+                                 "goes on as without it",
+                                 kPostSettingsFile, aside.c_str()));
+  } else if (std::remove(path.c_str()) == 0) {
+    WriteLogLine(TString::Format("PostSettings: %s is not a readable settings reply; removed, and posting goes on "
+                                 "as without it",
+                                 kPostSettingsFile));
+  }
+}
+
 // The first bytes of the metrics file; empty when it is missing.
 std::string ReadMetricsStart() {
   TFile* file = FileOpen(kMetricsFile, kFileModeRead);
@@ -85,7 +106,10 @@ int32_t LocalDateNumber() {
 bool IsMetricsSuspendedOn(int32_t today) {
   if (!FileExists(kPostSettingsFile)) return false;
   TiXmlDocument document;
-  if (!LoadXmlDocument(document, kPostSettingsFile)) return false;
+  if (!LoadXmlDocument(document, kPostSettingsFile)) {
+    SetStoredReplyAside();
+    return false;
+  }
   return DocumentSuspends(document, today);
 }
 

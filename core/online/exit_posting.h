@@ -37,7 +37,9 @@ bool ReplySuspendsPosting(const std::string& reply, int32_t today);
 int32_t LocalDateNumber();
 
 // Whether the stored reply suspends posting on that day (today without
-// it); false when it is missing or unreadable.
+// it); false when it is missing or unreadable. A stored reply that does not
+// parse is moved aside as "postsettings.xml.bad" (logged), so it is read
+// once only.
 bool IsMetricsSuspendedOn(int32_t today);
 bool IsMetricsSuspended();
 

@@ -48,6 +48,9 @@ struct THiscoreData {
   int32_t playerRow = -1;
 
   THiscoreState store;
+  // This copy's changes since its last save, in order: a save makes them
+  // again on what is stored then, which another copy may have changed.
+  std::vector<THiscoreChange> unsaved;
   // What the submission in flight concerns, by name: the table of this
   // game mode, and this player's medals.
   bool pendingTable = false;
@@ -59,8 +62,6 @@ struct THiscoreData {
   TString defaultError = "";
   TEncryption cipher;
   bool saveEnabled;
-  // The file on the disk failed its checks: the next save keeps it aside.
-  bool storeDamaged = false;
   THiscoreLocalServer localServer;
   THiscoreReplySource* replySource = nullptr;
 };

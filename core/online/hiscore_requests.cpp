@@ -170,12 +170,22 @@ bool THvHiscores::Submit(const TString& account, const TString& password, bool r
   return SubmitMedals(MedalsToSubmitXml(medals->second, true), account, password, remember);
 }
 
+// Reaches the file with the next save.
 void THvHiscores::RememberAccount(const TString& account, const TString& password, bool remember) {
+  const TString player = mData->player;
   if (remember) {
-    mData->store.users[mData->player] = THiscoreUser{mData->player, account, password};
+    const THiscoreUser user{player, account, password};
+    ApplyChange([user](THiscoreState& state) {
+      state.users[user.player] = user;
+      return true;
+    });
   } else {
-    mData->store.users.erase(mData->player);
+    ForgetAccount(player);
   }
+}
+
+void THvHiscores::ForgetAccount(const TString& player) {
+  ApplyChange([player](THiscoreState& state) { return state.users.erase(player) > 0; });
 }
 
 bool THvHiscores::SubmitScore(const TString& account, const TString& password, bool remember, bool withMedals) {
@@ -213,6 +223,7 @@ bool THvHiscores::SubmitScore(const TString& account, const TString& password, b
     mData->pendingMedalsPlayer = mData->player;
   }
   TSimpleHttp& http = BeginRequest(*mData);
+  if (password.IsNotEmpty()) http.MarkSecret();
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "submit");
   http.AddParam("score", Encipher(mData->cipher, BuildScoreDocument(document)));
@@ -231,6 +242,7 @@ bool THvHiscores::SubmitMedals(const TString& medals, const TString& account, co
   }
   mData->lastAccount = account;
   TSimpleHttp& http = BeginRequest(*mData);
+  if (password.IsNotEmpty()) http.MarkSecret();
   http.AddParam("game", mData->gameId);
   http.AddParam("action", "medals");
   http.AddParam("medals",
@@ -303,7 +315,7 @@ int32_t THvHiscores::PollRequest(TString& error, bool& scoreReported) {
 int32_t THvHiscores::ReadSubmissionReply(const TString& reply, TString& error, bool& scoreReported) {
   if (!CheckReply(reply)) {
     error = SelectErrorText();
-    if (reply.Find("hiscore.error.invalidUsernameOrPassword") >= 0) mData->store.users.erase(mData->player);
+    if (reply.Find("hiscore.error.invalidUsernameOrPassword") >= 0) ForgetAccount(mData->player);
     return 2;
   }
   scoreReported = false;
@@ -311,25 +323,62 @@ int32_t THvHiscores::ReadSubmissionReply(const TString& reply, TString& error, b
   ParseReply(document, reply);
   const TiXmlElement* root = document.RootElement();
   if (root->FirstChildElement("medals") == nullptr) {
-    const auto table = mData->pendingTable ? mData->store.tables.find(mData->pendingTableMode)
-                                           : mData->store.tables.end();
-    if (table != mData->store.tables.end()) {
-      for (THiscoreRow& row : table->second.rows) {
-        if (row.name == mData->player) row.submitted = true;
-      }
-    }
+    if (mData->pendingTable) MarkRowsSubmitted(mData->pendingTableMode, mData->player);
     SaveStore();
     scoreReported = root->FirstChildElement("score") != nullptr;
   }
   if (mData->pendingMedals) {
-    const auto medals = mData->store.medals.find(mData->pendingMedalsPlayer);
-    if (medals != mData->store.medals.end()) {
-      for (THiscoreMedal& medal : medals->second) medal.submitted = true;
-    }
+    MarkMedalsSubmitted(mData->pendingMedalsPlayer);
     mData->pendingMedals = false;
     SaveStore();
   }
   return 0;
+}
+
+// The player's rows of the mode's table, as this copy holds them: the same
+// rows (by guid, or by score and data where a row has none) are marked in
+// what another copy saved, not rows it added since.
+void THvHiscores::MarkRowsSubmitted(const TString& mode, const TString& player) {
+  const auto table = mData->store.tables.find(mode);
+  if (table == mData->store.tables.end()) return;
+  std::vector<THiscoreRow> marked;
+  for (const THiscoreRow& row : table->second.rows) {
+    if (row.name == player) marked.push_back(row);
+  }
+  if (marked.empty()) return;
+  ApplyChange([mode, marked](THiscoreState& state) {
+    const auto found = state.tables.find(mode);
+    if (found == state.tables.end()) return false;
+    for (THiscoreRow& row : found->second.rows) {
+      for (const THiscoreRow& sent : marked) {
+        const bool same = sent.guid.IsNotEmpty()
+                              ? row.guid == sent.guid
+                              : row.guid.IsEmpty() && row.name == sent.name && row.score == sent.score &&
+                                    row.gameData == sent.gameData;
+        if (same) row.submitted = true;
+      }
+    }
+    return true;
+  });
+}
+
+// The player's medals as this copy holds them, by name, kind and mode.
+void THvHiscores::MarkMedalsSubmitted(const TString& player) {
+  const auto medals = mData->store.medals.find(player);
+  if (medals == mData->store.medals.end() || medals->second.empty()) return;
+  const std::vector<THiscoreMedal> marked = medals->second;
+  ApplyChange([player, marked](THiscoreState& state) {
+    const auto found = state.medals.find(player);
+    if (found == state.medals.end()) return false;
+    for (THiscoreMedal& medal : found->second) {
+      for (const THiscoreMedal& sent : marked) {
+        if (medal.name == sent.name && medal.kind == sent.kind && medal.gameMode == sent.gameMode) {
+          medal.submitted = true;
+        }
+      }
+    }
+    return true;
+  });
 }
 
 int32_t THvHiscores::ReadScoresReply(const TString& reply, TString& error) {

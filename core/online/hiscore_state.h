@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct THiscoreState {
   std::map<TString, std::vector<THiscoreMedal>> medals;   // by player, in the order awarded
   std::map<TString, THiscoreUser> users;                  // by player
 };
+
+// One change to the store's contents (a score, a medal, a flag, an
+// account, a deleted player), kept so that it can be made again on what
+// another copy of the game saved meanwhile; true when it changed anything.
+using THiscoreChange = std::function<bool(THiscoreState&)>;
 
 // 0 is "game", any other number "type"; "game" is 0, any other text 1.
 TString MedalKindText(int32_t type);

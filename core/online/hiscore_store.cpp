@@ -55,6 +55,23 @@ int32_t IntAttribute(const TiXmlElement& element, const char* name) {
   return XmlAttributeText(element, name).ToInt();
 }
 
+// Whole cipher blocks deciphered as they are, whatever padding their last
+// block holds. The cipher's Decrypt insists on a padding of its own kind,
+// and it works block by block: a block of nothing but its padding, sealed
+// with the same key, goes after them and comes off again.
+bool DecipherBlocks(TEncryption& cipher, const uint8_t* bytes, size_t count, std::vector<uint8_t>& plain) {
+  const uint8_t nothing = 0;
+  uint8_t padding[2 * kBlock];
+  if (cipher.Encrypt(&nothing, 0, padding, sizeof(padding), false) != 0 || cipher.GetLastLength() != int32_t(kBlock)) {
+    return false;
+  }
+  std::vector<uint8_t> sealed(bytes, bytes + count);
+  sealed.insert(sealed.end(), padding, padding + kBlock);
+  plain.assign(count, 0);
+  return cipher.Decrypt(sealed.data(), int32_t(sealed.size()), plain.data(), int32_t(plain.size()), false) == 0 &&
+         cipher.GetLastLength() == int32_t(count);
+}
+
 }  // namespace
 
 uint32_t StoreChecksum(const uint8_t* bytes, size_t count) {
@@ -175,23 +192,19 @@ TStoreDecoding DecodeStore(const uint8_t* bytes, size_t count, TEncryption& ciph
   if (count <= kBlock) return TStoreDecoding::kTooShort;
   if (count % kBlock != 0) return TStoreDecoding::kNotBlocks;
   const size_t payload = count - kBlock;
-  // The trailer is checked by sealing the payload's checksum again: the
-  // cipher is deterministic, so a good trailer is the same 8 bytes.
-  const uint32_t sum = StoreChecksum(bytes, payload);
-  const uint8_t expected[4] = {uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)};
-  uint8_t sealed[2 * kBlock];
-  if (cipher.Encrypt(expected, 4, sealed, sizeof(sealed), false) != 0 || cipher.GetLastLength() != int32_t(kBlock) ||
-      std::memcmp(sealed, bytes + payload, kBlock) != 0) {
-    return TStoreDecoding::kMismatch;
-  }
-  std::vector<char> plain(payload + kBlock);
-  if (cipher.Decrypt(bytes, int32_t(payload), plain.data(), int32_t(plain.size()), false) != 0 ||
-      cipher.GetLastLength() == 0) {
-    return TStoreDecoding::kMismatch;
-  }
-  // The text ends at its NUL, or at the end of what was deciphered.
-  const size_t length = size_t(cipher.GetLastLength());
-  text.assign(plain.data(), strnlen(plain.data(), length));
+  // The checksum is the first 4 bytes of the deciphered trailer; the rest
+  // of its block is the writer's padding, whatever it holds.
+  std::vector<uint8_t> trailer;
+  if (!DecipherBlocks(cipher, bytes + payload, kBlock, trailer)) return TStoreDecoding::kMismatch;
+  const uint32_t stored = uint32_t(trailer[0]) | uint32_t(trailer[1]) << 8 | uint32_t(trailer[2]) << 16 |
+                          uint32_t(trailer[3]) << 24;
+  if (stored != StoreChecksum(bytes, payload)) return TStoreDecoding::kMismatch;
+  std::vector<uint8_t> plain;
+  if (!DecipherBlocks(cipher, bytes, payload, plain)) return TStoreDecoding::kMismatch;
+  // The text ends at its NUL (what follows pads the last block), or at the
+  // end of the payload.
+  const char* start = reinterpret_cast<const char*>(plain.data());
+  text.assign(start, strnlen(start, plain.size()));
   return TStoreDecoding::kGood;
 }
 

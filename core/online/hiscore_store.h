@@ -6,6 +6,10 @@
 //   offset 0, N bytes (a multiple of 8): the store text and its NUL, enciphered
 //   offset N, 8 bytes: the 4-byte checksum (little-endian) and padding, enciphered
 //
+// A reader compares the first 4 deciphered bytes of the trailer with the
+// checksum and takes the text up to its NUL: how a writer filled the rest of
+// those blocks does not matter.
+//
 // Main thread only (the cipher is the caller's).
 #pragma once
 

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/debug_log.h"
 #include "core/base/guid.h"
 #include "core/base/log_once.h"
 #include "core/file/atomic_file.h"
+#include "core/file/file_update_lock.h"
 #include "core/file/path_resolver.h"
 #include "core/file/tfile.h"
 #include "core/online/game_server_host.h"
@@ -21,6 +23,8 @@ namespace TL50 {
 namespace {
 
 constexpr char kStoreName[] = "user:hiscore.dat";
+// The longest a save waits for another copy's.
+constexpr int32_t kStoreLockWaitMs = 5000;
 
 }  // namespace
 
@@ -49,6 +53,12 @@ void THvHiscores::SetContextValue(int32_t kind, const TString& value) {
   if (kind == 2) mData->gameMode = value;
 }
 
+bool THvHiscores::ApplyChange(THiscoreChange change) {
+  const bool changed = change(mData->store);
+  if (changed && mData->saveEnabled) mData->unsaved.push_back(std::move(change));
+  return changed;
+}
+
 void THvHiscores::LogScore(int32_t score, bool keepBest, const TString& gameData) {
   THiscoreRow row;
   row.score = score;
@@ -56,16 +66,29 @@ void THvHiscores::LogScore(int32_t score, bool keepBest, const TString& gameData
   row.gameData = gameData;
   row.version = mData->version;
   row.guid = CreateGuidString();
-  InsertScore(mData->store, mData->gameMode, row, keepBest);
+  const TString mode = mData->gameMode;
+  ApplyChange([mode, row, keepBest](THiscoreState& state) {
+    InsertScore(state, mode, row, keepBest);
+    return true;
+  });
   SaveStore();
 }
 
 void THvHiscores::AwardMedal(const TString& name, int32_t type, const TString& gameData) {
-  if (TL50::AwardMedal(mData->store, mData->player, mData->gameMode, name, type, gameData)) SaveStore();
+  const TString player = mData->player;
+  const TString mode = mData->gameMode;
+  if (ApplyChange([player, mode, name, type, gameData](THiscoreState& state) {
+        return TL50::AwardMedal(state, player, mode, name, type, gameData);
+      })) {
+    SaveStore();
+  }
 }
 
 void THvHiscores::DeleteUserData(const TString& player) {
-  TL50::DeleteUserData(mData->store, player);
+  ApplyChange([player](THiscoreState& state) {
+    TL50::DeleteUserData(state, player);
+    return true;
+  });
   SaveStore();
 }
 
@@ -161,12 +184,10 @@ void THvHiscores::LoadStore() {
   if (result == TStoreDecoding::kEmpty) return;
   if (result != TStoreDecoding::kGood) {
     WriteLogLine(TString::Format("HiScores: %s Ignoring saved score data.", DescribeStoreDecoding(result)));
-    mData->storeDamaged = true;
     return;
   }
   if (!ReadStoreText(text, mData->store)) {
     WriteLogLine("HiScores: the saved score data is not well-formed XML; only what came before the fault is read");
-    mData->storeDamaged = true;
   }
 }
 
@@ -175,20 +196,45 @@ void THvHiscores::SaveStore() {
   const TString location = ResolvePath(kStoreName, false);
   if (location.IsEmpty() || location.CharAt(0) == '@' || location.CharAt(0) == '&') {
     WriteLogLineOnce(TString("THvHiscores::SaveStore"), TString("HiScores: no user folder; scores are not saved"));
+    mData->unsaved.clear();
     return;
   }
   const std::string path = location.CStr();
-  if (mData->storeDamaged) {
+  // Another copy saves in a moment at most; past the wait this copy saves
+  // as well as it can without the lock.
+  TFileUpdateLock lock(path, 0600);
+  if (!lock.Lock(kStoreLockWaitMs)) {
+    WriteLogLine("HiScores: no lock on the score data (another copy of the game holds it, or it cannot be "
+                 "opened); saving without it");
+  }
+  // What is stored now, with this copy's changes made again on it; a
+  // stored file that fails its checks is kept aside, and this copy's own
+  // state takes its place.
+  THiscoreState stored;
+  std::string bytes;
+  std::string text;
+  TStoreDecoding result = TStoreDecoding::kTooLong;
+  if (lock.Read(&bytes, kMaxHiscoreStoreBytes)) {
+    result = DecodeStore(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), mData->cipher, text);
+  }
+  const bool readable =
+      result == TStoreDecoding::kEmpty || (result == TStoreDecoding::kGood && ReadStoreText(text, stored));
+  if (readable) {
+    for (const THiscoreChange& change : mData->unsaved) change(stored);
+  } else {
     const std::string aside = path + ".bad";
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
       WriteLogLine(TString::Format("HiScores: the damaged score data is kept as %s", aside.c_str()));
     }
-    mData->storeDamaged = false;
+    stored = mData->store;
   }
-  const std::vector<uint8_t> bytes = EncodeStore(BuildStoreText(mData->store), mData->cipher);
-  if (bytes.empty() || !WriteFileAtomically(path, bytes.data(), bytes.size(), 0600)) {
+  const std::vector<uint8_t> written = EncodeStore(BuildStoreText(stored), mData->cipher);
+  if (written.empty() || !WriteFileAtomically(path, written.data(), written.size(), 0600)) {
     WriteLogLine("HiScores: the score data could not be saved; the last saved scores are kept");
+    return;
   }
+  mData->store = std::move(stored);
+  mData->unsaved.clear();
 }
 
 }  // namespace TL50

@@ -12,6 +12,12 @@
 // (owner-only); a store that failed its checks is first kept beside it as
 // "hiscore.dat.bad".
 //
+// Several copies of the game may share the user folder. A save takes the
+// file's lock, reads what is stored now and makes this copy's changes since
+// its last save again on it (the scores, medals, submitted flags and
+// accounts it changed), so that what another copy saved stays; this copy
+// then holds what it wrote.
+//
 // One request runs at a time: each new one abandons the last. The screens
 // poll it once per frame.
 //
@@ -93,6 +99,12 @@ class THvHiscores : public THiscoreClient {
   bool SubmitScore(const TString& account, const TString& password, bool remember, bool withMedals);
   bool SubmitMedals(const TString& medals, const TString& account, const TString& password, bool remember);
   void RememberAccount(const TString& account, const TString& password, bool remember);
+  void ForgetAccount(const TString& player);
+  void MarkRowsSubmitted(const TString& mode, const TString& player);
+  void MarkMedalsSubmitted(const TString& player);
+  // Makes the change on what this copy holds and keeps it for the next
+  // save; its answer.
+  bool ApplyChange(THiscoreChange change);
   void StartRequest(int32_t kind);
   void LoadLocalServer();
   void ReadHiscoreSettings();

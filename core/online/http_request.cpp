@@ -75,12 +75,11 @@ bool TTransfer::IsIdle(int64_t bytes) {
   return true;
 }
 
-// A redirect's own body is dropped: only the last reply is kept.
+// Every reply's body counts against the bound, a redirect's too; the body
+// of a redirect that is followed is dropped then (ResetBody), so only the
+// last reply is kept, a 3xx with nowhere to go included.
 size_t TTransfer::TakeBody(const char* bytes, size_t count) {
   if (mRecord.released.load(std::memory_order_acquire)) return 0;
-  long code = 0;
-  curl_easy_getinfo(mEasy, CURLINFO_RESPONSE_CODE, &code);
-  if (code >= 300 && code < 400 && code != 304) return count;
   const int64_t bound = mRecord.outputGiven ? mRecord.limits.fileBytes : mRecord.limits.memoryBytes;
   if (mReceived + int64_t(count) > bound) {
     mTooLong = true;
@@ -195,6 +194,13 @@ int32_t TTransfer::Run() {
   using TClock = std::chrono::steady_clock;
   const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(mRecord.limits.totalMs);
   std::string url = EscapeUrlBytes(mRecord.url);
+  // A password goes in the clear over plain http: only to this machine.
+  if (mRecord.secret && UrlScheme(url) != "https" && !IsLoopbackUrl(url)) {
+    WriteLogLine(TString::Format("TSimpleHttp: %s refused: the request carries a password, and plain http goes "
+                                 "to this machine only",
+                                 UrlForLog(url).c_str()));
+    return kHttpStatusFailed;
+  }
   bool post = mRecord.post;
   for (int hops = 0;; ++hops) {
     const int64_t remaining =
@@ -210,11 +216,14 @@ int32_t TTransfer::Run() {
     const std::string next = location;
     const std::string scheme = UrlScheme(next);
     const bool downgrade = UrlScheme(url) == "https" && scheme != "https";
-    if (hops >= kMaxRedirects || (scheme != "http" && scheme != "https") || downgrade) {
+    // A password never follows a redirect to another server.
+    const bool elsewhere = mRecord.secret && UrlServer(next) != UrlServer(url);
+    if (hops >= kMaxRedirects || (scheme != "http" && scheme != "https") || downgrade || elsewhere) {
       WriteLogLine(TString::Format("TSimpleHttp: redirect from %s to %s refused (%s)", UrlForLog(url).c_str(),
                                    UrlForLog(next).c_str(),
                                    hops >= kMaxRedirects ? "too many redirects"
                                    : downgrade           ? "https to http"
+                                   : elsewhere           ? "the request carries a password, and that is another server"
                                                          : "not http or https"));
       mFile.Abandon();
       return kHttpStatusFailed;

@@ -24,6 +24,7 @@ void TSimpleHttp::Init(const TString& url, bool post, const TString& outputFile)
   mOutputFile = outputFile;
   mBody = "";
   mFirstParam = true;
+  mSecret = false;
   Release();
 }
 
@@ -42,6 +43,8 @@ void TSimpleHttp::AddParam(const TString& name, const TString& value) {
 }
 
 void TSimpleHttp::AddParam(const TString& name, int32_t value) { AddParam(name, TString::Format("%d", value)); }
+
+void TSimpleHttp::MarkSecret() { mSecret = true; }
 
 TString TSimpleHttp::UrlEncode(const TString& text) {
   static const char kEscaped[] = " \"#$%&+,/:;<=>?@[\\]^`{|}";
@@ -66,6 +69,7 @@ void TSimpleHttp::Start(int32_t /*flags*/) {
   auto request = std::make_shared<THttpRequestRecord>();
   request->url.assign(mUrl.CStr(), size_t(mUrl.ByteLength()));
   request->post = mPost;
+  request->secret = mSecret;
   request->body.assign(mBody.CStr(), size_t(mBody.ByteLength()));
   request->outputGiven = mOutputFile.IsNotEmpty();
   request->limits = GetHttpLimits();

@@ -47,6 +47,11 @@ class TSimpleHttp {
   void AddParam(const TString& name, const TString& value);
   void AddParam(const TString& name, int32_t value);
 
+  // The request carries a password (until the next Init): it goes only
+  // over https, or over plain http to this machine, and follows no redirect
+  // to another server; otherwise it fails (logged) without sending it on.
+  void MarkSecret();
+
   // The text with space, " # $ % & + , / : ; < = > ? @ [ \ ] ^ ` { | }
   // written as %XX; every other character unchanged.
   static TString UrlEncode(const TString& text);
@@ -73,6 +78,7 @@ class TSimpleHttp {
   TString mBody;
   bool mFirstParam = true;
   bool mPost = false;
+  bool mSecret = false;
   std::shared_ptr<THttpRequestRecord> mRequest;
 };
 

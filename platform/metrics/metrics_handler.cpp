@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "core/base/debug_log.h"
+#include "core/file/folders.h"
 
 namespace TL50 {
 
@@ -25,6 +29,26 @@ int32_t ElapsedMinute(const char* key) {
   return minute > INT32_MAX ? INT32_MAX : minute < INT32_MIN ? INT32_MIN : int32_t(minute);
 }
 
+// A value on one log line: controls as '?', a long one cut.
+std::string PrintableForLog(const char* value) {
+  constexpr size_t kLongest = 200;
+  std::string text(value, strnlen(value, kLongest + 1));
+  if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+// A file name of the data folder and nothing else (one "/" in front, as
+// the handler writes it, is allowed); not the play-time file, which is
+// replaced whole.
+bool IsBareFileName(const char* value) {
+  const char* name = value[0] == '/' ? value + 1 : value;
+  return name[0] != 0 && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0 && std::strcmp(name, "time.dat") != 0;
+}
+
 }  // namespace
 
 TMetricsGameStateHandler::TMetricsGameStateHandler() = default;
@@ -43,13 +67,27 @@ bool TMetricsGameStateHandler::HandleMessage(const char* key, const char* value)
   if (HandleLine(key, value)) return true;
   // The folder keys, told apart from the rest by their first letter first.
   if (key[0] == 'c' && std::strcmp(key, "commondatadir") == 0) return false;
+  // Scripts set these keys as any other: the folder is taken only when it
+  // is the user folder the engine found, the file only as a name in it.
   if (key[0] == 'u' && std::strcmp(key, "userdatadir") == 0) {
+    const TString folder = GetUserDataFolder();
+    if (folder.IsEmpty() || folder != TString(value)) {
+      WriteLogLine(TString::Format("TMetricsGameStateHandler: \"userdatadir\" refused: %s is not the user folder",
+                                   PrintableForLog(value).c_str()));
+      return false;
+    }
     mRecorder.SetDataDir(value);
     mRecorder.LoadTotalTime();
     mEnabled = true;
     return false;
   }
   if (key[0] == 'o' && std::strcmp(key, "outputfile") == 0) {
+    if (!IsBareFileName(value)) {
+      WriteLogLine(TString::Format("TMetricsGameStateHandler: \"outputfile\" refused: %s is not a file name of "
+                                   "the user folder",
+                                   PrintableForLog(value).c_str()));
+      return false;
+    }
     mRecorder.SetOutputFile(value);
     mRecorder.LoadTotalTime();
     mEnabled = true;

@@ -11,6 +11,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/file/atomic_file.h"
+#include "core/file/file_update_lock.h"
 #include "core/file/xml_file.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
@@ -30,6 +31,13 @@ const char* ElapsedTimerName(const char* key) {
   return std::strlen(key) > kElapsedTimePrefixLength ? key + kElapsedTimePrefixLength + 1 : "";
 }
 
+// The longest a save of the play time waits for another copy's.
+constexpr int32_t kTimeLockWaitMs = 5000;
+
+uint32_t ReadPlayTime(const unsigned char* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 template <class Map>
 typename Map::mapped_type& Entry(Map& map, const char* key) {
   auto found = map.find(key);
@@ -44,7 +52,7 @@ int32_t TMetricsState::Elapsed(const TTimer& timer, uint32_t now) {
   return int32_t(uint32_t(timer.accumulated) + (now - timer.startedAt));
 }
 
-TMetricsState::TMetricsState() : mStartTime(Now()), mFileName("/metrics.txt") {}
+TMetricsState::TMetricsState() : mStartTime(Now()), mSavedAt(mStartTime), mFileName("/metrics.txt") {}
 
 TMetricsState::~TMetricsState() { WriteComputerSpecs(); }
 
@@ -70,22 +78,40 @@ void TMetricsState::LoadTotalTime() {
   unsigned char bytes[kTimeFileBytes + 1];
   const size_t read = std::fread(bytes, 1, sizeof(bytes), file);
   std::fclose(file);
+  // Empty: made by another copy's save a moment ago, as good as missing.
+  if (read == 0) return;
   if (read != kTimeFileBytes) {
     WriteLogLine(TString::Format("TMetricsState: %s is not 4 bytes long; the earlier play time reads as 0",
                                  mTimePath.CStr()));
     return;
   }
-  mEarlierTime = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  mEarlierTime = ReadPlayTime(bytes);
 }
 
 void TMetricsState::SaveTotalTime() {
   if (mDataDir.IsEmpty()) return;
-  const uint32_t total = GetTotalTime();
-  const unsigned char bytes[kTimeFileBytes] = {uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16),
-                                               uint8_t(total >> 24)};
-  if (!WriteFileAtomically(mTimePath.CStr(), bytes, sizeof(bytes))) {
-    WriteLogLine(TString::Format("TMetricsState: cannot write the play time to %s", mTimePath.CStr()));
+  const uint32_t now = Now();
+  TFileUpdateLock lock(mTimePath.CStr());
+  if (!lock.Lock(kTimeLockWaitMs)) {
+    WriteLogLine(TString::Format("TMetricsState: no lock on %s (another copy of the game holds it, or it cannot be "
+                                 "opened); saving without it",
+                                 mTimePath.CStr()));
   }
+  // What is stored now (another copy may have added its time since this
+  // one read it), else what this copy knows was stored.
+  uint32_t stored = mEarlierTime + (mSavedAt - mStartTime);
+  std::string bytes;
+  if (lock.Read(&bytes, kTimeFileBytes) && bytes.size() == kTimeFileBytes) {
+    stored = ReadPlayTime(reinterpret_cast<const unsigned char*>(bytes.data()));
+  }
+  const uint32_t total = stored + (now - mSavedAt);
+  const unsigned char out[kTimeFileBytes] = {uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16),
+                                             uint8_t(total >> 24)};
+  if (!WriteFileAtomically(mTimePath.CStr(), out, sizeof(out))) {
+    WriteLogLine(TString::Format("TMetricsState: cannot write the play time to %s", mTimePath.CStr()));
+    return;
+  }
+  mSavedAt = now;
 }
 
 TString TMetricsState::GetValue(const TString& key) const {

@@ -9,7 +9,9 @@
 //
 // The play time of earlier sessions lives in "time.dat" of the data folder:
 // 4 bytes, the milliseconds as an unsigned little-endian integer, replaced
-// whole (a temporary file renamed over it).
+// whole (a temporary file renamed over it). Several copies of the game may
+// play on one folder: a save takes the file's lock, reads what is stored
+// then and adds this session's time since its own last save.
 //
 // Main thread only.
 #pragma once
@@ -45,10 +47,10 @@ class TMetricsState {
   const TString& GetMetricsPath() const { return mMetricsPath; }
   const TString& GetTimeFilePath() const { return mTimePath; }
 
-  // Reads the earlier sessions' play time; 0 when the file is missing or
-  // not exactly 4 bytes long (logged).
+  // Reads the earlier sessions' play time; 0 when the file is missing,
+  // empty or (logged) not exactly 4 bytes long.
   void LoadTotalTime();
-  // Writes earlier + this session's play time.
+  // Adds this session's play time since the last save to what is stored.
   void SaveTotalTime();
   // Milliseconds: earlier sessions plus this one so far.
   uint32_t GetTotalTime() const { return GetTotalTimeAt(Now()); }
@@ -91,6 +93,7 @@ class TMetricsState {
   std::map<std::string, TTimer, std::less<>> mTimers;
   uint32_t mStartTime = 0;
   uint32_t mEarlierTime = 0;
+  uint32_t mSavedAt = 0;  // platform time up to which this session's play is in the file
   TString mDataDir;
   TString mFileName;
   TString mMetricsPath;

@@ -79,6 +79,25 @@ TEST_F(ExitPostingTest, UntilSuspendsPostingUpToItsDate) {
   EXPECT_FALSE(IsMetricsSuspendedOn(kToday));
 }
 
+// A stored reply that does not parse (here one that nests far deeper than
+// the parser's stack allows, behind a declaration the parser ends at its
+// first '>') is kept aside at the first look, with one log line, and
+// posting goes on as without it.
+TEST_F(ExitPostingTest, AStoredReplyThatDoesNotParseIsKeptAsideAtTheFirstLook) {
+  std::string deep = "<?x>";
+  for (int i = 0; i < 60000; ++i) deep += "<a>";
+  const std::string kReplies[] = {deep, "<html><body>Sign in to the network"};
+  SetGlobalSetting("postmetrics", "1");
+  for (const std::string& reply : kReplies) {
+    WriteUserFile("postsettings.xml", reply);
+    EXPECT_TRUE(PostSettings(false));
+    EXPECT_FALSE(std::ifstream(UserFile("postsettings.xml")).good());
+    EXPECT_TRUE(ReadWholeFile(UserFile("postsettings.xml.bad")) == reply);
+    EXPECT_TRUE(PostSettings(false));
+  }
+  EXPECT_EQ(mTree->CountLogLines("postsettings.xml is not a readable settings reply"), 2);
+}
+
 TEST_F(ExitPostingTest, PostingOffOrWithoutAHostSendsNothing) {
   TLoopbackServer& server = Enable();
   WriteUserFile("metrics.txt", "Line,1\r\n");

@@ -219,6 +219,14 @@ TEST_F(HiscoreRequestsTest, RepliesOfEveryKindGiveTheirResultAndErrorText) {
        "0", "2 " + connect},
       {"not XML", "scores", TLoopbackReply::Text(std::string("\x01\xFF<<", 4)), "0",
        "2 Score request failed because no category information has been received yet"},
+      // Deep enough to run the parser out of stack, behind an instruction
+      // the parser ends at its first '>': refused by the depth bound.
+      {"nested too deeply", "scores", TLoopbackReply::Text("<?x><hiscore><scores>" + [] {
+         std::string levels;
+         for (int i = 0; i < 60000; ++i) levels += "<a>";
+         return levels;
+       }()),
+       "0", "2 Score request failed because no category information has been received yet"},
   };
   THvHiscores& hiscores = Make();
   hiscores.LogScore(10, false, "");
@@ -236,7 +244,7 @@ TEST_F(HiscoreRequestsTest, RepliesOfEveryKindGiveTheirResultAndErrorText) {
   }
   // Server texts are logged on one line each.
   EXPECT_EQ(mTree->CountLogLines("HiScore User Message: Try again tomorrow"), 1);
-  EXPECT_EQ(mTree->CountLogLines("HiScore XML parsing error!"), 2);
+  EXPECT_EQ(mTree->CountLogLines("HiScore XML parsing error!"), 3);
 }
 
 TEST_F(HiscoreRequestsTest, WithoutAServerRequestsFailAtOnceWithTheDefaultText) {
@@ -283,6 +291,26 @@ TEST_F(HiscoreRequestsTest, ALocalServerModuleInTheProgramFolderAnswersInsteadOf
     EXPECT_EQ(mServer->RequestCount(), c.answers ? 0u : 1u);
   }
   EXPECT_EQ(mTree->CountLogLines("lacks a required entry"), 1);
+}
+
+// A submission that carries a password follows no redirect to another
+// server, medals alone as well; an anonymous one does.
+TEST_F(HiscoreRequestsTest, APasswordFollowsNoRedirectToAnotherServer) {
+  TLoopbackServer& other = Serve([this](const TLoopbackRequest& request) { return mService.Handle(request); });
+  const TLoopbackReply redirect = TLoopbackReply::Redirect(other.BaseUrl() + TFakeHiscoreService::kPath, 307);
+  mScripted = {redirect, redirect, redirect};
+  THvHiscores& hiscores = Make();
+  hiscores.LogScore(70000, true, "");
+  hiscores.AwardMedal("trellis-sapling_medal1", 0, "");
+  ASSERT_TRUE(hiscores.Submit("ann-online", kPassword, false, THiscoreClient::kSubmitScore));
+  EXPECT_EQ(Poll(), "2 Unable to connect to server. Please try again later.");
+  ASSERT_TRUE(hiscores.Submit("ann-online", kPassword, false, THiscoreClient::kSubmitMedals));
+  EXPECT_EQ(Poll(), "2 Unable to connect to server. Please try again later.");
+  EXPECT_EQ(other.RequestCount(), 0u);
+  ASSERT_TRUE(hiscores.Submit("Annie", "", false, THiscoreClient::kSubmitScore));
+  EXPECT_EQ(Poll(), "0 reported");
+  EXPECT_EQ(other.RequestCount(), 1u);
+  EXPECT_EQ(mTree->CountLogLines("carries a password"), 2);
 }
 
 // After a whole flow, neither the log nor the store's bytes show the

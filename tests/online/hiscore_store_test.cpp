@@ -42,6 +42,13 @@ std::string Ranks(const std::vector<THiscoreRow>& rows) {
   return text;
 }
 
+// Every reply the same, in place of the network.
+class TFixedReply : public THiscoreReplySource {
+ public:
+  int32_t GetStatus() override { return 1; }
+  TString GetReply() override { return "<hiscore><score/></hiscore>"; }
+};
+
 class HiscoreStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -211,6 +218,34 @@ TEST_F(HiscoreStoreTest, ChangingAnyByteOfTheFileIgnoresTheWholeStore) {
   }
 }
 
+// The trailer holds the checksum in its first 4 bytes; what pads the rest
+// of its block, and the text's block after its NUL, is the writer's own.
+TEST_F(HiscoreStoreTest, AStorePaddedByAnotherWriterReads) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<score name=\"m\"><row rank=\"1\" score=\"5\"/></score>";
+  TEncryption cipher(kStoreKey);
+  // Whole blocks enciphered as they are: the cipher's own padding block
+  // after them is left off.
+  auto raw = [&](std::string plain) {
+    std::vector<uint8_t> out(plain.size() + 8);
+    EXPECT_EQ(cipher.Encrypt(plain.data(), int32_t(plain.size()), out.data(), int32_t(out.size()), false), 0);
+    return std::string(out.begin(), out.end() - 8);
+  };
+  std::string plain = text + '\0';
+  plain.append((8 - plain.size() % 8) % 8, '\xAA');
+  const std::string payload = raw(plain);
+  const uint32_t sum = StoreChecksum(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
+  const std::string trailer = raw(std::string{char(sum), char(sum >> 8), char(sum >> 16), char(sum >> 24), 0, 0, 0, 0});
+  const std::string file = payload + trailer;
+  std::string read;
+  ASSERT_EQ(DecodeStore(reinterpret_cast<const uint8_t*>(file.data()), file.size(), cipher, read),
+            TStoreDecoding::kGood);
+  EXPECT_EQ(read, text);
+  const std::string mismatched =
+      payload + raw(std::string{char(sum ^ 1), char(sum >> 8), char(sum >> 16), char(sum >> 24), 0, 0, 0, 0});
+  EXPECT_EQ(DecodeStore(reinterpret_cast<const uint8_t*>(mismatched.data()), mismatched.size(), cipher, read),
+            TStoreDecoding::kMismatch);
+}
+
 // Broken files: state empty or partial, one log line; the next save keeps
 // the broken file beside the new one.
 TEST_F(HiscoreStoreTest, BrokenStoresGiveEmptyOrPartialStateWithOneLogLineAndAreKeptAside) {
@@ -266,6 +301,79 @@ TEST_F(HiscoreStoreTest, WithoutTheKeyNothingIsSavedAndTheStoreStays) {
   EXPECT_EQ(StoreBytes(), before);
   EXPECT_FALSE(std::filesystem::exists(mTree.Path("user/hiscore.dat.bad")));
   EXPECT_EQ(mTree.CountLogLines("No encryption key set before THvHiscores construction"), 1);
+}
+
+// Two copies of the game on one user folder: each save keeps what the
+// other saved and adds only this copy's own changes: its scores, medals,
+// submitted flags and remembered accounts.
+TEST_F(HiscoreStoreTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
+  TFixedReply replies;
+  THvHiscores first(true);
+  first.SetReplySource(&replies);
+  first.SetContextValue(2, "m");
+  first.SetContextValue(1, "Ann");
+  first.LogScore(100, false, "");
+  THvHiscores second(true);  // reads Ann's score, unsubmitted
+  second.SetReplySource(&replies);
+  second.SetContextValue(2, "m");
+  second.SetContextValue(1, "Bob");
+  second.LogScore(200, false, "");
+  first.AwardMedal("gold", 0, "");
+  ASSERT_TRUE(first.Submit("ann-online", "pw", true, THiscoreClient::kSubmitScore));
+  TString error;
+  bool reported = false;
+  ASSERT_EQ(first.PollRequest(error, reported), 0);
+  // An account remembered now reaches the file with this copy's next save.
+  ASSERT_TRUE(second.Submit("bob-online", "pw2", true, THiscoreClient::kSubmitScore));
+  second.AwardMedal("silver", 0, "");
+
+  THvHiscores third(true);
+  third.SetContextValue(2, "m");
+  third.SetContextValue(1, "Ann");
+  EXPECT_EQ(Table(third), "1:Bob=200 2:Ann=100 ");
+  int32_t score = 0, rank = 0;
+  TString data, account, password;
+  EXPECT_FALSE(third.GetPlayerScore(0, score, rank, data)) << "Ann's score is submitted";
+  ASSERT_TRUE(third.GetUserAccount(account, password));
+  EXPECT_STREQ(account.CStr(), "ann-online");
+  EXPECT_EQ(third.NumEarnedMedals(), 1);
+  third.SetContextValue(1, "Bob");
+  EXPECT_TRUE(third.GetPlayerScore(0, score, rank, data)) << "Bob's score is not";
+  ASSERT_TRUE(third.GetUserAccount(account, password));
+  EXPECT_STREQ(account.CStr(), "bob-online");
+  EXPECT_EQ(third.NumEarnedMedals(), 1);
+
+  // A deleted player goes from the file too, whichever copy saved the rows.
+  first.DeleteUserData("Bob");
+  THvHiscores fourth(true);
+  fourth.SetContextValue(2, "m");
+  EXPECT_EQ(Table(fourth), "1:Ann=100 ");
+}
+
+// Two processes logging scores at the same moment: every score of both
+// is in the store.
+TEST_F(HiscoreStoreTest, TwoProcessesSavingAtOnceLoseNoScore) {
+  constexpr int32_t kScores = 100;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    if (children[c] == 0) {
+      THvHiscores hiscores(true);
+      hiscores.SetContextValue(1, c == 0 ? "Ann" : "Bob");
+      hiscores.SetContextValue(2, "m");
+      for (int32_t score = 1; score <= kScores; ++score) hiscores.LogScore(score, false, "");
+      _exit(0);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  THvHiscores hiscores(true);
+  hiscores.SetContextValue(2, "m");
+  EXPECT_EQ(hiscores.GetTableSize(true), 2 * kScores);
+  EXPECT_EQ(mTree.CountLogLines("HiScores:"), 0);
 }
 
 // A process killed while it logs score after score: the store holds every

@@ -172,6 +172,14 @@ TEST_F(SimpleHttpTest, BrokenSlowAndHostileRepliesEndAsTheirStatusAndKeepTheOldF
     if (path == "/downgrade") reply = TLoopbackReply::Redirect(plainServer->BaseUrl() + "/ok");
     if (path == "/loop") reply = TLoopbackReply::Redirect("/loop");
     if (path == "/moved") reply = TLoopbackReply::Redirect("/ok", 303);
+    // A redirect's body counts against the bound like any other.
+    if (path == "/bigredirect") {
+      reply = TLoopbackReply::Redirect("/ok");
+      reply.body = std::string(20000, 'r');
+      reply.framing = TFraming::kChunked;
+    }
+    // A last 3xx without a place to go is the reply, body and all.
+    if (path == "/nowhere") reply.status = 302;
     if (path == "/ok") reply = TLoopbackReply::Text("<settings/>");
     return reply;
   };
@@ -199,6 +207,8 @@ TEST_F(SimpleHttpTest, BrokenSlowAndHostileRepliesEndAsTheirStatusAndKeepTheOldF
       {p + "/404", quick, kHttpStatusComplete, "<html>page</html>"},
       {p + "/500", quick, kHttpStatusComplete, "<html>page</html>"},
       {p + "/moved", quick, kHttpStatusComplete, "<settings/>"},
+      {p + "/nowhere", quick, kHttpStatusComplete, "<html>page</html>"},
+      {p + "/bigredirect", quick, kHttpStatusFailed, ""},
       {refused, quick, kHttpStatusFailed, ""},
       {p + "/stall", quick, kHttpStatusFailed, ""},
       {p + "/cut", quick, kHttpStatusFailed, ""},
@@ -236,6 +246,55 @@ TEST_F(SimpleHttpTest, BrokenSlowAndHostileRepliesEndAsTheirStatusAndKeepTheOldF
     const std::string expected = c.data == "<settings/>" ? c.data : "-1";
     EXPECT_EQ(ReadWholeFile(mTree->Path("user/kept" + std::to_string(i) + ".xml")), expected);
   }
+}
+
+// A request that carries a password goes over https, or over plain http to
+// this machine only, and follows no redirect to another server; others go
+// as they always did.
+TEST_F(SimpleHttpTest, APasswordGoesToNoOtherServerAndNotInTheClearOffThisMachine) {
+  TLoopbackServer* other = nullptr;
+  TLoopbackServer& server = Serve([&](const TLoopbackRequest& request) {
+    if (request.path == "/same") return TLoopbackReply::Redirect("/ok", 307);
+    if (request.path == "/port") return TLoopbackReply::Redirect(other->BaseUrl() + "/ok", 307);
+    if (request.path == "/name") return TLoopbackReply::Redirect(
+        "http://localhost:" + std::to_string(other->Port()) + "/ok", 308);
+    return TLoopbackReply::Text("ok");
+  });
+  TLoopbackServer& otherServer = Serve([](const TLoopbackRequest&) { return TLoopbackReply::Text("other"); });
+  other = &otherServer;
+  THttpLimits quick;
+  quick.connectMs = 2000;
+  SetHttpLimits(quick);
+
+  struct TCase {
+    std::string url;
+    bool secret;
+    int32_t status;
+    const char* data;
+  };
+  const std::string p = server.BaseUrl();
+  const std::vector<TCase> cases = {
+      {p + "/same", true, kHttpStatusComplete, "ok"},
+      {p + "/port", true, kHttpStatusFailed, ""},
+      {p + "/name", true, kHttpStatusFailed, ""},
+      {p + "/port", false, kHttpStatusComplete, "other"},
+      {"http://localhost:" + std::to_string(server.Port()) + "/ok", true, kHttpStatusComplete, "ok"},
+      // Not this machine, in the clear: refused before connecting.
+      {"http://192.0.2.1:9/go/hiscore", true, kHttpStatusFailed, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.url + (c.secret ? " with a password" : ""));
+    const size_t otherBefore = otherServer.RequestCount();
+    TSimpleHttp http;
+    http.Init(c.url.c_str(), true, "");
+    http.AddParam("password", "secret");
+    if (c.secret) http.MarkSecret();
+    http.Start(1);
+    ASSERT_EQ(WaitForStatus(http), c.status);
+    EXPECT_EQ(http.GetData() != nullptr ? std::string(http.GetData()) : "", c.data);
+    if (c.secret) EXPECT_EQ(otherServer.RequestCount(), otherBefore);
+  }
+  EXPECT_EQ(mTree->CountLogLines("carries a password"), 3);
 }
 
 TEST_F(SimpleHttpTest, AFileThatCannotBeWrittenIsAFileError) {

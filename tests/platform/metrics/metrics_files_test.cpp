@@ -1,0 +1,112 @@
+// Where the metrics handler writes: only in the user folder the engine
+// found, whatever a script sets, and the play time of every copy of the
+// game that ran on that folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/file/folders.h"
+#include "core/script/script.h"
+#include "platform/game_state/game_state.h"
+#include "platform/metrics/vanguard_handler.h"
+#include "tests/core/file/file_test_tree.h"
+#include "tests/platform/fake_platform_clock.h"
+
+namespace TL50 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game state of a running engine: its script state, no sound.
+class TScriptGameStateHost : public IGameStateHost {
+ public:
+  explicit TScriptGameStateHost(TScript& script) : mScript(script) {}
+  lua_State* GetGameStateScript() override { return mScript.GetOwnState(); }
+  float GetMasterVolume() override { return 0.0f; }
+  void SetMasterVolume(float) override {}
+
+ private:
+  TScript& mScript;
+};
+
+uint32_t ReadPlayTime(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes.size() != 4) return 0;
+  return uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16 | uint32_t(uint8_t(bytes[3])) << 24;
+}
+
+void WritePlayTime(const std::string& path, uint32_t milliseconds) {
+  const char bytes[4] = {char(milliseconds), char(milliseconds >> 8), char(milliseconds >> 16),
+                         char(milliseconds >> 24)};
+  std::ofstream(path, std::ios::binary).write(bytes, 4);
+}
+
+class MetricsFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mTree.MakeFolder("user");
+    mTree.MakeFolder("elsewhere");
+    SetDataFolders(User().c_str(), "", "");
+  }
+  std::string User() const { return mTree.Path("user"); }
+
+  TFileTestTree mTree;
+  TFakePlatformClock mClock{50000};
+};
+
+// A script reaches the folder keys through "_SetState" like any other key:
+// the handler takes the folder from the engine only and the file name only
+// as a bare name in that folder, and says what it refused.
+TEST_F(MetricsFilesTest, AScriptSettingTheFolderKeysWritesNothingOutsideTheUserFolder) {
+  TScript script;
+  TScriptGameStateHost host(script);
+  SetGameStateHost(&host);
+  TGameState::AddHandler(new TVanguardHandler());
+  TGameState* state = TGameState::GetInstance();
+  ASSERT_NE(state, nullptr);
+  state->SetState("userdatadir", User().c_str());
+
+  const std::string elsewhere = mTree.Path("elsewhere");
+  ASSERT_TRUE(script.DoLuaString(("_SetState('userdatadir', '" + elsewhere + "')\n"
+                                  "_SetState('outputfile', '../elsewhere/run.sh')\n"
+                                  "_SetState('outputfile', '" + elsewhere + "/abs.sh')\n"
+                                  "_SetState('outputfile', '..')\n"
+                                  "_SetState('outputfile', 'time.dat')\n"
+                                  "_SetState('begin-status', 'echo hi;')\n"
+                                  "_SetState('end-status', 'x')\n")
+                                     .c_str()));
+  // A bare name is a metrics file of the user folder.
+  ASSERT_TRUE(script.DoLuaString("_SetState('outputfile', 'other.txt')\n"
+                                 "_SetState('begin-status', 'Other') _SetState('end-status', 'x')"));
+  DestroyGameState();
+  SetGameStateHost(nullptr);
+
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(ReadWholeFile(User() + "/metrics.txt").rfind("echo hi;,", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(User() + "/other.txt").rfind("Other,", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(User() + "/time.dat").size(), 4u);
+  EXPECT_EQ(mTree.CountLogLines("\"userdatadir\" refused"), 1);
+  EXPECT_EQ(mTree.CountLogLines("\"outputfile\" refused"), 4);
+}
+
+// Two copies of the game on one folder: each adds the time it played since
+// its own last save to what is stored, so neither session is lost.
+TEST_F(MetricsFilesTest, TwoCopiesAddTheirOwnPlayTime) {
+  WritePlayTime(User() + "/time.dat", 60000);
+  auto first = std::make_unique<TVanguardHandler>();
+  auto second = std::make_unique<TVanguardHandler>();
+  first->HandleMessage("userdatadir", User().c_str());
+  second->HandleMessage("userdatadir", User().c_str());
+  mClock.Advance(5000);
+  first.reset();
+  EXPECT_EQ(ReadPlayTime(User() + "/time.dat"), 65000u);
+  mClock.Advance(3000);
+  second.reset();
+  EXPECT_EQ(ReadPlayTime(User() + "/time.dat"), 73000u);
+}
+
+}  // namespace
+}  // namespace TL50
