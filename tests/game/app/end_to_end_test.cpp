@@ -1015,11 +1015,14 @@ TEST_F(ModdedDemoEndToEndTest, AModdersSlipIsToldWithItsFileAndLine) {
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
 
-  Change("scripts/chapter1.lua", "\"study\" }", "\"study\"");
+  // Lua names the line of the token after the missing brace and the line
+  // of the brace it expected to close.
+  const int nodesLine = Change("scripts/chapter1.lua", "\"study\" }", "\"study\"");
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_EQ(WaitForMainMenu(), "") << "no main menu";
   Click(512, 219);
-  EXPECT_TRUE(WaitFor(30, [&] { return Told("scripts/chapter1.lua:3: '}' expected"); })) << Errors() << Log();
+  const std::string brace = "'}' expected (to close '{' at line " + std::to_string(nodesLine) + ")";
+  EXPECT_TRUE(WaitFor(30, [&] { return Told("scripts/chapter1.lua:") && Told(brace); })) << Errors() << Log();
   ASSERT_EQ(WaitForMainMenu(), "") << "the failed Play did not lead back to the main menu";
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
