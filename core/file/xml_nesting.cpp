@@ -47,6 +47,14 @@ class TXmlNestingWalk : public TiXmlElement {
     return p;
   }
 
+  // Past the ASCII characters other than '&' (an entity) and '<': each is one
+  // character to GetChar, and one step whether white space or not, so the
+  // text's many numbers need no call each.
+  static const char* SkipPlainCharacters(const char* p) {
+    while (static_cast<unsigned char>(*p) < 0x80 && *p != 0 && *p != '<' && *p != '&') ++p;
+    return p;
+  }
+
   // Text that is not character data, as TiXmlText::Parse reads it (its
   // ReadText up to the next '<', with the parser's own steps over
   // characters, entities and white space) without keeping it, which would
@@ -56,11 +64,15 @@ class TXmlNestingWalk : public TiXmlElement {
     char character[4];
     int length = 0;
     if (!IsWhiteSpaceCondensed()) {
-      while (p != nullptr && *p != 0 && *p != '<') p = GetChar(p, character, &length, kNestingEncoding);
+      while (p != nullptr && *p != 0 && *p != '<') {
+        p = SkipPlainCharacters(p);
+        if (*p != 0 && *p != '<') p = GetChar(p, character, &length, kNestingEncoding);
+      }
     } else {
       p = SkipWhiteSpace(p, kNestingEncoding);
       while (p != nullptr && *p != 0 && *p != '<') {
-        p = IsWhiteSpace(*p) ? p + 1 : GetChar(p, character, &length, kNestingEncoding);
+        p = SkipPlainCharacters(p);
+        if (*p != 0 && *p != '<') p = IsWhiteSpace(*p) ? p + 1 : GetChar(p, character, &length, kNestingEncoding);
       }
     }
     // ReadText steps over the '<' and fails on a NUL after it; the text's
