@@ -8,6 +8,7 @@
 #include "core/base/typed_format.h"
 #include "core/sound/device/sound_device_error.h"
 #include "core/sound/sound.h"
+#include "core/sound/sound_hold_probe.h"
 #include "core/sound/sound_manager_data.h"
 #include "core/sound/sound_volume.h"
 
@@ -212,6 +213,7 @@ bool TSoundInstanceData::Update() {
   uint32_t seekCount;
   {
     TMutexLock lock(mMutex);
+    TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
     if (!mBuffer) {
       // No device: the clock stands in for playback; a loop plays on until
       // it is stopped.
@@ -261,6 +263,7 @@ bool TSoundInstanceData::Update() {
 
   {
     TMutexLock lock(mMutex);
+    TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
     mQueuedLength = GetTotalLength();
     for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
     // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
@@ -290,6 +293,7 @@ bool TSoundInstanceData::Update() {
   }
 
   TMutexLock lock(mMutex);
+  TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
   // A restart that came during the copy starts the buffer at its own
   // refill; a pause keeps it stopped until the resume.
   if (mRestartPending && mPlaying && seekCount == mSeekCount && !mDone) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/device_result_codes.h"
+#include "core/sound/sound_hold_probe.h"
 #include "platform/sound/mixer/sound_mixer.h"
 
 namespace TL50 {
@@ -35,6 +36,7 @@ uint32_t TMixerBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uint3
     return kSoundInvalidCall;
   }
   mLocked = true;
+  mLockedAt = SoundHoldStart();
   uint8_t* base = reinterpret_cast<uint8_t*>(mSamples.get());
   const uint32_t toEnd = mBytes - offset;
   *first = base + offset;
@@ -50,6 +52,7 @@ uint32_t TMixerBuffer::Unlock(void*, uint32_t, void*, uint32_t) {
   std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
   if (!mLocked) return kSoundInvalidCall;
   mLocked = false;
+  SoundHoldEnd(TSoundLock::kMixer, TSoundHolder::kRefill, mLockedAt);
   mMixer->mMutex.unlock();  // the hold taken by Lock
   return kDeviceOk;
 }

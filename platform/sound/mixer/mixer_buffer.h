@@ -56,6 +56,7 @@ class TMixerBuffer : public TSoundBuffer {
   std::atomic<bool> mLooping{false};
   // Guarded by the mixer's lock.
   bool mLocked = false;
+  int64_t mLockedAt = 0;        // for the hold probe
   uint64_t mPosition = 0;       // in frames, 32.32 fixed point
   uint32_t mLastAdvance = 0;    // frames the last mix took
   // Set without the mixer's lock, so a volume change never waits for a mix

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/device_result_codes.h"
+#include "core/sound/sound_hold_probe.h"
 #include "platform/sound/mixer/mixer_buffer.h"
 
 namespace TL50 {
@@ -29,6 +30,7 @@ uint32_t TSoundMixer::CreateSoundBuffer(const TSoundBufferDesc& desc, TSoundBuff
 
 void TSoundMixer::Mix(int16_t* output, uint32_t frames) {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
+  TSoundHold hold(TSoundLock::kMixer, TSoundHolder::kMix);
   mSum.assign(size_t(frames) * kOutputChannels, 0.0f);
   for (TMixerBuffer* buffer : mBuffers) {
     if (buffer->IsPlaying()) buffer->MixInto(mSum.data(), frames, kOutputRate);
