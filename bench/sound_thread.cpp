@@ -14,15 +14,20 @@
 // master volume change and an instance's volume change, and every 50th
 // round the previous short sound killed and a new one started. It reports:
 // - the calls that took 2 ms or more, per 1000 calls, with the 16 playing
-//   ("waits_2ms_16") and in the control ("waits_2ms_none"), and the longest
-//   call of each ("longest_16_us", "longest_none_us"). On a shared machine
+//   ("waits_2ms_16") and in the control ("waits_2ms_none"), the calls made
+//   ("calls_16", "calls_none") and the longest call of each
+//   ("longest_16_us", "longest_none_us"). On a shared machine
 //   a call may wait for the processor whatever it locks: the control tells
 //   that apart.
 // - how long the sound thread and the mixing thread held each lock the
 //   main thread takes ("hold_<lock>_<holder>_us", the longest, and
-//   "..._p999_us", the 99.9th percentile): the manager's lock held by a
-//   service pass, an instance's by a refill, and the mixer's by a refill
-//   and by a mix.
+//   "..._p99_us", the 99th percentile): the manager's lock held by a
+//   service pass, an instance's by a refill, and the mixer's (its list's
+//   and its buffers' state locks) by a refill and by a mix; and, for
+//   comparison, the buffers' sample locks, which only a refill's copy and a
+//   mix take ("hold_samples_refill", "hold_samples_mix"). A holder that
+//   loses the processor holds on meanwhile: on a loaded machine the longest
+//   holds are the scheduler's.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -134,7 +139,7 @@ struct THoldTimes {
   std::atomic<int64_t> longestNs;
   std::atomic<uint64_t> count;
 };
-THoldTimes gHolds[3][3];
+THoldTimes gHolds[4][3];
 
 void RecordHold(TSoundLock lock, TSoundHolder holder, int64_t heldNs) {
   THoldTimes& times = gHolds[int(lock)][int(holder)];
@@ -221,6 +226,8 @@ void BM_MainThreadWaits(benchmark::State& state) {
   sounds.manager->SetSuspended(false);
   state.counters["waits_2ms_16"] = playing.PerThousand();
   state.counters["waits_2ms_none"] = control.PerThousand();
+  state.counters["calls_16"] = double(playing.calls);
+  state.counters["calls_none"] = double(control.calls);
   state.counters["longest_16_us"] = playing.longestUs;
   state.counters["longest_none_us"] = control.longestUs;
   const struct {
@@ -232,11 +239,13 @@ void BM_MainThreadWaits(benchmark::State& state) {
       {"hold_instance_refill", TSoundLock::kInstance, TSoundHolder::kRefill},
       {"hold_mixer_refill", TSoundLock::kMixer, TSoundHolder::kRefill},
       {"hold_mixer_mix", TSoundLock::kMixer, TSoundHolder::kMix},
+      {"hold_samples_refill", TSoundLock::kMixerSamples, TSoundHolder::kRefill},
+      {"hold_samples_mix", TSoundLock::kMixerSamples, TSoundHolder::kMix},
   };
   for (const auto& hold : holds) {
     const THoldTimes& times = gHolds[int(hold.lock)][int(hold.holder)];
     state.counters[std::string(hold.name) + "_us"] = double(times.longestNs.load()) / 1000.0;
-    state.counters[std::string(hold.name) + "_p999_us"] = PercentileUs(times, 0.999);
+    state.counters[std::string(hold.name) + "_p99_us"] = PercentileUs(times, 0.99);
   }
   stop = true;
   output.join();

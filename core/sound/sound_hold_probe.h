@@ -14,8 +14,9 @@
 namespace TL50 {
 
 // The locks the main thread takes: the manager's, an instance's, and the
-// mixer's (each of its locks that a main-thread call takes).
-enum class TSoundLock : uint8_t { kManager, kInstance, kMixer };
+// mixer's (its list's and each buffer's state lock); and, for comparison,
+// the mixer's sample locks, which only a refill's copy and a mix take.
+enum class TSoundLock : uint8_t { kManager, kInstance, kMixer, kMixerSamples };
 // Who held it: a service pass, a refill (the sound thread's), or a mix (the
 // output's).
 enum class TSoundHolder : uint8_t { kServicePass, kRefill, kMix };

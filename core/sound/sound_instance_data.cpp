@@ -226,7 +226,12 @@ bool TSoundInstanceData::Update() {
 
     uint32_t play = 0xFFFFFFFF;
     uint32_t write = 0xFFFFFFFF;
-    TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    {
+      // The device's short state lock, which the main thread's plays and
+      // stops take too.
+      TSoundHold device(TSoundLock::kMixer, TSoundHolder::kRefill);
+      TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    }
     if (mRestartPending) {
       target = 1;
     } else if (write < half) {
@@ -274,8 +279,8 @@ bool TSoundInstanceData::Update() {
     if (written == 0) mEndHalf = target;
   }
   // Only this thread writes the buffer, so the copy needs no lock of ours; it
-  // goes in pieces, each under the device's own lock, which its output and
-  // the main thread's volume changes take too.
+  // goes in pieces, each under the buffer's sample lock, which only a mix of
+  // this buffer takes too.
   const uint32_t offset = target == 1 ? 0 : half;
   for (uint32_t done = 0; done < half; done += kHandOverPiece) {
     void* first = nullptr;
