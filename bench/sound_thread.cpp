@@ -173,7 +173,7 @@ struct TCallWaits {
     if (us >= 2000.0) ++waits;
     longestUs = std::max(longestUs, us);
   }
-  double PerThousand() const { return calls == 0 ? 0.0 : 1000.0 * double(waits) / double(calls); }
+  double PerThousand(uint64_t count) const { return calls == 0 ? 0.0 : 1000.0 * double(count) / double(calls); }
 };
 
 void BM_MainThreadWaits(benchmark::State& state) {
@@ -224,8 +224,8 @@ void BM_MainThreadWaits(benchmark::State& state) {
     }
   }
   sounds.manager->SetSuspended(false);
-  state.counters["waits_2ms_16"] = playing.PerThousand();
-  state.counters["waits_2ms_none"] = control.PerThousand();
+  state.counters["waits_2ms_16"] = playing.PerThousand(playing.waits);
+  state.counters["waits_2ms_none"] = control.PerThousand(control.waits);
   state.counters["calls_16"] = double(playing.calls);
   state.counters["calls_none"] = double(control.calls);
   state.counters["longest_16_us"] = playing.longestUs;

@@ -42,6 +42,18 @@ class SoundManagerTest : public ::testing::Test {
     return peak;
   }
 
+  // What the main thread does to sounds while the sound thread or the
+  // output is busy: volumes, a pause and resume, a seek, a new sound.
+  TSoundInstanceHandle MainThreadCalls(const TSoundInstanceHandle& held, float seekTo) {
+    Manager().SetMasterVolume(0.5f);
+    Manager().SetGroupVolume(1, 0.5f);
+    held->SetInstanceVolume(0.8f);
+    held->SetPaused(true, 0.0f);
+    held->SetPaused(false, 0.0f);
+    held->SetPosition(seekTo);
+    return Sound()->Play();
+  }
+
   TFileTestTree tree;
   TSoundBuildersInstalled builders;
   TMixerSoundManager device;
@@ -261,13 +273,7 @@ TEST_F(SoundManagerTest, DecodingHoldsNoLockTheMainThreadWaitsFor) {
   source->Arm();
   std::thread pass([this] { Manager().ServiceInstances(); });  // the second, held in its decode
   ASSERT_TRUE(source->WaitInside());
-  Manager().SetMasterVolume(0.5f);
-  Manager().SetGroupVolume(1, 0.5f);
-  held->SetInstanceVolume(0.8f);
-  held->SetPaused(true, 0.0f);
-  held->SetPaused(false, 0.0f);
-  held->SetPosition(5.0f);
-  TSoundInstanceHandle other = Sound()->Play();
+  TSoundInstanceHandle other = MainThreadCalls(held, 5.0f);
   EXPECT_EQ(Manager().GetInstanceCount(), 2u);
   EXPECT_TRUE(source->StillInside()) << "the main thread waited for the decode";
   source->Release();
@@ -295,15 +301,9 @@ TEST_F(SoundManagerTest, AMixInProgressHoldsUpNoMainThreadCall) {
   ASSERT_EQ(buffer->Lock(0, 4096, &first, &firstBytes, &second, &secondBytes), kDeviceOk);
   std::thread pass([this] { Manager().ServiceInstances(); });
   std::future<void> calls = std::async(std::launch::async, [&] {
-    Manager().SetMasterVolume(0.5f);
-    Manager().SetGroupVolume(0, 0.8f);
-    held->SetInstanceVolume(0.7f);
-    held->SetPaused(true, 0.0f);
-    held->SetPaused(false, 0.0f);
-    held->SetPosition(0.5f);
+    TSoundInstanceHandle other = MainThreadCalls(held, 0.5f);
     Manager().SetSuspended(true);
     Manager().SetSuspended(false);
-    TSoundInstanceHandle other = Sound()->Play();
     other->Kill(0.0f);
     Manager().GetInstanceCount();
   });
