@@ -53,13 +53,13 @@ fi
 
 # ThreadSanitizer: only the platform and online test binaries are built in
 # build-tsan, and only the tests TRELLIS_TSAN_TESTS selects run (a ctest name
-# regex; by default the sound manager's and sound thread's, with volume
+# regex; by default the sound manager's, sound thread's and mixer's, with volume
 # changes during service passes, the OpenGL device's textures filled on
 # another thread while the main thread draws, a texture released while the
 # loader fills it, and the web client's requests on their worker threads,
 # abandoned while the server holds them). TRELLIS_TSAN_TESTS=none skips the
 # step.
-tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills|SimpleHttpTest\.)}"
+tsan_tests="${TRELLIS_TSAN_TESTS:-^(Sound(Manager|Thread|Mixer)Test\.|GlDeviceTest\.(TexturesFilledOnAnotherThread|ALevelLockedOnTheLoader)|TexturePixelsTest\.AReleaseWhileTheLoaderFills|SimpleHttpTest\.)}"
 if [ "$tsan_tests" != none ]; then
   step "ThreadSanitizer tests matching $tsan_tests"
   # A unity build as the clang tree is: on two cores the tree's build is most

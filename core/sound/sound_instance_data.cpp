@@ -8,6 +8,7 @@
 #include "core/base/typed_format.h"
 #include "core/sound/device/sound_device_error.h"
 #include "core/sound/sound.h"
+#include "core/sound/sound_hold_probe.h"
 #include "core/sound/sound_manager_data.h"
 #include "core/sound/sound_volume.h"
 
@@ -212,6 +213,7 @@ bool TSoundInstanceData::Update() {
   uint32_t seekCount;
   {
     TMutexLock lock(mMutex);
+    TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
     if (!mBuffer) {
       // No device: the clock stands in for playback; a loop plays on until
       // it is stopped.
@@ -224,7 +226,12 @@ bool TSoundInstanceData::Update() {
 
     uint32_t play = 0xFFFFFFFF;
     uint32_t write = 0xFFFFFFFF;
-    TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    {
+      // The device's short state lock, which the main thread's plays and
+      // stops take too.
+      TSoundHold device(TSoundLock::kMixer, TSoundHolder::kRefill);
+      TRELLIS_SOUND_CALL(mBuffer->GetCurrentPosition(&play, &write), kFile);
+    }
     if (mRestartPending) {
       target = 1;
     } else if (write < half) {
@@ -261,6 +268,7 @@ bool TSoundInstanceData::Update() {
 
   {
     TMutexLock lock(mMutex);
+    TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
     mQueuedLength = GetTotalLength();
     for (const TEntry& entry : mQueuedEntries) mQueuedLength += entry.source->GetLength();
     // Stopped meanwhile, or sent elsewhere: the half is not handed over, and
@@ -271,8 +279,8 @@ bool TSoundInstanceData::Update() {
     if (written == 0) mEndHalf = target;
   }
   // Only this thread writes the buffer, so the copy needs no lock of ours; it
-  // goes in pieces, each under the device's own lock, which its output and
-  // the main thread's volume changes take too.
+  // goes in pieces, each under the buffer's sample lock, which only a mix of
+  // this buffer takes too.
   const uint32_t offset = target == 1 ? 0 : half;
   for (uint32_t done = 0; done < half; done += kHandOverPiece) {
     void* first = nullptr;
@@ -290,6 +298,7 @@ bool TSoundInstanceData::Update() {
   }
 
   TMutexLock lock(mMutex);
+  TSoundHold hold(TSoundLock::kInstance, TSoundHolder::kRefill);
   // A restart that came during the copy starts the buffer at its own
   // refill; a pause keeps it stopped until the resume.
   if (mRestartPending && mPlaying && seekCount == mSeekCount && !mDone) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/sound/sound.h"
+#include "core/sound/sound_hold_probe.h"
 #include "core/sound/sound_instance.h"
 #include "core/sound/sound_manager_data.h"
 #include "core/task/clock.h"
@@ -111,6 +112,7 @@ void TSoundManager::ServiceInstances() {
   std::vector<std::shared_ptr<TSoundInstance>> live;
   {
     TMutexLock lock(mMutex);
+    TSoundHold hold(TSoundLock::kManager, TSoundHolder::kServicePass);
     for (auto it = mInstances.begin(); it != mInstances.end();) {
       const std::shared_ptr<TSoundInstance>& instance = *it;
       if (instance->IsDonePlaying()) {

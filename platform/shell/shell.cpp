@@ -89,6 +89,9 @@ bool TShell::Init() {
       mExitCode = kShellExitNotReady;
       return false;
     }
+    // After SDL's own handler, which would pass an X error on to Xlib's
+    // default: that one ends the process.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) InstallX11ErrorLog();
     mPostedEventType = SDL_RegisterEvents(1);
     mSdlStarted = true;
   }

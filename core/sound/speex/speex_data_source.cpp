@@ -246,8 +246,8 @@ void TSpeexDataSource::HandleExtraHeader(const ogg_packet& packet) {
   }
 }
 
-int64_t TSpeexDataSource::StartDrop() const {
-  const int64_t packetSamples = int64_t(mFramesPerPacket) * mFrameSize;
+int64_t TSpeexDataSource::StartDrop(int32_t packetFrames) const {
+  const int64_t packetSamples = int64_t(packetFrames) * mFrameSize;
   const int64_t firstAudio = int64_t(mExtraHeaders) + 2;
   const int64_t onPage = int64_t(mPagePackets) - std::max<int64_t>(0, firstAudio - mPageFirstPacket);
   int64_t skip = mEncoderLookahead;
@@ -264,7 +264,6 @@ int64_t TSpeexDataSource::StartDrop() const {
 
 bool TSpeexDataSource::DecodeAudio(const ogg_packet& packet) {
   if (packet.e_o_s) mEndOfStream = true;
-  if (mDropSamples < 0) mDropSamples = StartDrop();
   speex_bits_read_from(&mBits, reinterpret_cast<char*>(packet.packet), int(packet.bytes));
   const size_t frameSamples = size_t(mFrameSize) * mChannels;
   int32_t frames = 0;
@@ -272,7 +271,9 @@ bool TSpeexDataSource::DecodeAudio(const ogg_packet& packet) {
     spx_int16_t* out = mPacketBuffer.data() + frame * frameSamples;
     const int result = speex_decode_int(mDecoder, &mBits, out);
     if (result == -1) {
-      mEndOfStream = true;
+      // The end: of the stream when the packet gives no frame at all, else
+      // of a packet that holds fewer frames than the header states.
+      if (frames == 0) mEndOfStream = true;
       break;
     }
     if (result == -2) {
@@ -287,6 +288,17 @@ bool TSpeexDataSource::DecodeAudio(const ogg_packet& packet) {
     }
     if (mChannels == 2) speex_decode_stereo_int(out, mFrameSize, mStereo);
     ++frames;
+  }
+  if (mDropSamples < 0) {
+    // The look-ahead is worked out from what the first packet holds: a
+    // header that states more frames would have it drop the whole sound.
+    if (frames > 0 && frames < mFramesPerPacket && !mEndOfStream && !mFramesWarned) {
+      WriteLogLine(TypedFormat("TSpeexDataSource: %s: its header states %d frames per packet, its packets hold %d; "
+                               "they are played as they are",
+                               mName, mFramesPerPacket, frames));
+      mFramesWarned = true;
+    }
+    mDropSamples = StartDrop(frames > 0 && frames < mFramesPerPacket ? frames : mFramesPerPacket);
   }
   // Samples per channel: the look-ahead is dropped from the front, and
   // nothing goes past the end the stream claims.

@@ -2,6 +2,9 @@
 // The source cannot seek: a read at offset 0 starts it over from the top
 // of the file, any other offset continues where the last read ended.
 //
+// A packet is decoded frame by frame up to the count the header states, or
+// to its end when it holds fewer (the packets are trusted over the header).
+//
 // What it gives out is what the stream's granule positions claim: the
 // encoder's and the decoder's look-ahead are dropped at the start, and the
 // sound ends at the last page's granule position. The size is the
@@ -53,8 +56,8 @@ class TSpeexDataSource : public TSoundDataSource {
   bool DecodeAudio(const ogg_packet& packet);
   // The samples (per channel) to drop before the first one given out: the
   // decoder's look-ahead and what the first audio page's granule position
-  // says the encoder's was.
-  int64_t StartDrop() const;
+  // says the encoder's was, its packets holding packetFrames frames each.
+  int64_t StartDrop(int32_t packetFrames) const;
   // The granule position of the stream's last page that has one; -1 when
   // none is found. The file's position is kept.
   int64_t ReadLastGranule();
@@ -96,6 +99,7 @@ class TSpeexDataSource : public TSoundDataSource {
   bool mEndOfStream = false;
   bool mFailed = false;
   bool mSizeStated = false;
+  bool mFramesWarned = false;
   uint32_t mSampleRate = 0;
   uint32_t mChannels = 0;
   uint64_t mSize = kUnknownSize;

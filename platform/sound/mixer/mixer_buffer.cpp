@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/device_result_codes.h"
+#include "core/sound/sound_hold_probe.h"
 #include "platform/sound/mixer/sound_mixer.h"
 
 namespace TL50 {
@@ -19,9 +20,7 @@ TMixerBuffer::TMixerBuffer(std::shared_ptr<TSoundMixer> mixer, const TSoundBuffe
       mBytes(desc.bytes),
       mChannels(desc.format.channels),
       mRate(desc.format.sampleRate),
-      mFrames(desc.bytes / desc.format.BlockAlign()) {
-  mMixer->Register(this);
-}
+      mFrames(desc.bytes / desc.format.BlockAlign()) {}
 
 TMixerBuffer::~TMixerBuffer() { mMixer->Unregister(this); }
 
@@ -29,47 +28,45 @@ uint32_t TMixerBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uint3
                             uint32_t* secondBytes) {
   if (first == nullptr || firstBytes == nullptr) return kDeviceBadPointer;
   if (offset >= mBytes || bytes == 0 || bytes > mBytes) return kDeviceInvalidArgument;
-  mMixer->mMutex.lock();
-  if (mLocked) {
-    mMixer->mMutex.unlock();
-    return kSoundInvalidCall;
-  }
-  mLocked = true;
+  if (mLockOwner.load() == std::this_thread::get_id()) return kSoundInvalidCall;
+  mSamplesMutex.lock();
+  mLockOwner = std::this_thread::get_id();
+  mLockedAt = SoundHoldStart();
   uint8_t* base = reinterpret_cast<uint8_t*>(mSamples.get());
   const uint32_t toEnd = mBytes - offset;
   *first = base + offset;
   *firstBytes = bytes < toEnd ? bytes : toEnd;
   if (second != nullptr) *second = bytes > toEnd ? base : nullptr;
   if (secondBytes != nullptr) *secondBytes = bytes > toEnd ? bytes - toEnd : 0;
-  // The lock stays held until Unlock, so the mixer never reads a region
-  // while it is written.
   return kDeviceOk;
 }
 
 uint32_t TMixerBuffer::Unlock(void*, uint32_t, void*, uint32_t) {
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
-  if (!mLocked) return kSoundInvalidCall;
-  mLocked = false;
-  mMixer->mMutex.unlock();  // the hold taken by Lock
+  if (mLockOwner.load() != std::this_thread::get_id()) return kSoundInvalidCall;
+  SoundHoldEnd(TSoundLock::kMixerSamples, TSoundHolder::kRefill, mLockedAt);
+  mLockOwner = std::thread::id();
+  mSamplesMutex.unlock();  // the hold taken by Lock
   return kDeviceOk;
 }
 
 uint32_t TMixerBuffer::Play(uint32_t flags) {
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
+  std::lock_guard<std::mutex> lock(mStateMutex);
   mPlaying = true;
   mLooping = (flags & kSoundPlayLooping) != 0;
+  ++mPlayChanges;
   return kDeviceOk;
 }
 
 uint32_t TMixerBuffer::Stop() {
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
+  std::lock_guard<std::mutex> lock(mStateMutex);
   mPlaying = false;
   mLastAdvance = 0;
+  ++mPlayChanges;
   return kDeviceOk;
 }
 
 uint32_t TMixerBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
-  std::lock_guard<std::recursive_mutex> lock(mMixer->mMutex);
+  std::lock_guard<std::mutex> lock(mStateMutex);
   const uint32_t frame = uint32_t(mPosition >> 32);
   const uint32_t heard = (frame + mFrames - mLastAdvance % mFrames) % mFrames;
   const uint32_t blockAlign = mChannels * 2;
@@ -108,35 +105,61 @@ float TMixerBuffer::SampleAt(uint32_t frame, uint32_t channel) const {
 }
 
 void TMixerBuffer::MixInto(float* sum, uint32_t frames, uint32_t outputRate) {
+  uint64_t position;
+  bool looping;
+  uint32_t changes;
+  {
+    std::lock_guard<std::mutex> lock(mStateMutex);
+    TSoundHold hold(TSoundLock::kMixer, TSoundHolder::kMix);
+    if (!mPlaying) return;
+    position = mPosition;
+    looping = mLooping;
+    changes = mPlayChanges;
+  }
   const uint64_t step = (uint64_t(mRate) << 32) / outputRate;
   const uint64_t end = uint64_t(mFrames) << 32;
-  const uint32_t startFrame = uint32_t(mPosition >> 32);
+  const uint32_t startFrame = uint32_t(position >> 32);
   const float amplitude = mAmplitude.load();
-  for (uint32_t i = 0; i < frames; ++i) {
-    const uint32_t frame = uint32_t(mPosition >> 32);
-    const float fraction = float(mPosition & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-    uint32_t next = frame + 1;
-    if (next >= mFrames) next = mLooping ? 0 : frame;
-    if (amplitude > 0.0f) {
-      const float left = SampleAt(frame, 0) + (SampleAt(next, 0) - SampleAt(frame, 0)) * fraction;
-      const float right =
-          mChannels == 1 ? left : SampleAt(frame, 1) + (SampleAt(next, 1) - SampleAt(frame, 1)) * fraction;
-      sum[2 * i] += left * amplitude;
-      sum[2 * i + 1] += right * amplitude;
-    }
-    mPosition += step;
-    if (mPosition >= end) {
-      if (!mLooping) {
-        mPosition = 0;
-        mPlaying = false;
-        break;
+  bool ended = false;
+  {
+    std::lock_guard<std::mutex> lock(mSamplesMutex);
+    TSoundHold hold(TSoundLock::kMixerSamples, TSoundHolder::kMix);
+    for (uint32_t i = 0; i < frames; ++i) {
+      const uint32_t frame = uint32_t(position >> 32);
+      const float fraction = float(position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+      uint32_t next = frame + 1;
+      if (next >= mFrames) next = looping ? 0 : frame;
+      if (amplitude > 0.0f) {
+        const float left = SampleAt(frame, 0) + (SampleAt(next, 0) - SampleAt(frame, 0)) * fraction;
+        const float right =
+            mChannels == 1 ? left : SampleAt(frame, 1) + (SampleAt(next, 1) - SampleAt(frame, 1)) * fraction;
+        sum[2 * i] += left * amplitude;
+        sum[2 * i + 1] += right * amplitude;
       }
-      mPosition -= end;
+      position += step;
+      if (position >= end) {
+        if (!looping) {
+          position = 0;
+          ended = true;
+          break;
+        }
+        position -= end;
+      }
     }
   }
-  // The frames this mix took are the ones being heard next.
-  const uint32_t endFrame = uint32_t(mPosition >> 32);
+  std::lock_guard<std::mutex> lock(mStateMutex);
+  TSoundHold hold(TSoundLock::kMixer, TSoundHolder::kMix);
+  // Only mixes move the position. The frames this mix took are the ones
+  // being heard next, unless a Play or Stop came meanwhile: that one
+  // decides whether the buffer plays.
+  mPosition = position;
+  if (changes != mPlayChanges) {
+    mLastAdvance = 0;
+    return;
+  }
+  const uint32_t endFrame = uint32_t(position >> 32);
   mLastAdvance = (endFrame + mFrames - startFrame) % mFrames;
+  if (ended) mPlaying = false;
 }
 
 }  // namespace TL50

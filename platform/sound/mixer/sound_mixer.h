@@ -11,11 +11,15 @@
 // there changes nothing.
 //
 // Threads: Mix runs on the output's thread (or a test's); everything else
-// on the engine's threads. One short lock guards the buffers' playing
-// state and contents; a buffer's Lock holds it until its Unlock, and Mix
-// takes it for one period. A buffer's volume and status are set and read
-// without it. No engine mutex is taken here. Buffers keep the
-// mixer alive through a shared handle, so either may go first.
+// on the engine's threads. The mixer's own lock guards only its list of
+// buffers: Mix holds it while it takes a handle to each (a few copies),
+// never while it mixes, so making or dropping a buffer does not wait for a
+// mix. Each buffer has its own short locks (mixer_buffer.h): a mix waits
+// only for a region of that buffer being written, and the engine's calls
+// wait for no mix at all. No engine mutex is taken here. Buffers keep the
+// mixer alive through a shared handle, so either may go first; a buffer
+// whose last handle goes while a mix holds it is destroyed on the output's
+// thread, at the end of that mix.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +45,7 @@ class TSoundMixer : public TSoundDevice, public std::enable_shared_from_this<TSo
   uint32_t CreateSoundBuffer(const TSoundBufferDesc& desc, TSoundBufferHandle* buffer) override;
 
   // Mixes `frames` output frames (interleaved stereo) and moves every
-  // playing buffer on by what it took.
+  // playing buffer on by what it took. One mix at a time.
   void Mix(int16_t* output, uint32_t frames);
 
   // Buffers alive now.
@@ -51,11 +55,18 @@ class TSoundMixer : public TSoundDevice, public std::enable_shared_from_this<TSo
   friend class TMixerBuffer;
   TSoundMixer() = default;
 
-  void Register(TMixerBuffer* buffer);
+  void Register(const std::shared_ptr<TMixerBuffer>& buffer);
   void Unregister(TMixerBuffer* buffer);
 
-  std::recursive_mutex mMutex;
-  std::vector<TMixerBuffer*> mBuffers;
+  struct TEntry {
+    TMixerBuffer* buffer;
+    std::weak_ptr<TMixerBuffer> handle;
+  };
+  std::mutex mListMutex;
+  std::vector<TEntry> mBuffers;  // guarded by mListMutex
+  // Mix's own, one mix at a time.
+  std::mutex mMixMutex;
+  std::vector<std::shared_ptr<TMixerBuffer>> mMixing;
   std::vector<float> mSum;
 };
 

@@ -3,7 +3,7 @@
 // mixes the mixer core's buffers.
 //
 // Threads: opened and closed on the main thread; the callback runs on
-// SDL's audio thread and takes only the mixer's own lock.
+// SDL's audio thread and takes only the mixer's own locks.
 #pragma once
 
 #include <SDL.h>

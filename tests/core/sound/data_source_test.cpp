@@ -386,6 +386,32 @@ TEST_F(DataSourceTest, SpeexHeadersOutOfBoundsFailWithALogLine) {
   EXPECT_EQ(tree.CountLogLines("newer version of Speex"), 1);
 }
 
+// A header that states more frames per packet than the packets hold: the
+// source decodes what each packet holds, as if the header had said so.
+TEST_F(DataSourceTest, AHeaderThatOverstatesTheFramesPerPacketPlaysWhatThePacketsHold) {
+  struct {
+    const char* file;
+    int32_t stated;  // the packets hold 1, or 3 in the "_x3" file
+  } cases[] = {
+      {"deb_voice8.spx", 2},
+      {"deb_voice8.spx", 10},
+      {"deb_voice8_x3.spx", 4},
+      {"deb_stereo8.spx", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " stating " << c.stated);
+    const std::string original = ReadFixture(c.file);
+    const std::vector<uint8_t> expected = SpeexReferencePcm(original);
+    tree.Write("overstated.spx", WithHeaderField(original, 64, c.stated));
+    for (bool streaming : {true, false}) {
+      TSoundDataSourceHandle source = BuildDataSource("::overstated.spx", streaming);
+      ASSERT_TRUE(source);
+      EXPECT_TRUE(ReadToEnd(*source, 7777) == expected) << (streaming ? "streaming" : "in memory");
+    }
+  }
+  EXPECT_GE(tree.CountLogLines("its packets hold"), 4);
+}
+
 TEST(SpeexHeaderPacketTest, WaveSizeIsReadWithinThePacket) {
   struct {
     const char* text;

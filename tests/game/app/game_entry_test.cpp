@@ -28,9 +28,20 @@
 #include "platform/shell/shell.h"
 #include "tests/game/app/game_run.h"
 #include "tests/platform/fake_platform_clock.h"
+#include "tests/platform/scoped_environment.h"
 
 namespace TL50 {
 namespace {
+
+// Every game here starts SDL's audio on its dummy output: on a machine
+// without a sound card the default output writes its complaints to stderr,
+// which a test reads.
+class GameEntryTest : public ::testing::Test {
+ protected:
+  GameEntryTest() { environment.Set("SDL_AUDIODRIVER", "dummy"); }
+
+  TScopedEnvironment environment;
+};
 
 // Hears whether a loader was deleted while the game still ran (not by the
 // engine's closing of every window after the shut-down).
@@ -42,7 +53,7 @@ struct TLoaderWatch : TWindowDeletionListener {
   bool finishedWhileRunning = false;
 };
 
-TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
+TEST_F(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   TGameRun game;
   game.WriteSettings("  <gamename>other</gamename>\n  <publisher>Someone</publisher>\n");
   std::string gameName, key, title, publisher;
@@ -98,7 +109,7 @@ TEST(GameEntryTest, StartsWithTheGamesSettingsAndEndsAtTheUpdateAfterAClose) {
   EXPECT_EQ(log.find(TGameRun::kKey), std::string::npos);
 }
 
-TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
+TEST_F(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
   TGameRun game;
   std::string log, version;
   TGameState::AddHandler(new TGameStateLog(&log));
@@ -122,7 +133,7 @@ TEST(GameEntryTest, DefinesTheMetricsBlocksAtStartUp) {
 
 // The scripts keep the engine's loaders and get the standard libraries; a
 // failing line run in the window script is logged and the game goes on.
-TEST(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
+TEST_F(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
   TGameRun game;
   // Only the engine's loaders look in the assets folder.
   game.WriteAsset("scripts/probe.lua", "return 42\n");
@@ -146,7 +157,7 @@ TEST(GameEntryTest, TheScriptsKeepTheEnginesLoadersAndAFailingLineIsLogged) {
 // without having asked to quit ends the game with an exit code that is not
 // 0 and a line on stderr and in the log; stderr also has the Lua error of
 // one that failed.
-TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
+TEST_F(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
   const struct {
     const char* what;
     const char* script;  // null: no main script
@@ -196,7 +207,7 @@ TEST(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
 // Progress written without a commit (as a room writes it) reaches the file
 // through the frame loop a second after the next frame: a kill loses no
 // more.
-TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
+TEST_F(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
   TFakePlatformClock clock(1000);
   TGameRun game;
   const auto stored = [] {
@@ -226,7 +237,7 @@ TEST(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
 
 // With every window closed the events find no top modal window: they are
 // dropped, and a close still ends the game.
-TEST(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
+TEST_F(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
   TGameRun game;
   game.WriteAsset("scripts/mainloop.lua",
                   "return function() DoMainWindow('scripts/first.lua'); "
@@ -253,7 +264,7 @@ TEST(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
 // Losing the focus opens "scripts/pause.lua" once while the game runs (a
 // room window, or "splashIsPlaying" on the start screens), never over the
 // screens that pause anyway, nor while a Flash loader or a cinematic plays.
-TEST(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
+TEST_F(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
   TGameRun game;
   game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
   game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");

@@ -43,15 +43,22 @@ TEST(CloseSignalsTest, FirstSignalClosesSecondOrGraceQuits) {
   }
 }
 
+// The earlier handlers are whatever the process had: the defaults, or the
+// ones SDL set when an earlier test started its video in this process.
 TEST(CloseSignalsTest, HandlersCountUntilTheQuitThenTheEarlierOnesAreBack) {
+  struct sigaction before[2] = {};
+  sigaction(SIGTERM, nullptr, &before[0]);
+  sigaction(SIGINT, nullptr, &before[1]);
   TCloseSignals::Install();
   raise(SIGTERM);
   EXPECT_EQ(TCloseSignals::Poll(0), TCloseSignalAction::kClose);
   raise(SIGINT);
   EXPECT_EQ(TCloseSignals::Poll(1), TCloseSignalAction::kQuit);
-  struct sigaction now = {};
-  sigaction(SIGTERM, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  struct sigaction now[2] = {};
+  sigaction(SIGTERM, nullptr, &now[0]);
+  sigaction(SIGINT, nullptr, &now[1]);
+  EXPECT_EQ(now[0].sa_handler, before[0].sa_handler);
+  EXPECT_EQ(now[1].sa_handler, before[1].sa_handler);
   TCloseSignals::Uninstall();
 }
 

@@ -2,6 +2,7 @@
 // the frame loop with the game's callbacks, the close request, the options
 // that must not switch cheat mode on, plug-ins, and the early exits.
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "platform/main/engine_main.h"
 #include "platform/plugin_abi.h"
 #include "platform/program_version.h"
+#include "platform/shell/x11_window.h"
 #include "tests/platform/engine_test_tree.h"
 #include "tools/loopback_server/loopback_server.h"
 
@@ -235,6 +237,51 @@ TEST_F(EngineMainTest, GameThatDoesNotEndAfterASignalIsQuitAfterTheGrace) {
   EXPECT_GE(gLog.updates, signalAt + graceUpdates);
   EXPECT_LE(gLog.updates, signalAt + graceUpdates + 2);
   EXPECT_EQ(gLog.shutdowns, 1);
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Any X client may send the game's window a message. A drag-and-drop
+// "enter" naming a window that does not exist makes SDL read a property of
+// that window: the X error is logged once and the game goes on.
+TEST_F(EngineMainTest, AnXErrorCausedByAnotherClientsMessageIsLoggedAndTheGameGoesOn) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  // An id that names no window: one made and destroyed again.
+  const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(other, gone);
+  XSync(other, False);
+  const std::string logPath = tree.UserFolder() + "/logfile.txt";
+  int sentAt = 0;
+  int loggedAt = 0;
+  gLog.onUpdate = [&](int update) {
+    if (update == 2) {
+      XEvent enter = {};
+      enter.xclient.type = ClientMessage;
+      enter.xclient.window = Window(X11WindowId(TShell::GetInstance().GetWindow()));
+      enter.xclient.message_type = XInternAtom(other, "XdndEnter", False);
+      enter.xclient.format = 32;
+      enter.xclient.data.l[0] = long(gone);
+      enter.xclient.data.l[1] = (5L << 24) | 1;  // version 5; the types are in a list on the source
+      for (int i = 0; i < 2; ++i) XSendEvent(other, enter.xclient.window, False, NoEventMask, &enter);
+      XSync(other, False);
+      sentAt = update;
+    }
+    if (sentAt > 0 && loggedAt == 0 && ReadFile(logPath).find("X error") != std::string::npos) loggedAt = update;
+    if ((loggedAt > 0 && update == loggedAt + 20) || update == 600) TPlatform::GetInstance()->Quit(0);
+  };
+  EXPECT_EQ(RunEngine("game"), 0);
+  XCloseDisplay(other);
+  ASSERT_GT(loggedAt, 0) << "no X error was logged";
+  EXPECT_EQ(gLog.updates, loggedAt + 20);
+  EXPECT_EQ(gLog.shutdowns, 1);
+  const std::string log = ReadFile(logPath);
+  EXPECT_EQ(CountOf(log, "X error"), 1u) << log;
+  EXPECT_NE(log.find("BadWindow"), std::string::npos) << log;
 }
 
 TEST_F(EngineMainTest, InitFailureGoesStraightToShutdown) {

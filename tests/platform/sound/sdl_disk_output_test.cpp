@@ -15,36 +15,10 @@
 #include "platform/sound/sdl/sdl_sound_device.h"
 #include "tests/core/file/file_test_tree.h"
 #include "tests/core/sound/sound_test_support.h"
+#include "tests/platform/scoped_environment.h"
 
 namespace TL50 {
 namespace {
-
-// Sets environment variables for the life of the object.
-class TScopedEnvironment {
- public:
-  void Set(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    mSaved.push_back({name, old != nullptr ? std::string(old) : std::string(), old != nullptr});
-    setenv(name, value.c_str(), 1);
-  }
-  ~TScopedEnvironment() {
-    for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
-      if (it->had) {
-        setenv(it->name, it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name);
-      }
-    }
-  }
-
- private:
-  struct TSaved {
-    const char* name;
-    std::string value;
-    bool had;
-  };
-  std::vector<TSaved> mSaved;
-};
 
 TEST(SdlDiskOutputTest, TheToneIsWrittenAtItsPitchThenSilence) {
   TFileTestTree tree;

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "core/base/device_result_codes.h"
 #include "core/settings/global_settings.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_instance.h"
@@ -37,6 +40,18 @@ class SoundManagerTest : public ::testing::Test {
       device.Time().Advance(23);
     }
     return peak;
+  }
+
+  // What the main thread does to sounds while the sound thread or the
+  // output is busy: volumes, a pause and resume, a seek, a new sound.
+  TSoundInstanceHandle MainThreadCalls(const TSoundInstanceHandle& held, float seekTo) {
+    Manager().SetMasterVolume(0.5f);
+    Manager().SetGroupVolume(1, 0.5f);
+    held->SetInstanceVolume(0.8f);
+    held->SetPaused(true, 0.0f);
+    held->SetPaused(false, 0.0f);
+    held->SetPosition(seekTo);
+    return Sound()->Play();
   }
 
   TFileTestTree tree;
@@ -258,13 +273,7 @@ TEST_F(SoundManagerTest, DecodingHoldsNoLockTheMainThreadWaitsFor) {
   source->Arm();
   std::thread pass([this] { Manager().ServiceInstances(); });  // the second, held in its decode
   ASSERT_TRUE(source->WaitInside());
-  Manager().SetMasterVolume(0.5f);
-  Manager().SetGroupVolume(1, 0.5f);
-  held->SetInstanceVolume(0.8f);
-  held->SetPaused(true, 0.0f);
-  held->SetPaused(false, 0.0f);
-  held->SetPosition(5.0f);
-  TSoundInstanceHandle other = Sound()->Play();
+  TSoundInstanceHandle other = MainThreadCalls(held, 5.0f);
   EXPECT_EQ(Manager().GetInstanceCount(), 2u);
   EXPECT_TRUE(source->StillInside()) << "the main thread waited for the decode";
   source->Release();
@@ -274,6 +283,36 @@ TEST_F(SoundManagerTest, DecodingHoldsNoLockTheMainThreadWaitsFor) {
   Manager().ServiceInstances();
   EXPECT_EQ(source->LastOffset(), 5u * 44100 * 4);
   RegisterDataSourceBuilder("gated", nullptr);
+}
+
+// While the output mixes an instance's buffer (here: a region of it being
+// written, which holds that mix up), a service pass may wait for it, but no
+// call of the main thread does: volumes, pauses, seeks, new sounds and
+// kills go on.
+TEST_F(SoundManagerTest, AMixInProgressHoldsUpNoMainThreadCall) {
+  TSoundInstanceHandle held = Sound()->Play(true);
+  ASSERT_TRUE(held);
+  Pump(2);
+  const TSoundBufferHandle& buffer = held->GetData().GetBuffer();
+  ASSERT_TRUE(buffer);
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0, secondBytes = 0;
+  ASSERT_EQ(buffer->Lock(0, 4096, &first, &firstBytes, &second, &secondBytes), kDeviceOk);
+  std::thread pass([this] { Manager().ServiceInstances(); });
+  std::future<void> calls = std::async(std::launch::async, [&] {
+    TSoundInstanceHandle other = MainThreadCalls(held, 0.5f);
+    Manager().SetSuspended(true);
+    Manager().SetSuspended(false);
+    other->Kill(0.0f);
+    Manager().GetInstanceCount();
+  });
+  const bool done = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  EXPECT_TRUE(done) << "the main thread waited for the mix";
+  ASSERT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), kDeviceOk);
+  pass.join();
+  calls.wait();
+  EXPECT_GT(Pump(4), 0) << "the instance plays on";
 }
 
 class CountingListener : public TSoundListener {

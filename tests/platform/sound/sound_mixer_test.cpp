@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "core/base/device_result_codes.h"
@@ -156,6 +159,44 @@ TEST(SoundMixerTest, LockHandsOutAWrappingRegionOnce) {
   EXPECT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), kDeviceOk);
   EXPECT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), kSoundInvalidCall);
   EXPECT_EQ(buffer->Lock(4096, 4, &first, &firstBytes, nullptr, nullptr), kDeviceInvalidArgument);
+}
+
+// A region being written holds up the mix of its own buffer, which never
+// reads it half written, and nothing else: the calls the engine's main
+// thread makes (cursors, play, stop, volume, status, on that buffer or
+// another, making and dropping buffers) go on meanwhile, while a mix waits
+// for the region.
+TEST(SoundMixerTest, ARegionBeingWrittenHoldsUpOnlyTheMixOfItsBuffer) {
+  auto mixer = TSoundMixer::Create();
+  TSoundBufferHandle held = MakeBuffer(*mixer, 1, 44100, 8192);
+  TSoundBufferHandle other = MakeBuffer(*mixer, 1, 44100, 8192);
+  Fill(*other, std::vector<int16_t>(4096, 100));
+  held->Play(kSoundPlayLooping);
+  other->Play(kSoundPlayLooping);
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0, secondBytes = 0;
+  ASSERT_EQ(held->Lock(0, 8192, &first, &firstBytes, &second, &secondBytes), kDeviceOk);
+  std::vector<int16_t> mixed(2048);
+  std::thread output([&] { mixer->Mix(mixed.data(), 1024); });
+  std::future<void> calls = std::async(std::launch::async, [&] {
+    uint32_t play = 0, write = 0, status = 0;
+    held->GetCurrentPosition(&play, &write);
+    held->GetStatus(&status);
+    held->SetVolume(-600);
+    held->Stop();
+    held->Play(kSoundPlayLooping);
+    other->Stop();
+    other->Play(kSoundPlayLooping);
+    { TSoundBufferHandle brief = MakeBuffer(*mixer, 2, 22050, 4096); }
+    mixer->GetBufferCount();
+  });
+  const bool done = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  EXPECT_TRUE(done) << "the calls waited for the region being written";
+  for (uint32_t i = 0; i < firstBytes / 2; ++i) static_cast<int16_t*>(first)[i] = 1000;
+  ASSERT_EQ(held->Unlock(first, firstBytes, second, secondBytes), kDeviceOk);
+  output.join();
+  calls.wait();
 }
 
 TEST(SoundMixerTest, BuffersKeepTheMixerAliveAndLeaveItWhenDestroyed) {
