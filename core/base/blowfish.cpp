@@ -8,6 +8,19 @@ namespace TL50 {
 
 namespace {
 constexpr int kRounds = 16;
+
+// The last key scheduled on this thread with the tables it gave. The same
+// key is set again and again (each new preferences store, score table and
+// cheat-code check keys a cipher with the game's key): it takes a copy of
+// the tables instead of the 521 block encryptions of the schedule.
+struct TLastSchedule {
+  bool valid = false;
+  std::vector<uint8_t> key;
+  uint32_t p[18];
+  uint32_t s[4][256];
+};
+thread_local TLastSchedule gLastSchedule;
+
 }  // namespace
 
 uint32_t ReadUInt32BE(const uint8_t* bytes) {
@@ -30,6 +43,14 @@ TBlowfish::TBlowfish() {
 TBlowfish::~TBlowfish() = default;
 
 void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
+  if (key == nullptr || length < 0) length = 0;
+  TLastSchedule& last = gLastSchedule;
+  if (last.valid && last.key.size() == size_t(length) &&
+      (length == 0 || std::memcmp(last.key.data(), key, size_t(length)) == 0)) {
+    std::memcpy(mP, last.p, sizeof(mP));
+    std::memcpy(mS, last.s, sizeof(mS));
+    return;
+  }
   std::memcpy(mP, kBlowfishInitialP, sizeof(mP));
   std::memcpy(mS, kBlowfishInitialS, sizeof(mS));
   if (key != nullptr && length > 0) {
@@ -47,6 +68,10 @@ void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
   uint32_t right = 0;
   FillFromChain(left, right, mP, 18);
   for (auto& box : mS) FillFromChain(left, right, box, 256);
+  last.key.assign(key, key + length);
+  std::memcpy(last.p, mP, sizeof(mP));
+  std::memcpy(last.s, mS, sizeof(mS));
+  last.valid = true;
 }
 
 uint32_t TBlowfish::F(uint32_t word) const {
