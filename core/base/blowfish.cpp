@@ -9,17 +9,23 @@ namespace TL50 {
 namespace {
 constexpr int kRounds = 16;
 
-// The last key scheduled on this thread with the tables it gave. The same
-// key is set again and again (each new preferences store, score table and
-// cheat-code check keys a cipher with the game's key): it takes a copy of
-// the tables instead of the 521 block encryptions of the schedule.
-struct TLastSchedule {
+// The last keys scheduled on this thread with the tables they gave. The
+// same few keys are set again and again (each new preferences store, score
+// table and cheat-code check keys a cipher of its own): a key met again
+// takes a copy of its tables instead of the 521 block encryptions of the
+// schedule. The oldest entry makes way for a new key.
+struct TSchedule {
   bool valid = false;
   std::vector<uint8_t> key;
   uint32_t p[18];
   uint32_t s[4][256];
 };
-thread_local TLastSchedule gLastSchedule;
+constexpr size_t kRememberedSchedules = 4;
+struct TSchedules {
+  TSchedule entries[kRememberedSchedules];
+  size_t next = 0;
+};
+thread_local TSchedules gSchedules;
 
 }  // namespace
 
@@ -44,12 +50,14 @@ TBlowfish::~TBlowfish() = default;
 
 void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
   if (key == nullptr || length < 0) length = 0;
-  TLastSchedule& last = gLastSchedule;
-  if (last.valid && last.key.size() == size_t(length) &&
-      (length == 0 || std::memcmp(last.key.data(), key, size_t(length)) == 0)) {
-    std::memcpy(mP, last.p, sizeof(mP));
-    std::memcpy(mS, last.s, sizeof(mS));
-    return;
+  TSchedules& schedules = gSchedules;
+  for (const TSchedule& known : schedules.entries) {
+    if (known.valid && known.key.size() == size_t(length) &&
+        (length == 0 || std::memcmp(known.key.data(), key, size_t(length)) == 0)) {
+      std::memcpy(mP, known.p, sizeof(mP));
+      std::memcpy(mS, known.s, sizeof(mS));
+      return;
+    }
   }
   std::memcpy(mP, kBlowfishInitialP, sizeof(mP));
   std::memcpy(mS, kBlowfishInitialS, sizeof(mS));
@@ -68,10 +76,12 @@ void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
   uint32_t right = 0;
   FillFromChain(left, right, mP, 18);
   for (auto& box : mS) FillFromChain(left, right, box, 256);
-  last.key.assign(key, key + length);
-  std::memcpy(last.p, mP, sizeof(mP));
-  std::memcpy(last.s, mS, sizeof(mS));
-  last.valid = true;
+  TSchedule& kept = schedules.entries[schedules.next];
+  schedules.next = (schedules.next + 1) % kRememberedSchedules;
+  kept.key.assign(key, key + length);
+  std::memcpy(kept.p, mP, sizeof(mP));
+  std::memcpy(kept.s, mS, sizeof(mS));
+  kept.valid = true;
 }
 
 uint32_t TBlowfish::F(uint32_t word) const {
