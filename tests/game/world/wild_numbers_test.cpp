@@ -212,9 +212,9 @@ TEST_F(WildNumbersTest, ArrowTimesOfAnySizeFadeInHoldAndFadeOut) {
   }
 }
 
-// A room's globals for the misclick penalty and a text's size of any
-// number read as whole numbers.
-TEST_F(WildNumbersTest, WildMisclickGlobalsReadAsTheLargestInteger) {
+// A room's globals for the misclick penalty of any number read as whole
+// numbers, and a text attached far out adds its offsets without overflow.
+TEST_F(WildNumbersTest, WildMisclickGlobalsAndTextPlacesReadAsWholeNumbers) {
   Run("gMisClicksAllowed = 1e10 gStrikeTimer = -1e300");
   Open("name = 'hall'", kDialog);
   EXPECT_EQ(room_->GetMisclicksAllowed(), INT_MAX);
