@@ -1,16 +1,18 @@
 // What the room fuzz targets share: the game world of one input (the game
 // state with a quiet host, the window manager over a null host, the window
 // script, the application and the rooms' singletons, in cheat mode, with
-// the room window's and the HUD's window types), torn down in order when
-// the input ends; the odd arguments the bytes pick for script calls; the
-// steps every target takes (calls and frames); and the room's dialog pushed,
-// closed and switched.
+// the room window's and the HUD's window types, and the cursors' pictures),
+// torn down in order when the input ends, over the process's asset manager; the odd arguments the bytes pick
+// for script calls; the steps every target takes (calls and frames); and the
+// room's dialog pushed, closed and switched.
 //
 // Main thread only (libFuzzer runs inputs one at a time).
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -38,6 +40,7 @@
 #include "game/world/nav_zone.h"
 #include "game/world/room_manager.h"
 #include "platform/platform_data.h"
+#include "tests/core/texture/fake_texture.h"
 #include "tests/game/app/game_run.h"
 
 // Pushes one argument of the kind the byte picks: nil, a boolean, small and
@@ -91,10 +94,21 @@ constexpr const char kFuzzRoomScript[] =
     "function RunQueued() local q = gCommandQueue gCommandQueue = {} gMessageQueue = {}\n"
     "  for _, c in ipairs(q) do pcall(c) end end\n";
 
+// The process's asset manager, made by StartRoomFuzzing. It outlives the
+// inputs: one of every input's would start its loader thread at the input's
+// first event and stop it (a stop takes at least 20 ms) at the input's end.
+// Its cache keeps weak handles, so what an input loaded or added is gone
+// with the input's world.
+inline TL50::TAssetManager& RoomFuzzAssets() {
+  static auto* assets = new TL50::TAssetManager();
+  return *assets;
+}
+
 // The process's set-up, once: the recording renderer on a 1024 x 768
-// screen, the platform clock at gFuzzNow; the cheat code of the fuzz
-// computer.
+// screen, the platform clock at gFuzzNow, the asset manager; the cheat code
+// of the fuzz computer.
 inline TL50::TString StartRoomFuzzing() {
+  RoomFuzzAssets();
   StartWindowFuzzing(1024, 768);
   static const TL50::TString cheatCode = [] {
     TL50::TPlatformData::SetClock([] { return gFuzzNow; });
@@ -131,6 +145,11 @@ class TRoomFuzzWorld {
     TL50::RegisterMessageDialogFunctions(mScript.GetLuaState());
     TL50::RegisterLastUsedItemFunctions(mScript.GetLuaState());
     mScript.DoLuaString(TL50::TString(kFuzzRoomScript));
+    // The pictures every room asks for: a missing one would be looked for
+    // on disk at every ask.
+    for (const char* cursor : {"cursor/cursor", "cursor/grab", "cursor/look", "cursor/puzzle"}) {
+      AddPicture(cursor, 32, 32);
+    }
   }
 
   ~TRoomFuzzWorld() {
@@ -147,12 +166,21 @@ class TRoomFuzzWorld {
     TL50::TWindowScriptGlobals::DestroyInstance();
     TL50::SetGlobalSetting("cheatcode", "");
     mManager.SetWindowScript(nullptr);
+    // What the loader still holds goes with the input.
+    RoomFuzzAssets().ReleaseHeldAssets();
   }
 
   TRoomFuzzWorld(const TRoomFuzzWorld&) = delete;
   TRoomFuzzWorld& operator=(const TRoomFuzzWorld&) = delete;
 
-  TL50::TAssetManager& Assets() { return mAssets; }
+  TL50::TAssetManager& Assets() { return RoomFuzzAssets(); }
+  // A picture of that name and size for this input, with alpha.
+  void AddPicture(const char* name, int32_t width, int32_t height) {
+    auto texture = std::make_shared<TL50::TFakeTexture>(width, height);
+    texture->fake.alpha = true;
+    RoomFuzzAssets().AddAsset(TL50::TString(name), texture);
+    mPictures.push_back(texture);
+  }
   TL50::TWindowManager& Manager() { return mManager; }
   TL50::TWindowScript& Script() { return mScript; }
   lua_State* L() { return mScript.GetLuaState(); }
@@ -209,8 +237,8 @@ class TRoomFuzzWorld {
   TL50::TString mCheatCode = StartRoomFuzzing();
   TL50::TQuietGameStateInstalled mState;
   TL50::TNullWindowHost mHost;
-  TL50::TAssetManager mAssets;
   TL50::TWindowManager mManager;
   TL50::TWindowScript mScript;
+  std::vector<TL50::TTextureHandle> mPictures;
 };
 

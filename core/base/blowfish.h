@@ -4,6 +4,8 @@
 // A block is two 32-bit halves read most significant byte first: bytes 0-3
 // are the left half and bytes 4-7 the right half. Buffers are padded with n
 // bytes of value n (1 to 8), so an already whole buffer gains a full block.
+//
+// Threads: any; an instance is used by one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,9 @@ class TBlowfish {
   TBlowfish& operator=(const TBlowfish&) = delete;
 
   // The standard key schedule. The key bytes are taken cyclically; a key of
-  // no bytes leaves the P-array unmixed before the chain runs.
+  // no bytes leaves the P-array unmixed before the chain runs. The last few
+  // keys set on the calling thread are remembered with their tables, so
+  // setting one again is a copy.
   void SetKey(const uint8_t* key, int32_t length);
 
   uint32_t F(uint32_t word) const;

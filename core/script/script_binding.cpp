@@ -86,8 +86,9 @@ TString LuaArgStr(lua_State* L, int index) {
 
 bool LuaArgBool(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
-int LuaArgInt(lua_State* L, int index) {
-  const double value = lua_tonumber(L, index);
+int LuaArgInt(lua_State* L, int index) { return ScriptNumberToInt(lua_tonumber(L, index)); }
+
+int ScriptNumberToInt(double value) {
   // The conversion truncates toward zero; out of range it is clamped, NaN is 0.
   if (value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0) {
     return static_cast<int>(value);

@@ -116,6 +116,9 @@ bool LuaArgBool(lua_State* L, int index);
 // A number (or numeric string) truncated toward zero and kept within the
 // int range; 0 for anything else.
 int LuaArgInt(lua_State* L, int index);
+// A script's number as LuaArgInt reads it: truncated toward zero, kept
+// within the int range, NaN as 0.
+int ScriptNumberToInt(double value);
 float LuaArgFloat(lua_State* L, int index);
 // A table as a new TLuaTable owned by the script until the call returns;
 // null for any other value.

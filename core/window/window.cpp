@@ -19,6 +19,11 @@ namespace {
 uint32_t gNextSerial = 0;
 bool gSwallowNextCharacter = false;
 
+// A window edge computed on 64 bits, kept within the window coordinates.
+int32_t SaturateEdge(int64_t edge) {
+  return int32_t(std::clamp<int64_t>(edge, -TWindow::kCoordinateLimit, TWindow::kCoordinateLimit));
+}
+
 }  // namespace
 
 void SetSwallowNextCharacter(bool on) { gSwallowNextCharacter = on; }
@@ -216,13 +221,15 @@ TModalWindow* TWindow::GetModalParent() const {
 // ---- Geometry ------------------------------------------------------------------
 
 TRect TWindow::GetScreenRect() const {
-  TRect rect = mRect;
+  int64_t left = mRect.left, top = mRect.top, right = mRect.right, bottom = mRect.bottom;
   for (const TWindow* parent = mParent; parent != nullptr; parent = parent->mParent) {
-    rect.left += parent->mRect.left;
-    rect.top += parent->mRect.top;
-    rect.right += parent->mRect.left;
-    rect.bottom += parent->mRect.top;
+    left += parent->mRect.left;
+    top += parent->mRect.top;
+    right += parent->mRect.left;
+    bottom += parent->mRect.top;
   }
+  TRect rect;
+  rect.Set(SaturateEdge(left), SaturateEdge(top), SaturateEdge(right), SaturateEdge(bottom));
   return rect;
 }
 
@@ -245,13 +252,15 @@ TPoint TWindow::ParentToClient(const TPoint& point) const {
 }
 
 void TWindow::SetPosition(int32_t x, int32_t y) {
-  mRect.Set(x, y, x + GetWidth(), y + GetHeight());
+  const int32_t left = SaturateEdge(x);
+  const int32_t top = SaturateEdge(y);
+  mRect.Set(left, top, SaturateEdge(int64_t(left) + GetWidth()), SaturateEdge(int64_t(top) + GetHeight()));
   InvalidateWindows();
 }
 
 void TWindow::SetSize(int32_t width, int32_t height) {
-  mRect.right = mRect.left + width;
-  mRect.bottom = mRect.top + height;
+  mRect.right = SaturateEdge(int64_t(mRect.left) + width);
+  mRect.bottom = SaturateEdge(int64_t(mRect.top) + height);
   InvalidateWindows();
   UpdateOpaqueCover();
 }

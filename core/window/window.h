@@ -163,6 +163,11 @@ class TWindow {
   TString GetChildLabel();
 
   // ---- Geometry ----
+  // Every edge of a window, and of its screen rectangle, lies within
+  // +-kCoordinateLimit: positions and sizes past it saturate there (a far
+  // window keeps what width is left), so the sum or difference of two edges,
+  // or of an edge and a point on the screen, always fits in 32 bits.
+  static constexpr int32_t kCoordinateLimit = (1 << 30) - 1;
   TRect GetClientRect() const { return TRect(0, 0, GetWidth(), GetHeight()); }
   TRect GetScreenRect() const;
   TPoint ClientToScreen(const TPoint& point) const;

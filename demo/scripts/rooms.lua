@@ -125,7 +125,8 @@ kRooms = {
           SetNodeObjectiveComplete("study", "OBJ_STUDY_SEARCH", true)
           SetNodeGameplayComplete("study", true)
           AddItemToInventory("letter_item")
-          SwitchToRoom("hall")
+          -- Out as through its door: the study's exit runs and it fades.
+          NavigateToRoom("hall", false)
         end })
       return {
         NavZone(At("study", "door_hall", { target = "hall", cursor = "door",

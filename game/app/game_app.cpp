@@ -199,7 +199,8 @@ bool TGameApp::ToggleFullScreen() { return ToggleDisplayMode(*mPrefs, false); }
 bool TGameApp::ToggleLetterbox() { return ToggleDisplayMode(*mPrefs, true); }
 
 void TGameApp::ToggleSoundMute() {
-  const int32_t muted = (GetPrefInt("soundoff", 0, kCurrent) + 1) % 2;
+  // On 64 bits: a damaged flag at the largest integer toggles too.
+  const int32_t muted = int32_t((int64_t(GetPrefInt("soundoff", 0, kCurrent)) + 1) % 2);
   TGameState* state = TGameState::GetInstance();
   if (state != nullptr) state->SetStateInt("mute", muted);
   SetPrefInt("soundoff", muted, kCurrent);

@@ -67,7 +67,10 @@ void TDragableObject::SetObjectVisible(bool visible, bool save) {
   if (save) SetProgressBool(Key("_hidden"), !visible);
 }
 
-void TDragableObject::SetObjectPosition(const TPoint& point, bool save) {
+void TDragableObject::SetObjectPosition(const TPoint& wanted, bool save) {
+  // Stored and script positions both come here: a damaged or wild one stops
+  // at the room's reach.
+  const TPoint point = BoundRoomPosition(wanted, TString::Format("TDragableObject[%s]", GetName().CStr()));
   MoveTo(point);
   TMapNode* node = CurrentRoomNode();
   if (node == nullptr) return;

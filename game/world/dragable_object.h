@@ -46,6 +46,8 @@ class TDragableObject : public TRolloverWindow {
   void RestoreState(int32_t value);
   // With save the change is stored for the room.
   void SetObjectVisible(bool visible, bool save);
+  // A point past the room's reach (a damaged save, a wild script) is
+  // bounded to it and logged.
   void SetObjectPosition(const TPoint& point, bool save);
   void SetGrabPoint(int32_t x, int32_t y);
   TPoint GetStartPosition() const { return mStartPosition; }

@@ -11,6 +11,7 @@
 #include "game/hud/tutorial_window.h"
 #include "game/windows/script_state.h"
 #include "game/world/inventory_model.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -114,7 +115,7 @@ void TGameProgress::UnlockZone(int zone) {
 }
 
 void TGameProgress::CollectRewardItem(const TString& /*name*/) {
-  ++mRewardItemsCollected;
+  mRewardItemsCollected = CountOneMore(mRewardItemsCollected);
   if (mRewardItemsCollected >= mItemsPerReward) {
     mRewardItemsCollected = 0;
     if (mRewardsGiven >= 0 && mRewardsGiven < GetRewardCount()) {
@@ -124,7 +125,7 @@ void TGameProgress::CollectRewardItem(const TString& /*name*/) {
       SetPrefInt("gNumRewardsGiven", mRewardsGiven);
     }
   }
-  SetPrefInt("gNumCollectablesFound", GetPrefInt("gNumCollectablesFound") + 1);
+  SetPrefInt("gNumCollectablesFound", CountOneMore(GetPrefInt("gNumCollectablesFound")));
   TWindowManager* manager = GetWindowManager();
   TModalWindow* top = manager != nullptr ? manager->GetTopModal() : nullptr;
   if (mRewardItemsCollected <= 1 && mRewardsGiven == 0 && top != nullptr) {

@@ -5,6 +5,7 @@
 #include "core/base/debug_log.h"
 #include "core/file/file_api.h"
 #include "core/prefs/prefs_db.h"
+#include "core/script/script_binding.h"
 #include "core/script/script_message.h"
 #include "core/settings/global_settings.h"
 #include "core/sound/sound_instance.h"
@@ -160,8 +161,8 @@ void TGameWindow::Init(TWindowStyle& style) {
   mOnDragBadDrop = GetStyleFunction(style, "ondragbaddrop", *this);
 
   TWindowScript* script = GetWindowManager() != nullptr ? GetWindowManager()->GetScript() : nullptr;
-  mMisclicksAllowed = script != nullptr ? int32_t(script->GetGlobalNumber("gMisClicksAllowed")) : 0;
-  mStrikeTime = script != nullptr ? int32_t(script->GetGlobalNumber("gStrikeTimer")) : 0;
+  mMisclicksAllowed = script != nullptr ? ScriptNumberToInt(script->GetGlobalNumber("gMisClicksAllowed")) : 0;
+  mStrikeTime = script != nullptr ? ScriptNumberToInt(script->GetGlobalNumber("gStrikeTimer")) : 0;
   if (mMisclicksAllowed < 1) mMisclicksAllowed = kDefaultMisclicksAllowed;
   if (mStrikeTime < 1) mStrikeTime = kDefaultStrikeTime;
 
@@ -262,7 +263,7 @@ bool TGameWindow::OnAnimate() {
     // A room left before it showed stays black: its fade-out goes on.
     if (mFullScreenEffect != nullptr && mPendingRoom.IsEmpty()) mFullScreenEffect->FadeIn(false);
   }
-  const int32_t elapsed = mLastFrameTime == 0 ? 0 : int32_t(now - mLastFrameTime);
+  const int64_t elapsed = mLastFrameTime == 0 ? 0 : int64_t(uint32_t(now - mLastFrameTime));
   mLastFrameTime = now;
   mConfusionTimer.Update(int32_t(now));
   mStrikeTimer.Update(int32_t(now));
@@ -288,7 +289,7 @@ bool TGameWindow::OnAnimate() {
   return true;
 }
 
-void TGameWindow::StepNavArrows(int32_t elapsed) {
+void TGameWindow::StepNavArrows(int64_t elapsed) {
   if (mNavArrowsIn) {
     mNavArrowAlpha = mNavArrowFadeIn > 0 ? mNavArrowAlpha + float(elapsed) / float(mNavArrowFadeIn) : 1.0f;
     if (mNavArrowAlpha > 1.0f) mNavArrowAlpha = 1.0f;

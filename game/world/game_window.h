@@ -175,8 +175,8 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   TWindow* InWindow(const TString& name);
   TWindow* OnScreen(const TString& name);
   void WireHud();
-  void StepNavArrows(int32_t elapsed);
-  void StepMisclickSprites(int32_t elapsed);
+  void StepNavArrows(int64_t elapsed);
+  void StepMisclickSprites(int64_t elapsed);
   void StepConfusion();
   // The software cursor shows cursorSprite turned by the matrix.
   void ShowTurnedCursor(const TMat3& rotation);
@@ -210,7 +210,7 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   TString mGlobalMessage;
   std::vector<TQuillSound*> mSoundWindows;  // owned, not children
   std::vector<TAnimatedSpriteHandle> mMisclickSprites;
-  std::vector<int32_t> mMisclickAges;
+  std::vector<int64_t> mMisclickAges;
   TAnimatedSpriteHandle mHintCircle;
   bool mHog = false;
   bool mIgnoreOnMap = false;
@@ -219,11 +219,13 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   bool mNavArrowsIn = false;
   bool mOverlayHiddenOnce = true;
   float mNavArrowAlpha = 0.0f;
-  int32_t mNavArrowClock = 0;
+  // The arrows' times on 64 bits: a script's fade-in and hold of any size
+  // add up without turning over, and the clock runs on until the next fade.
+  int64_t mNavArrowClock = 0;
   uint32_t mLastFrameTime = 0;
-  int32_t mNavArrowFadeIn = 3000;
-  int32_t mNavArrowHold = 0;
-  int32_t mNavArrowFadeOut = 0;
+  int64_t mNavArrowFadeIn = 3000;
+  int64_t mNavArrowHold = 0;
+  int64_t mNavArrowFadeOut = 0;
   int32_t mStrikeTime = 0;
   int32_t mMisclicksAllowed = 0;
   TString mLastDroppedItem;

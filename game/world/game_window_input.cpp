@@ -131,7 +131,7 @@ void TGameWindow::ShowMisclick(const TPoint& point, bool abilityActive) {
   node->AddSprite(sprite, -1);
 }
 
-void TGameWindow::StepMisclickSprites(int32_t elapsed) {
+void TGameWindow::StepMisclickSprites(int64_t elapsed) {
   for (size_t i = 0; i < mMisclickSprites.size(); ++i) {
     mMisclickAges[i] += elapsed;
     if (mMisclickAges[i] <= kMisclickLifeMs) continue;

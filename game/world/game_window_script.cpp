@@ -203,7 +203,7 @@ void TGameWindowScript::AddSky(const TString& texture) {
 void TGameWindowScript::AttachTextToImage(const TString& imageName, const TString& text, int x, int y, int flags,
                                           TLuaTable* style) {
   const TString fontName = style != nullptr ? style->GetString("fontname", TString("")) : TString("");
-  const int32_t size = style != nullptr ? int32_t(style->GetNumber("fontsize", 0.0)) : 0;
+  const int32_t size = style != nullptr ? ScriptNumberToInt(style->GetNumber("fontsize", 0.0)) : 0;
   const TColor colour =
       style != nullptr ? style->GetColor("color", TColor(0.0f, 0.0f, 0.0f, 0.0f)) : TColor(0.0f, 0.0f, 0.0f, 0.0f);
   TMapNode* room = Room();
@@ -221,8 +221,10 @@ void TGameWindowScript::AttachTextToImage(const TString& imageName, const TStrin
   // anchors its box by the horizontal flags only.
   label->SetFlags(flags & 3);
   label->SetFont(fontName);
-  const int32_t dx = (flags & 1) != 0 ? 0 : ((flags & 2) != 0 ? w / 2 : -w / 2);
-  const int32_t dy = (flags & 4) != 0 ? -size / 2 : ((flags & 8) != 0 ? (h - size) / 2 : (-h - size) / 2);
+  // On 64 bits: a script's place and size of any number add up.
+  const int64_t dx = (flags & 1) != 0 ? 0 : ((flags & 2) != 0 ? w / 2 : -w / 2);
+  const int64_t dy = (flags & 4) != 0 ? -int64_t(size) / 2
+                                      : ((flags & 8) != 0 ? (int64_t(h) - size) / 2 : (-int64_t(h) - size) / 2);
   label->GetDrawSpec().transform[2] = TVec3(float(x + dx), float(y + dy), 1.0f);
   image->sprite->AddChild(label);
 }

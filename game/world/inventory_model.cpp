@@ -9,6 +9,7 @@
 #include "game/world/map_node.h"
 #include "game/world/room_manager.h"
 #include "game/world/room_objects.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -62,7 +63,7 @@ InventoryItem* TInventoryModel::AddItemFromObject(TInventoryObject* object) {
     made->backgroundImage = object->GetInventoryImage();
     item = AppendItem(std::move(made));
   }
-  ++item->count;
+  item->count = CountOneMore(item->count);
   Refresh();
   Save();
   return item;

@@ -133,7 +133,8 @@ class TMapNode {
   void ForgetRoomWindows();
 
   // ---- Room images (map_node_images.cpp) ----
-  // Appends an image named name showing image prefix + image.
+  // Appends an image named name showing image prefix + image. Here and in
+  // AddAnimation a place past the room's reach is bounded and logged.
   void AddImage(const TString& name, const TString& image, TRoomImageKind kind, int32_t x, int32_t y,
                 int32_t layer, int32_t initialValue);
   void AddImageOfKind(const TString& name, TRoomImageKind kind, int32_t x, int32_t y, int32_t layer);

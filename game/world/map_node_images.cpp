@@ -8,6 +8,7 @@
 #include "core/window/window_manager.h"
 #include "game/world/map_node.h"
 #include "game/world/room_objects.h"
+#include "game/world/world_object_support.h"
 
 namespace TL50 {
 
@@ -52,6 +53,12 @@ void PlaceImageSprite(TRoomImage& image) {
   spec.transform[2] = TVec3(x, y, 1.0f);
 }
 
+// Where the room's image of that name is put: the set-up script's place,
+// within the room's reach.
+TPoint BoundImagePosition(const TString& room, const TString& name, int32_t x, int32_t y) {
+  return BoundRoomPosition(TPoint(x, y), TString::Format("TMapNode[%s]: \"%s\"", room.CStr(), name.CStr()));
+}
+
 }  // namespace
 
 void TMapNode::AddImage(const TString& name, const TString& image, TRoomImageKind kind, int32_t x, int32_t y,
@@ -60,8 +67,9 @@ void TMapNode::AddImage(const TString& name, const TString& image, TRoomImageKin
   record->name = name;
   record->imageName = mImagePrefix.Concat(image);
   record->kind = kind;
-  record->x = x;
-  record->y = y;
+  const TPoint at = BoundImagePosition(mName, name, x, y);
+  record->x = at.x;
+  record->y = at.y;
   record->layer = layer;
   record->initialValue = initialValue;
   mImages.push_back(std::move(record));
@@ -86,8 +94,9 @@ void TMapNode::AddAnimation(const TString& name, const TString& animation, int32
   record->name = name;
   record->imageName = animation;
   record->animation = true;
-  record->x = x;
-  record->y = y;
+  const TPoint at = BoundImagePosition(mName, name, x, y);
+  record->x = at.x;
+  record->y = at.y;
   record->layer = layer;
   mImages.push_back(std::move(record));
 }

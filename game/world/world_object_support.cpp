@@ -1,7 +1,9 @@
 #include "game/world/world_object_support.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "core/base/debug_log.h"
 #include "core/base/log_once.h"
 #include "core/script/lua_wrappers.h"
 #include "core/sprite/sprite.h"
@@ -25,6 +27,18 @@ bool IsAbilityInUse() {
   TInventoryModel* inventory = TInventoryModel::GetInstance();
   return inventory != nullptr && inventory->IsAbilityActive();
 }
+
+TPoint BoundRoomPosition(const TPoint& point, const TString& who) {
+  const TPoint bounded(std::clamp(point.x, -kRoomPositionLimit, kRoomPositionLimit),
+                       std::clamp(point.y, -kRoomPositionLimit, kRoomPositionLimit));
+  if (bounded.x != point.x || bounded.y != point.y) {
+    WriteLogLine(TString::Format("%s: (%d, %d) is beyond the room's reach of %d pixels; placed at (%d, %d)", who.CStr(),
+                                 point.x, point.y, kRoomPositionLimit, bounded.x, bounded.y));
+  }
+  return bounded;
+}
+
+int32_t CountOneMore(int32_t count) { return count < INT32_MAX ? count + 1 : count; }
 
 void SetGameCursorNamed(const char* name) {
   if (TGameApp* app = TGameApp::GetInstance()) app->SetGameCursorByName(name);

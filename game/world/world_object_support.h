@@ -1,21 +1,33 @@
 // Small pieces the room's object windows share: what the player holds, the
-// game cursor by name and the window script's globals.
+// game cursor by name, the window script's globals, and the bounds of the
+// positions and counts that come from saves and scripts.
 //
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "core/base/rect.h"
 #include "core/base/tstring.h"
 
 namespace TL50 {
 
 class TLuaTable;
 class TWindow;
-struct TPoint;
 
 // The height of the room's HUD bar: a carried picture stays above it.
 constexpr int32_t kRoomHudHeight = 116;
+// How far from the room's corner a picture or an object may stand, in
+// pixels either way: positions from a damaged save or a wild script stop
+// there (see BoundRoomPosition).
+constexpr int32_t kRoomPositionLimit = 1000000;
+// The point with each coordinate kept within +-kRoomPositionLimit; a point
+// that had to move is logged, one line a time, as "<who>: (x, y) is beyond
+// the room's reach ...".
+TPoint BoundRoomPosition(const TPoint& point, const TString& who);
+// A stored count one more, staying at the largest integer once there.
+int32_t CountOneMore(int32_t count);
 
 // An inventory item is on the cursor.
 bool IsItemHeld();

@@ -51,14 +51,18 @@ bool TRecordingRendererImpl::OnBegin3d() {
 
 void TRecordingRendererImpl::OnEnd2d() { Record("OnEnd2d"); }
 void TRecordingRendererImpl::OnEnd3d() { Record("OnEnd3d"); }
-void TRecordingRendererImpl::OnFrameEnd(int32_t flag) { Record("OnFrameEnd " + std::to_string(flag)); }
+void TRecordingRendererImpl::OnFrameEnd(int32_t flag) {
+  if (mRecord) Record("OnFrameEnd " + std::to_string(flag));
+}
 
 bool TRecordingRendererImpl::BeginDraw() {
   Record("BeginDraw");
   return mBeginDrawResult;
 }
 
-void TRecordingRendererImpl::EndDraw(int32_t flag) { Record("EndDraw " + std::to_string(flag)); }
+void TRecordingRendererImpl::EndDraw(int32_t flag) {
+  if (mRecord) Record("EndDraw " + std::to_string(flag));
+}
 
 bool TRecordingRendererImpl::BeginRenderTarget(const TTextureHandle&) {
   Record("BeginRenderTarget");
@@ -69,21 +73,21 @@ void TRecordingRendererImpl::EndRenderTarget() { Record("EndRenderTarget"); }
 
 uint32_t TRecordingRendererImpl::SetViewport(int32_t left, int32_t top, int32_t right,
                                              int32_t bottom) {
-  Record("SetViewport " + RectText(left, top, right, bottom));
+  if (mRecord) Record("SetViewport " + RectText(left, top, right, bottom));
   mViewport.Set(left, top, right, bottom);
   return 0;
 }
 
 void TRecordingRendererImpl::SetScissorRect(const TRect& rect) {
-  Record("SetScissorRect " + RectText(rect));
+  if (mRecord) Record("SetScissorRect " + RectText(rect));
 }
 
 void TRecordingRendererImpl::ClearDepth(float depth) {
-  Record("ClearDepth " + std::to_string(depth));
+  if (mRecord) Record("ClearDepth " + std::to_string(depth));
 }
 
 void TRecordingRendererImpl::Set2dProjection(float nearZ, float farZ) {
-  Record("Set2dProjection " + std::to_string(nearZ) + " " + std::to_string(farZ));
+  if (mRecord) Record("Set2dProjection " + std::to_string(nearZ) + " " + std::to_string(farZ));
 }
 
 void TRecordingRendererImpl::SetWorldMatrix(const TMat4& matrix) {
@@ -103,7 +107,7 @@ void TRecordingRendererImpl::SetProjectionMatrix(const TMat4& matrix) {
 
 void TRecordingRendererImpl::FillRect(const TRect& rect, const TColor&,
                                       const TTextureHandle& texture) {
-  Record("FillRect " + RectText(rect) + (texture ? " texture" : ""));
+  if (mRecord) Record("FillRect " + RectText(rect) + (texture ? " texture" : ""));
 }
 
 void TRecordingRendererImpl::DrawVertices(int32_t primitiveType, const TVertexArray& vertices) {

@@ -104,6 +104,10 @@ TEST_F(WindowStyleTest, LayoutCoordinatesResolveAgainstTheParent) {
       {"x = 160000 - 200, w = 160000 - 10", 0, 0, 440, 190},
       {"x = 99, w = 99", 15, 64, 15, 64},      // a class's own place and size stay
       {"x = 10, w = -160000", 0, 0, 0, 0},     // refused: the axis is left alone
+      // Far out: the window coordinates' edge.
+      {"x = -2147483648, w = 80", 0, 0, -TWindow::kCoordinateLimit, 80},
+      {"x = 1e300, w = 80", 0, 0, TWindow::kCoordinateLimit, 0},
+      {"x = 10, w = 2147483647", 0, 0, 10, TWindow::kCoordinateLimit - 10},
   };
   TProbeWindow* panel = Add(screen_, "panel", TRect(0, 0, 640, 480));
   for (const TLayoutCase& c : cases) {

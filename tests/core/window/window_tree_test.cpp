@@ -129,6 +129,52 @@ TEST_F(WindowTreeTest, GeometryConvertsThroughEveryAncestor) {
   EXPECT_FALSE(loose.IsVisible());  // a chain that reaches no modal window
 }
 
+// Edges stay within the window coordinates whatever a table or a caller
+// asks: sums and differences of two edges, or of an edge and a screen
+// point, cannot overflow.
+TEST_F(WindowTreeTest, PositionsAndSizesSaturateAtTheWindowCoordinates) {
+  constexpr int32_t kFar = TWindow::kCoordinateLimit;
+  struct TRow {
+    int32_t x, y, width, height;
+    TRect rect;
+  };
+  const TRow rows[] = {
+      {10, 20, 30, 40, TRect(10, 20, 40, 60)},
+      {INT32_MAX, 0, 80, 80, TRect(kFar, 0, kFar, 80)},
+      {INT32_MIN, INT32_MIN, 80, 80, TRect(-kFar, -kFar, -kFar + 80, -kFar + 80)},
+      {kFar - 10, 0, INT32_MAX, 5, TRect(kFar - 10, 0, kFar, 5)},
+      {-100, 0, INT32_MIN, 5, TRect(-100, 0, -kFar, 5)},
+      {-kFar, kFar, INT32_MAX, INT32_MAX, TRect(-kFar, kFar, kFar, kFar)},
+  };
+  TProbeWindow* panel = Add(screen_, "panel", TRect(0, 0, 100, 100));
+  for (const TRow& row : rows) {
+    TProbeWindow* window = Add(panel, "w", TRect());
+    window->SetPosition(row.x, row.y);
+    window->SetSize(row.width, row.height);
+    window->SetPosition(row.rect.left, row.rect.top);
+    const TRect rect = window->GetRect();
+    const std::string what = std::to_string(row.x) + "," + std::to_string(row.y) + " " + std::to_string(row.width) +
+                             "x" + std::to_string(row.height);
+    EXPECT_EQ(rect.left, row.rect.left) << what;
+    EXPECT_EQ(rect.top, row.rect.top) << what;
+    EXPECT_EQ(rect.right, row.rect.right) << what;
+    EXPECT_EQ(rect.bottom, row.rect.bottom) << what;
+    EXPECT_EQ(window->GetWidth(), row.rect.right - row.rect.left) << what;
+    // Far windows deep in the tree: the screen rectangle stops at the edge.
+    TProbeWindow* child = Add(window, "c", TRect());
+    child->SetPosition(row.x, row.y);
+    TProbeWindow* grandchild = Add(child, "g", TRect());
+    grandchild->SetPosition(row.x, row.y);
+    const TRect screen = grandchild->GetScreenRect();
+    EXPECT_GE(screen.left, -kFar) << what;
+    EXPECT_LE(screen.right, kFar) << what;
+    EXPECT_EQ(grandchild->ScreenToClient(TPoint(5, 5)).x, 5 - screen.left) << what;
+    manager_->SafeDestroyWindow(window);
+    panel->RemoveChild(window);
+  }
+  manager_->DestroyPendingWindows();
+}
+
 TEST_F(WindowTreeTest, HidingAHoveredWindowEndsItsHoverOnce) {
   TProbeWindow* panel = Add(screen_, "panel", TRect(0, 0, 100, 100));
   TProbeWindow* button = Add(panel, "button", TRect(0, 0, 10, 10));

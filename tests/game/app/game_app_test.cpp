@@ -101,7 +101,7 @@ class TMuteHandler : public TGameStateHandler {
 
 // Muting twice restores the stored flag and the master volume; while a
 // game-state handler asks for mute the master volume stays 0. A new player
-// of a muted one is muted too.
+// of a muted one is muted too; a damaged flag toggles without overflow.
 TEST(GameAppTest, MutingTwiceRestoresTheVolume) {
   TGameRun game;
   std::vector<std::string> seen;
@@ -120,6 +120,10 @@ TEST(GameAppTest, MutingTwiceRestoresTheVolume) {
     note();
     RunLua("ToggleSoundMute()");
     note();
+    // A damaged flag at the largest integer toggles as an odd one.
+    prefs->SetValue("soundoff", "2147483647", TPrefsDB::kCurrentUser, false);
+    RunLua("ToggleSoundMute()");
+    note();
     TGameState::AddHandler(new TMuteHandler());
     RunLua("ToggleSoundMute()");
     note();
@@ -127,8 +131,8 @@ TEST(GameAppTest, MutingTwiceRestoresTheVolume) {
     note();
     return false;
   });
-  const std::vector<std::string> expected = {"1/0.000000", "1/0.000000", "0/1.000000",
-                                             "1/0.000000", "0/0.000000", "1/0.000000"};
+  const std::vector<std::string> expected = {"1/0.000000", "1/0.000000", "0/1.000000", "1/0.000000",
+                                             "0/1.000000", "1/0.000000", "0/0.000000"};
   EXPECT_EQ(seen, expected);
 }
 
