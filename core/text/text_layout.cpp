@@ -5,6 +5,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/text/font_cache.h"
+#include "core/text/text_markup.h"
 #include "core/text/text_graphic.h"
 #include "core/text/vector_font.h"
 
@@ -69,7 +70,9 @@ TTextRun MakeRun(const TMarkupState& state, int32_t position, TVectorFont* fallb
     run.styleFont = font;
   }
   if (run.font != nullptr) {
-    run.size = std::max(0, style.size);
+    // A script's size may be any whole number; a tag's stops at the largest
+    // markup number, and so does this one.
+    run.size = std::clamp(style.size, 0, kLargestMarkupNumber);
     const float extent = run.font->GetTop() + run.font->GetBottom();
     run.scale = extent > 0.0f ? run.font->GetCellFill() * float(run.size) * 4.0f / extent : 0.0f;
     run.ascent = int32_t((run.font->GetTop() + run.font->GetCellMargin(true)) * run.scale);

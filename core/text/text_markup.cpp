@@ -166,7 +166,7 @@ bool ApplyMarkupTag(const TMarkupTag& tag, TMarkupState* state) {
 
 int32_t ReadMarkupNumber(const std::string& text) {
   const long value = std::strtol(text.c_str(), nullptr, 10);
-  return int32_t(value < -100000 ? -100000 : value > 100000 ? 100000 : value);
+  return int32_t(std::clamp<long>(value, -kLargestMarkupNumber, kLargestMarkupNumber));
 }
 
 TColor ReadMarkupColour(const std::string& text, bool allowAlpha) {

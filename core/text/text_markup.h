@@ -86,7 +86,12 @@ bool ParseMarkupTag(const std::vector<uint32_t>& codes, int32_t position, const 
 // true when an alignment tag changed the alignment stack.
 bool ApplyMarkupTag(const TMarkupTag& tag, TMarkupState* state);
 
-// A decimal integer at the start of the text (0 when there is none).
+// The largest size, offset or outline a markup number gives (and the
+// smallest, negated).
+constexpr int32_t kLargestMarkupNumber = 100000;
+
+// A decimal integer at the start of the text (0 when there is none),
+// within kLargestMarkupNumber either way.
 int32_t ReadMarkupNumber(const std::string& text);
 // A colour "RRGGBB" or, when asked and the text is exactly 8 characters,
 // "RRGGBBAA", with an optional "#"; alpha 255 otherwise.

@@ -141,6 +141,16 @@ TEST_F(TextLayoutTest, StylesFromTags) {
   EXPECT_NEAR(runs[3]->outlineColour.g, 1.0f, 0.01f);
 }
 
+// A script may give any whole number as a text's size: sizes past the
+// largest a markup tag takes lay out at that largest, as a tag's do.
+TEST_F(TextLayoutTest, SizesPastTheLargestLayOutAtIt) {
+  for (int32_t size : {100000, 2000000, INT32_MAX}) {
+    auto graphic = Make("a", 400, 0, size);
+    ASSERT_EQ(graphic->GetLineCount(), 1) << size;
+    EXPECT_EQ(graphic->GetLines()[0]->runs.front().size, 100000) << size;
+  }
+}
+
 TEST_F(TextLayoutTest, StacksHoldAgainstTooManyPushesAndPops) {
   // 40 pushes of each stack, of which 31 fit above the base entry: 31 pops
   // bring the alignment back to the graphic's own, and further pops stay
