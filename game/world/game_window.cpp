@@ -263,6 +263,9 @@ bool TGameWindow::OnAnimate() {
     // A room left before it showed stays black: its fade-out goes on.
     if (mFullScreenEffect != nullptr && mPendingRoom.IsEmpty()) mFullScreenEffect->FadeIn(false);
   }
+  // Without its fade (it could not be made, or a script destroyed it) the
+  // room shows at once: nothing else would let it take input.
+  if (mFadeInStarted && !mFadeInDone && mFullScreenEffect == nullptr && mPendingRoom.IsEmpty()) OnFadeInDone();
   const int64_t elapsed = mLastFrameTime == 0 ? 0 : int64_t(uint32_t(now - mLastFrameTime));
   mLastFrameTime = now;
   mConfusionTimer.Update(int32_t(now));
@@ -281,7 +284,8 @@ bool TGameWindow::OnAnimate() {
   }
   if (mHintCircleShown && !mHintCircle->IsPlaying(kSpriteWholeTree)) PurgeHintCircle();
   StepMisclickSprites(elapsed);
-  if (mFullScreenEffect != nullptr && mPendingRoom.IsNotEmpty() && mFullScreenEffect->GetFader().IsDone()) {
+  // A fade destroyed on the way out leaves at once.
+  if (mPendingRoom.IsNotEmpty() && (mFullScreenEffect == nullptr || mFullScreenEffect->GetFader().IsDone())) {
     SwitchRoomNow();
   }
   StepNavArrows(elapsed);
@@ -379,6 +383,7 @@ int32_t TGameWindow::RaiseScriptCallback(TLuaFunction* callback) {
 }
 
 void TGameWindow::OnFadeInDone() {
+  mFadeInDone = true;
   SetActive(mEnabled);
   RaiseScriptCallback(mOnFadeOut.get());
 }

@@ -188,6 +188,7 @@ class TGameWindow : public TWindow, public TRoomWindowLink {
   std::unique_ptr<TGameWindowScript> mScript;  // the script functions, bound to this window
   bool mObjectListClosed = false;
   bool mFadeInStarted = false;
+  bool mFadeInDone = false;  // the entrance fade has ended and the room takes input
   std::unique_ptr<TLuaFunction> mOnHintGiven;
   TTextureHandle mBackground;
   TFullScreenEffect* mFullScreenEffect = nullptr;  // a child: the tree owns it

@@ -151,6 +151,48 @@ TEST_F(DeletedRoomWindowsTest, TheRoomPlaysOnAfterAScriptDeletesAnyOfItsWindows)
   }
 }
 
+// The room's fade, its child without a name, deleted before the entrance
+// fade starts, while it fades in, or while it fades out on the way to
+// another room: the room still comes to take input, and still leaves.
+TEST_F(DeletedRoomWindowsTest, ARoomWhoseFadeIsDeletedTakesInputAndLeaves) {
+  const struct {
+    const char* what;
+    int framesBefore;  // -1: after the fade-in, once leaving has begun
+  } rows[] = {
+      {"before the fade-in", 0},
+      {"during the fade-in", TGameWindow::kFadeInDelay + 16 * 3},
+      {"during the fade-out", -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open("name = 'hall', onfadeout = function() faded = true end", std::string(kWindows) + ", " + kDialog);
+    Run("faded = false switched = {}");
+    if (row.framesBefore < 0) {
+      FadeIn();
+      Run("NavigateToRoom('study', false)");
+      Frames(48);
+    } else {
+      Frames(row.framesBefore);
+    }
+    Run("DestroyWindow('')");
+    TakeCommands();
+    Frames(16);
+    EXPECT_EQ(room_->GetFullScreenEffect(), nullptr);
+    Frames(1000);
+    TakeCommands();
+    if (row.framesBefore >= 0) {
+      EXPECT_TRUE(Active(room_));
+      Run("result = tostring(faded)");
+      EXPECT_EQ(Global("result"), "true");
+      Run("NavigateToRoom('study', false)");
+      Frames(16);
+    }
+    Run("result = switched[1]");
+    EXPECT_EQ(Global("result").substr(0, 6), "study@");
+    CloseRoom();
+  }
+}
+
 // A room window that closes after a script made another room current
 // leaves no pointer to its windows in the node of its own room either.
 TEST_F(DeletedRoomWindowsTest, AClosedRoomLeavesNoWindowInAnyNode) {
