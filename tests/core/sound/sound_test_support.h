@@ -88,4 +88,17 @@ class TToneSource : public TSoundDataSource {
   std::vector<int16_t> mPcm;
 };
 
+// Makes the files of a registered extension into 440 Hz mono tones of a
+// number of frames at 44,100 a second (their bytes are not read).
+class TToneSourceBuilder : public TSoundDataSourceBuilder {
+ public:
+  explicit TToneSourceBuilder(uint32_t frames) : mFrames(frames) {}
+  TSoundDataSourceHandle Build(const TString&, bool) override {
+    return std::make_shared<TToneSource>(44100, 1, mFrames, 440.0);
+  }
+
+ private:
+  uint32_t mFrames;
+};
+
 }  // namespace TL50

@@ -30,14 +30,6 @@
 namespace TL50 {
 namespace {
 
-// Makes ".tone" files into short tones (their bytes are not read).
-class TToneBuilder : public TSoundDataSourceBuilder {
- public:
-  TSoundDataSourceHandle Build(const TString&, bool) override {
-    return std::make_shared<TToneSource>(44100, 1, 4410, 440.0);
-  }
-};
-
 class CinematicTest : public ProgressFixture {
  protected:
   void SetUp() override {
@@ -91,7 +83,7 @@ class CinematicTest : public ProgressFixture {
   }
   TQuillSound* Sound(const char* name) { return WindowCast<TQuillSound>(Find(name)); }
 
-  TToneBuilder builder_;
+  TToneSourceBuilder builder_{4410};  // ".tone" files: tenths of a second
   TMixerSoundManager device_;
 };
 

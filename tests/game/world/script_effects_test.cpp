@@ -32,14 +32,6 @@
 namespace TL50 {
 namespace {
 
-// Makes ".tone" files into tones of a second (their bytes are not read).
-class TSecondOfTone : public TSoundDataSourceBuilder {
- public:
-  TSoundDataSourceHandle Build(const TString&, bool) override {
-    return std::make_shared<TToneSource>(44100, 1, 44100, 440.0);
-  }
-};
-
 class ScriptEffectsTest : public ObjectsFixture {
  protected:
   void SetUp() override {
@@ -131,7 +123,7 @@ class ScriptEffectsTest : public ObjectsFixture {
     return "pending '" + pending + "', tip " + (tip ? "shown" : "hidden") + ", switched '" + Switched() + "'";
   }
 
-  TSecondOfTone tones_;
+  TToneSourceBuilder tones_{44100};  // ".tone" files: seconds
   TMixerSoundManager device_;
 };
 
