@@ -8,25 +8,6 @@ namespace TL50 {
 
 namespace {
 constexpr int kRounds = 16;
-
-// The last keys scheduled on this thread with the tables they gave. The
-// same few keys are set again and again (each new preferences store, score
-// table and cheat-code check keys a cipher of its own): a key met again
-// takes a copy of its tables instead of the 521 block encryptions of the
-// schedule. The oldest entry makes way for a new key.
-struct TSchedule {
-  bool valid = false;
-  std::vector<uint8_t> key;
-  uint32_t p[18];
-  uint32_t s[4][256];
-};
-constexpr size_t kRememberedSchedules = 4;
-struct TSchedules {
-  TSchedule entries[kRememberedSchedules];
-  size_t next = 0;
-};
-thread_local TSchedules gSchedules;
-
 }  // namespace
 
 uint32_t ReadUInt32BE(const uint8_t* bytes) {
@@ -49,16 +30,6 @@ TBlowfish::TBlowfish() {
 TBlowfish::~TBlowfish() = default;
 
 void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
-  if (key == nullptr || length < 0) length = 0;
-  TSchedules& schedules = gSchedules;
-  for (const TSchedule& known : schedules.entries) {
-    if (known.valid && known.key.size() == size_t(length) &&
-        (length == 0 || std::memcmp(known.key.data(), key, size_t(length)) == 0)) {
-      std::memcpy(mP, known.p, sizeof(mP));
-      std::memcpy(mS, known.s, sizeof(mS));
-      return;
-    }
-  }
   std::memcpy(mP, kBlowfishInitialP, sizeof(mP));
   std::memcpy(mS, kBlowfishInitialS, sizeof(mS));
   if (key != nullptr && length > 0) {
@@ -76,12 +47,6 @@ void TBlowfish::SetKey(const uint8_t* key, int32_t length) {
   uint32_t right = 0;
   FillFromChain(left, right, mP, 18);
   for (auto& box : mS) FillFromChain(left, right, box, 256);
-  TSchedule& kept = schedules.entries[schedules.next];
-  schedules.next = (schedules.next + 1) % kRememberedSchedules;
-  kept.key.assign(key, key + length);
-  std::memcpy(kept.p, mP, sizeof(mP));
-  std::memcpy(kept.s, mS, sizeof(mS));
-  kept.valid = true;
 }
 
 uint32_t TBlowfish::F(uint32_t word) const {

@@ -28,9 +28,7 @@ class TBlowfish {
   TBlowfish& operator=(const TBlowfish&) = delete;
 
   // The standard key schedule. The key bytes are taken cyclically; a key of
-  // no bytes leaves the P-array unmixed before the chain runs. The last few
-  // keys set on the calling thread are remembered with their tables, so
-  // setting one again is a copy.
+  // no bytes leaves the P-array unmixed before the chain runs.
   void SetKey(const uint8_t* key, int32_t length);
 
   uint32_t F(uint32_t word) const;

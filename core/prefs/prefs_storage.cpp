@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <mutex>
-#include <string>
 
 #include "core/base/debug_log.h"
 #include "core/base/encryption.h"
@@ -83,35 +81,6 @@ TString TextBeforeNul(const std::vector<uint8_t>& bytes) {
 std::function<bool(int)>& BusyWaitForTests() {
   static std::function<bool(int)> wait;
   return wait;
-}
-
-// Opens a new database in memory holding the empty tables. Their image is
-// made once for the process: a store with no file to copy (every test's
-// and every fuzz input's) starts from that image instead of creating its
-// tables again. Without the image the database opens empty, and
-// PrepareSchema creates them.
-bool OpenEmptyDatabase(sqlite3** db) {
-  static std::once_flag once;
-  static std::string image;
-  std::call_once(once, [] {
-    sqlite3* made = nullptr;
-    if (sqlite3_open_v2(":memory:", &made, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && RunSql(made, kSchema)) {
-      sqlite3_int64 size = 0;
-      unsigned char* bytes = sqlite3_serialize(made, "main", &size, 0);
-      if (bytes != nullptr) image.assign(reinterpret_cast<const char*>(bytes), size_t(size));
-      sqlite3_free(bytes);
-    }
-    sqlite3_close_v2(made);
-  });
-  if (sqlite3_open_v2(":memory:", db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
-  if (image.empty()) return true;
-  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-  if (copy == nullptr) return true;
-  std::memcpy(copy, image.data(), image.size());
-  // The database owns the copy from here on, also when this fails.
-  sqlite3_deserialize(*db, "main", copy, sqlite3_int64(image.size()), sqlite3_int64(image.size()),
-                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
-  return true;
 }
 
 }  // namespace
@@ -212,28 +181,27 @@ TPrefsStorage::TOpenResult TPrefsStorage::OpenFile(const TString& path) {
 
 bool TPrefsStorage::OpenPrivateCopy(const TString& path) {
   bool copied = false;
-  // Without a file to copy the copy starts empty at once.
-  if (path.IsNotEmpty() && access(path.CStr(), R_OK) == 0) {
-    if (sqlite3_open_v2(":memory:", &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      CloseDatabase();
-      return false;
-    }
-    sqlite3* source = nullptr;
-    if (sqlite3_open_v2(path.CStr(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_handler(source, &WaitWhileBusy, this);
-      sqlite3_backup* backup = sqlite3_backup_init(mDb, "main", source, "main");
-      copied = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-      sqlite3_backup_finish(backup);
-    }
-    sqlite3_close_v2(source);
-    if (copied && (CheckIntegrity(mDb) != SQLITE_OK || PrepareSchema() != TOpenResult::kOk)) copied = false;
+  if (sqlite3_open_v2(":memory:", &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    CloseDatabase();
+    return false;
   }
+  sqlite3* source = nullptr;
+  if (path.IsNotEmpty() && access(path.CStr(), R_OK) == 0 &&
+      sqlite3_open_v2(path.CStr(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_handler(source, &WaitWhileBusy, this);
+    sqlite3_backup* backup = sqlite3_backup_init(mDb, "main", source, "main");
+    copied = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+  }
+  sqlite3_close_v2(source);
+  if (copied && (CheckIntegrity(mDb) != SQLITE_OK || PrepareSchema() != TOpenResult::kOk)) copied = false;
   if (!copied) {
     if (path.IsNotEmpty() && access(path.CStr(), F_OK) == 0) {
       WriteLogLine(TString::Format("TPrefsStorage: cannot read \"%s\"; starting empty", path.CStr()));
     }
     CloseDatabase();
-    if (!OpenEmptyDatabase(&mDb) || PrepareSchema() != TOpenResult::kOk) {
+    if (sqlite3_open_v2(":memory:", &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        PrepareSchema() != TOpenResult::kOk) {
       CloseDatabase();
       return false;
     }

@@ -3,8 +3,6 @@
 #include "core/window/window_script.h"
 
 #include <algorithm>
-#include <mutex>
-#include <string>
 
 #include "core/anim/keyframe_script.h"
 #include "core/base/debug_log.h"
@@ -31,26 +29,6 @@ enum TWaitState : int32_t {
 
 constexpr char kAlertGlobal[] = "_ALERT";
 
-int AppendChunk(lua_State* /*L*/, const void* bytes, size_t size, void* chunk) {
-  static_cast<std::string*>(chunk)->append(static_cast<const char*>(bytes), size);
-  return 0;
-}
-
-// Pushes the screen library's main function, or the compiler's message.
-// The library is compiled once for the process and its bytecode kept:
-// every later window script (one per test, one per fuzz input) loads that,
-// which skips the compiler. The bytecode keeps the line information, so
-// errors read as before.
-int LoadScreenLibrary(lua_State* L) {
-  static std::mutex mutex;
-  static std::string bytecode;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!bytecode.empty()) return luaL_loadbuffer(L, bytecode.data(), bytecode.size(), "gScreenInit");
-  const int status = luaL_loadbuffer(L, kScreenLibrarySource, kScreenLibrarySourceSize, "gScreenInit");
-  if (status == 0 && lua_dump(L, &AppendChunk, &bytecode) != 0) bytecode.clear();
-  return status;
-}
-
 }  // namespace
 
 TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
@@ -73,7 +51,7 @@ lua_State* TWindowScript::MainState() const { return GetMainLuaState(GetOwnState
 void TWindowScript::RunScreenLibrary() {
   lua_State* L = MainState();
   const int top = lua_gettop(L);
-  if (LoadScreenLibrary(L) != 0) {
+  if (luaL_loadbuffer(L, kScreenLibrarySource, kScreenLibrarySourceSize, "gScreenInit") != 0) {
     WriteLogLine(TString("TWindowScript: the screen library does not compile: ").Concat(lua_tostring(L, -1)));
     lua_settop(L, top);
     return;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace TL50 {
@@ -33,27 +32,21 @@ TEST(BlowfishTest, MatchesPublishedVectors) {
       {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
       {"FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
   };
-  // Each key twice in a row, and all of them twice over: ciphers keyed
-  // afresh, from remembered tables and after those were given up.
-  for (int pass = 1; pass <= 2; ++pass) {
-    for (const Case& c : cases) {
-      for (int time = 1; time <= 2; ++time) {
-        SCOPED_TRACE(std::string(c.key) + " pass " + std::to_string(pass) + " time " + std::to_string(time));
-        const std::vector<uint8_t> key = Hex(c.key);
-        const std::vector<uint8_t> plain = Hex(c.plain);
-        const std::vector<uint8_t> cipher = Hex(c.cipher);
-        TBlowfish blowfish;
-        blowfish.SetKey(key.data(), int32_t(key.size()));
-        uint32_t left = ReadUInt32BE(&plain[0]);
-        uint32_t right = ReadUInt32BE(&plain[4]);
-        blowfish.EncryptBlock(left, right);
-        EXPECT_EQ(left, ReadUInt32BE(&cipher[0]));
-        EXPECT_EQ(right, ReadUInt32BE(&cipher[4]));
-        blowfish.DecryptBlock(left, right);
-        EXPECT_EQ(left, ReadUInt32BE(&plain[0]));
-        EXPECT_EQ(right, ReadUInt32BE(&plain[4]));
-      }
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::vector<uint8_t> key = Hex(c.key);
+    const std::vector<uint8_t> plain = Hex(c.plain);
+    const std::vector<uint8_t> cipher = Hex(c.cipher);
+    TBlowfish blowfish;
+    blowfish.SetKey(key.data(), int32_t(key.size()));
+    uint32_t left = ReadUInt32BE(&plain[0]);
+    uint32_t right = ReadUInt32BE(&plain[4]);
+    blowfish.EncryptBlock(left, right);
+    EXPECT_EQ(left, ReadUInt32BE(&cipher[0]));
+    EXPECT_EQ(right, ReadUInt32BE(&cipher[4]));
+    blowfish.DecryptBlock(left, right);
+    EXPECT_EQ(left, ReadUInt32BE(&plain[0]));
+    EXPECT_EQ(right, ReadUInt32BE(&plain[4]));
   }
 }
 
