@@ -21,23 +21,27 @@ add_custom_target(demo_assets ALL DEPENDS ${trellis_demo_stamp})
 #                       [DEPENDS <files or targets>...])
 # Runs the command in the demo tree whenever its outputs are missing or older
 # than what it depends on; the folders of the outputs exist when it runs.
-# The committed files are laid over its outputs again afterwards, so that a
-# file put under demo/ in place of a generated one (a modder's picture, a
-# room's set-up moved) stays in the tree when the command runs again.
+# An output that demo/ also holds (a modder's picture, a room's set-up moved)
+# is the committed file: it is copied over what the command made each time
+# the command runs.
 function(trellis_demo_generate name)
   cmake_parse_arguments(GEN "" "" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
   set(outputs)
   set(folders)
+  set(committed)
   foreach(rel ${GEN_OUTPUTS})
     list(APPEND outputs ${TRELLIS_DEMO_DIR}/${rel})
     get_filename_component(folder ${TRELLIS_DEMO_DIR}/${rel} DIRECTORY)
     list(APPEND folders ${folder})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/demo/${rel})
+      list(APPEND committed COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/demo/${rel} ${TRELLIS_DEMO_DIR}/${rel})
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES folders)
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folders}
     COMMAND ${GEN_COMMAND}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/demo ${TRELLIS_DEMO_DIR}
+    ${committed}
     DEPENDS ${GEN_DEPENDS}
     WORKING_DIRECTORY ${TRELLIS_DEMO_DIR}
     COMMENT "Generating demo content: ${name}"

@@ -169,7 +169,11 @@ local function Pack(...)
   return select("#", ...), { ... }
 end
 
-local function CallThrough(f, ...)
+-- Calls f(...) protected, as pcall does (true and f's results, or false
+-- and the error), but in a coroutine of its own whose waits (for messages,
+-- for deferred commands) pass through to whoever resumes the script: f may
+-- wait where pcall cannot.
+function CallWaiting(f, ...)
   -- Wrapped: a coroutine's body must be a Lua function, a command may be
   -- an engine function.
   local co = coroutine.create(function(...) return f(...) end)
@@ -183,7 +187,7 @@ end
 -- A button's or a queued command: its error is reported and the loop goes
 -- on. Answers the command's result.
 local function RunCommand(command)
-  local ran, result = CallThrough(command)
+  local ran, result = CallWaiting(command)
   if not ran then
     _ALERT(tostring(result))
     return nil
@@ -195,7 +199,7 @@ end
 -- the file fails, the window is popped and the error goes on up with the
 -- file's name.
 local function ReadModalFile(file, serial)
-  local read, problem = CallThrough(ReadFile, file)
+  local read, problem = CallWaiting(ReadFile, file)
   if not read then
     DoPopModal(serial)
     if type(problem) == "string" then
@@ -219,7 +223,7 @@ end
 -- Descriptions are built in protected calls: pcall where coroutines run on
 -- machine stacks of their own (a description may still wait inside it), a
 -- coroutine of its own on plain Lua coroutines ("nojit").
-local BuildProtected = IsEnabled("nojit") and CallThrough or pcall
+local BuildProtected = IsEnabled("nojit") and CallWaiting or pcall
 
 -- An error inside a description still pops its window and puts the default
 -- style back before it goes on up, so nothing is built into a half-made
@@ -351,8 +355,14 @@ function Yield(...)
 end
 
 -- Through loadfile, so a dialog file can wait even on plain coroutines.
+-- Runs the file; a file that does not load raises the loader's error as it
+-- is (it names the file and line).
 function ReadFile(file)
-  return assert(loadfile(file))()
+  local chunk, problem = loadfile(file)
+  if chunk == nil then
+    error(problem, 0)
+  end
+  return chunk()
 end
 
 function Pause(ms, anyKeyBreaks)

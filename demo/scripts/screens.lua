@@ -33,22 +33,6 @@ function OpenScreen(name)
   return DoModal(file)
 end
 
-local function Pack(...)
-  return { n = select("#", ...), ... }
-end
-
--- Calls f protected: true, or false and the error. f runs as a coroutine of
--- its own whose waits (for messages, for deferred commands) pass through to
--- whoever resumes the script, so it may wait even where pcall cannot.
-local function CallWaiting(f)
-  local co = coroutine.create(f)
-  local results = Pack(coroutine.resume(co))
-  while results[1] and coroutine.status(co) ~= "dead" do
-    results = Pack(coroutine.resume(co, coroutine.yield(unpack(results, 2, results.n))))
-  end
-  return results[1], results[2]
-end
-
 -- Runs a script that opens its dialogs itself (such as "play"). An error in
 -- it, or in a file it reads or a room it opens, ends it: the error (which
 -- names its file and line) goes to the log and to stderr, and the game goes
@@ -58,12 +42,10 @@ function RunScreenScript(name)
   if file == nil then
     return
   end
-  local ran, problem = CallWaiting(function() ReadFile(file) end)
+  -- Protected, and free to wait for messages as the script runs on.
+  local ran, problem = CallWaiting(ReadFile, file)
   if not ran then
-    -- The screen library's own place (where ReadFile raised a file's load
-    -- error) says nothing to whoever wrote the file.
-    problem = string.gsub(tostring(problem), '%[string "gScreenInit"%]:%d+: ', "")
-    local line = file .. " failed: " .. problem .. "; back to the main menu"
+    local line = file .. " failed: " .. tostring(problem) .. "; back to the main menu"
     _ALERT(line)
     if io ~= nil and io.stderr ~= nil then
       io.stderr:write(line, "\n")

@@ -7,10 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
 
-#include "core/base/debug_log.h"
+#include "core/base/log_once.h"
 #include "core/base/tstring.h"
 
 namespace TL50 {
@@ -39,14 +37,6 @@ Atom WindowMessageAtom(Display* display) {
 
 // Logs the first error of each kind; the failed call goes on.
 int LogXError(Display* display, XErrorEvent* error) {
-  static std::mutex mutex;
-  static std::set<uint32_t> seen;
-  const uint32_t kind = (uint32_t(error->error_code) << 16) | (uint32_t(error->request_code) << 8) |
-                        uint32_t(error->minor_code);
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!seen.insert(kind).second) return 0;
-  }
   // Both texts come from Xlib's own tables: nothing is asked of the server
   // inside the handler.
   char text[160] = "";
@@ -55,10 +45,12 @@ int LogXError(Display* display, XErrorEvent* error) {
   std::snprintf(number, sizeof number, "%d", int(error->request_code));
   char request[80] = "";
   XGetErrorDatabaseText(display, "XRequest", number, "an extension's request", request, sizeof request);
-  WriteLogLine(TString::Format("X error: %s, on request %d.%d (%s) for resource 0x%lx; the game goes on "
-                               "(further errors of this kind are not logged)",
-                               text, int(error->request_code), int(error->minor_code), request,
-                               static_cast<unsigned long>(error->resourceid)));
+  WriteLogLineOnce(TString::Format("X error %d %d.%d", int(error->error_code), int(error->request_code),
+                                   int(error->minor_code)),
+                   TString::Format("X error: %s, on request %d.%d (%s) for resource 0x%lx; the game goes on "
+                                   "(further errors of this kind are not logged)",
+                                   text, int(error->request_code), int(error->minor_code), request,
+                                   static_cast<unsigned long>(error->resourceid)));
   return 0;
 }
 

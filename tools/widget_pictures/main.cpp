@@ -116,7 +116,8 @@ TPicture CurrentPlayer(int width, int height, const int top[3], const int bottom
   return picture;
 }
 
-// An opaque vertical gradient from the top colour to the bottom one.
+// A vertical gradient from the top colour to the bottom one, of one
+// opacity (opaque unless given).
 TPicture Gradient(int width, int height, const int top[3], const int bottom[3], double alpha = 1.0) {
   TPicture picture(width, height);
   for (int y = 0; y < height; ++y) {

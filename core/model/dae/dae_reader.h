@@ -140,9 +140,12 @@ class TDaeReader {
                    std::vector<TDaeMeshEntry>& entries);
   const TiXmlElement* FindController(const std::string& id) const;
   TSkeletonHandle GetSkeleton(const std::string& rootId, bool& ok);
+  // The first node of that id in the visual scenes (each scene itself
+  // first, then its nodes depth first in document order); null when none.
+  const TiXmlElement* FindSceneNode(const std::string& id) const;
   // The name of the bone the node of that id makes (its sid, "NOT_A_BONE"
   // without one); the id itself when no visual scene has such a node.
-  TString BoneNameOfNode(const std::string& id);
+  TString BoneNameOfNode(const std::string& id) const;
   bool ReadBones(const TiXmlElement* node, int32_t parent, std::vector<TBone>& bones);
   bool MakeModel(const std::string& sceneId, const std::vector<TDaeMeshEntry>& entries);
 
@@ -188,9 +191,6 @@ class TDaeReader {
   // The geometries that hold primitives the reader does not read, each with
   // the first such element's name.
   std::map<std::string, std::string> mSkippedPrimitives;
-  // The elements of the visual scenes by id, made on first use.
-  std::unordered_map<std::string, const TiXmlElement*> mNodesById;
-  bool mNodesIndexed = false;
   // The cache key each mesh name was last registered under.
   std::map<std::string, TString> mLastKeys;
 };

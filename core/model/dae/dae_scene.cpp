@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -89,6 +88,12 @@ const TiXmlElement* FindById(const TiXmlElement* element, const std::string& id)
     if (const TiXmlElement* found = FindById(child, id)) return found;
   }
   return nullptr;
+}
+
+// The name of the bone a node makes: its sid, "NOT_A_BONE" without one.
+TString BoneNameOf(const TiXmlElement* node) {
+  const char* sid = node->Attribute("sid");
+  return TString(sid == nullptr ? "NOT_A_BONE" : sid);
 }
 
 }  // namespace
@@ -218,12 +223,7 @@ TSkeletonHandle TDaeReader::GetSkeleton(const std::string& rootId, bool& ok) {
     ok = cached->second != nullptr;
     return cached->second;
   }
-  const TiXmlElement* rootNode = nullptr;
-  ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
-    ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
-      if (rootNode == nullptr) rootNode = FindById(scene, rootId);
-    });
-  });
+  const TiXmlElement* rootNode = FindSceneNode(rootId);
   if (rootNode == nullptr) {
     LogElement("node", rootId, "not found: the skeleton rooted there is left out");
     return TSkeletonHandle();
@@ -236,40 +236,28 @@ TSkeletonHandle TDaeReader::GetSkeleton(const std::string& rootId, bool& ok) {
   return skeleton;
 }
 
-TString TDaeReader::BoneNameOfNode(const std::string& id) {
-  if (!mNodesIndexed) {
-    mNodesIndexed = true;
-    // As the skeleton's search: each visual scene, itself first, then its
-    // nodes depth first in document order; the first of an id stands for it.
-    std::vector<const TiXmlElement*> pending;
-    ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
-      ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
-        pending.push_back(scene);
-        while (!pending.empty()) {
-          const TiXmlElement* element = pending.back();
-          pending.pop_back();
-          mNodesById.emplace(AttributeString(element, "id"), element);
-          const size_t first = pending.size();
-          ForEachChild(element, "node", [&](const TiXmlElement* child) { pending.push_back(child); });
-          std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
-        }
-      });
+const TiXmlElement* TDaeReader::FindSceneNode(const std::string& id) const {
+  const TiXmlElement* found = nullptr;
+  ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
+    ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
+      if (found == nullptr) found = FindById(scene, id);
     });
-  }
-  const auto found = mNodesById.find(id);
-  if (found == mNodesById.end()) return TString(id.c_str());
-  const char* sid = found->second->Attribute("sid");
-  return TString(sid == nullptr ? "NOT_A_BONE" : sid);
+  });
+  return found;
+}
+
+TString TDaeReader::BoneNameOfNode(const std::string& id) const {
+  const TiXmlElement* node = FindSceneNode(id);
+  return node == nullptr ? TString(id.c_str()) : BoneNameOf(node);
 }
 
 bool TDaeReader::ReadBones(const TiXmlElement* node, int32_t parent, std::vector<TBone>& bones) {
   const char* id = AttributeText(node, "id");
   if (id[0] == '\0') return true;
-  const char* sid = node->Attribute("sid");
   const TiXmlElement* matrix = FirstChild(node, "matrix");
   const TMat4 bind = matrix == nullptr ? TMat4() : ReadMatrixText(ElementText(matrix), mUnitScale);
   const int32_t index = int32_t(bones.size());
-  bones.emplace_back(TString(sid == nullptr ? "NOT_A_BONE" : sid), TString(id), parent, bind);
+  bones.emplace_back(BoneNameOf(node), TString(id), parent, bind);
   bool ok = true;
   ForEachChild(node, "node", [&](const TiXmlElement* child) { ok = ReadBones(child, index, bones) && ok; });
   return ok;
