@@ -142,10 +142,11 @@ class TDaeReader {
   TSkeletonHandle GetSkeleton(const std::string& rootId, bool& ok);
   // The first node of that id in the visual scenes (each scene itself
   // first, then its nodes depth first in document order); null when none.
-  const TiXmlElement* FindSceneNode(const std::string& id) const;
+  // The first call indexes the visual scenes by id for the rest of the load.
+  const TiXmlElement* FindSceneNode(const std::string& id);
   // The name of the bone the node of that id makes (its sid, "NOT_A_BONE"
   // without one); the id itself when no visual scene has such a node.
-  TString BoneNameOfNode(const std::string& id) const;
+  TString BoneNameOfNode(const std::string& id);
   bool ReadBones(const TiXmlElement* node, int32_t parent, std::vector<TBone>& bones);
   bool MakeModel(const std::string& sceneId, const std::vector<TDaeMeshEntry>& entries);
 
@@ -193,6 +194,10 @@ class TDaeReader {
   std::map<std::string, std::string> mSkippedPrimitives;
   // The cache key each mesh name was last registered under.
   std::map<std::string, TString> mLastKeys;
+  // The elements of the visual scenes by id, the first of each id; made by
+  // the first FindSceneNode.
+  std::unordered_map<std::string, const TiXmlElement*> mSceneNodesById;
+  bool mSceneNodesIndexed = false;
 };
 
 }  // namespace TL50

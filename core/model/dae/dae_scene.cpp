@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -78,17 +80,6 @@ class TSceneNodes {
   std::vector<std::string> mIds;
   std::unordered_map<std::string, int32_t> mFirstById;
 };
-
-// Depth first from the element (itself first, then its nodes' subtrees in
-// document order): the first element whose id is the given one.
-const TiXmlElement* FindById(const TiXmlElement* element, const std::string& id) {
-  if (id == AttributeText(element, "id")) return element;
-  for (const TiXmlElement* child = element->FirstChildElement("node"); child != nullptr;
-       child = child->NextSiblingElement("node")) {
-    if (const TiXmlElement* found = FindById(child, id)) return found;
-  }
-  return nullptr;
-}
 
 // The name of the bone a node makes: its sid, "NOT_A_BONE" without one.
 TString BoneNameOf(const TiXmlElement* node) {
@@ -236,17 +227,34 @@ TSkeletonHandle TDaeReader::GetSkeleton(const std::string& rootId, bool& ok) {
   return skeleton;
 }
 
-const TiXmlElement* TDaeReader::FindSceneNode(const std::string& id) const {
-  const TiXmlElement* found = nullptr;
-  ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
-    ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
-      if (found == nullptr) found = FindById(scene, id);
+const TiXmlElement* TDaeReader::FindSceneNode(const std::string& id) {
+  if (!mSceneNodesIndexed) {
+    // Indexed once per load, since a walk per skeleton and per joint named
+    // by node id would take joints x nodes. Each visual scene in turn, the
+    // scene itself first, then its nodes depth first in document order
+    // (pushed last first, so that they come off in that order); the first
+    // element of an id stands for it.
+    mSceneNodesIndexed = true;
+    std::vector<const TiXmlElement*> pending;
+    ForEachChild(mRoot, "library_visual_scenes", [&](const TiXmlElement* library) {
+      ForEachChild(library, "visual_scene", [&](const TiXmlElement* scene) {
+        pending.push_back(scene);
+        while (!pending.empty()) {
+          const TiXmlElement* element = pending.back();
+          pending.pop_back();
+          mSceneNodesById.emplace(AttributeString(element, "id"), element);
+          const size_t first = pending.size();
+          ForEachChild(element, "node", [&](const TiXmlElement* child) { pending.push_back(child); });
+          std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+        }
+      });
     });
-  });
-  return found;
+  }
+  const auto found = mSceneNodesById.find(id);
+  return found == mSceneNodesById.end() ? nullptr : found->second;
 }
 
-TString TDaeReader::BoneNameOfNode(const std::string& id) const {
+TString TDaeReader::BoneNameOfNode(const std::string& id) {
   const TiXmlElement* node = FindSceneNode(id);
   return node == nullptr ? TString(id.c_str()) : BoneNameOf(node);
 }

@@ -381,6 +381,51 @@ TEST_F(DaeSkinTest, JointsNamedByNodeIdFindTheirBonesByNodeName) {
   EXPECT_EQ(VectorDifference(skinCopy->GetVertices()[1].position, TVec3(-1, 1, 0)), "");
 }
 
+TEST_F(DaeSkinTest, SkeletonAndJointsTakeTheFirstNodeOfAnIdScenesInTurnDepthFirst) {
+  // The skeleton rooted at "dup" and the joint "dup" take the same node:
+  // each visual scene in turn, the scene itself first, then its nodes depth
+  // first in document order.
+  const std::string skinned = "<node id=\"skinned\"><instance_controller url=\"#c\"><skeleton>#dup</skeleton>"
+                              "</instance_controller></node>";
+  auto scene = [](const char* id, const std::string& nodes, bool instanced) {
+    return std::string("<library_visual_scenes><visual_scene id=\"") + id + "\">" + nodes +
+           "</visual_scene></library_visual_scenes>" +
+           (instanced ? std::string("<scene><instance_visual_scene url=\"#") + id + "\"/></scene>" : "");
+  };
+  struct Case {
+    const char* what;
+    std::string nodes;
+    std::string more;
+    const char* bone;
+  } cases[] = {
+      {"a node before its children",
+       "<node id=\"dup\" sid=\"First\"><node id=\"dup\" sid=\"Second\"/></node>" + skinned, "", "First"},
+      {"a deeper node before a later sibling",
+       "<node id=\"arm\"><node id=\"dup\" sid=\"First\"/></node><node id=\"dup\" sid=\"Second\"/>" + skinned, "",
+       "First"},
+      {"the first scene's node for the second scene's model", "<node id=\"dup\" sid=\"First\"/>",
+       scene("s2", "<node id=\"dup\" sid=\"Second\"/>" + skinned, true), "First"},
+      {"a later scene's node when the first has none", skinned, scene("s2", "<node id=\"dup\" sid=\"First\"/>", false),
+       "First"},
+      {"a scene of that id before its nodes", skinned, scene("dup", "<node id=\"dup\" sid=\"Second\"/>", false),
+       "NOT_A_BONE"},
+  };
+  for (const Case& c : cases) {
+    TSkinDocument document;
+    document.jointArray = "IDREF_array";
+    document.joints = {"dup"};
+    document.nodes = c.nodes;
+    document.more = c.more;
+    TContainerFileHandle file = Load(document.Text());
+    std::shared_ptr<TSkinMesh> skin = Skin(file);
+    std::shared_ptr<TSkinnedModel> model = Model(file);
+    ASSERT_TRUE(skin && model && model->GetSkeleton()) << c.what;
+    EXPECT_STREQ(model->GetSkeleton()->GetName().CStr(), c.bone) << c.what;
+    ASSERT_EQ(skin->GetJointNames().size(), 1u) << c.what;
+    EXPECT_STREQ(skin->GetJointNames()[0].CStr(), c.bone) << c.what;
+  }
+}
+
 TEST_F(DaeSkinTest, ASkinOfAGeometryOfPolygonsSaysWhyItMadeNothing) {
   TSkinDocument document;
   document.primitives = "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>"
