@@ -78,7 +78,7 @@ bool ReadAnimationXml(TAnimatedTextureData& data, const TString& fileName, bool 
   TiXmlDocument document;
   if (!LoadXmlDocument(document, fileName)) {
     WriteLogLine(TString::Format("Animation %s could not be read: %s", fileName.CStr(),
-                                 document.Error() ? document.ErrorDesc() : "no such file"));
+                                 document.Error() ? XmlErrorText(document).CStr() : "no such file"));
     return false;
   }
   const TiXmlElement* root = document.RootElement();

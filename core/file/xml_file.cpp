@@ -10,8 +10,17 @@
 
 namespace TL50 {
 
+namespace {
+
+// The user data of a document refused for its depth. The parser's error
+// texts are fixed, so the refusal's own text is told by this mark.
+char gNestedTooDeeply;
+
+}  // namespace
+
 bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name) {
   document.Clear();
+  if (document.GetUserData() == &gNestedTooDeeply) document.SetUserData(nullptr);
   // The parser steps over a UTF-8 sequence by the length its lead byte
   // claims, so a cut-short sequence at the end would carry it past the
   // terminator: a few more zero bytes keep every such step inside the text
@@ -21,10 +30,22 @@ bool ParseXmlText(TiXmlDocument& document, std::string text, const char* name) {
     WriteLogLine(TString::Format("XML document %s nests elements deeper than %d levels; not read", name,
                                  kMaxXmlDepth));
     document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
+    document.SetUserData(&gNestedTooDeeply);
     return false;
   }
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
+}
+
+bool XmlNestedTooDeeply(const TiXmlDocument& document) {
+  return document.Error() && document.GetUserData() == &gNestedTooDeeply;
+}
+
+TString XmlErrorText(const TiXmlDocument& document) {
+  if (XmlNestedTooDeeply(document)) {
+    return TString::Format("elements nested too deeply (more than %d levels)", kMaxXmlDepth);
+  }
+  return TString(document.ErrorDesc());
 }
 
 // Reads the rest of the file and parses it; the name is for the log.

@@ -29,7 +29,7 @@ bool TDaeFile::ReadContents() {
   if (root == nullptr) {
     WriteLogLine(TString::Format("ERROR: Collada File %s has no root element.", GetFileName().CStr()));
     if (document.Error()) {
-      WriteLogLine(TString::Format("%s (row %d, column %d)", document.ErrorDesc(), document.ErrorRow(),
+      WriteLogLine(TString::Format("%s (row %d, column %d)", XmlErrorText(document).CStr(), document.ErrorRow(),
                                    document.ErrorCol()));
     }
     return false;

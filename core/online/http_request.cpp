@@ -123,6 +123,10 @@ void TTransfer::Configure(const std::string& url, bool post, int64_t remainingMs
     curl_blob blob{const_cast<char*>(mRecord.trusted.data()), mRecord.trusted.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(mEasy, CURLOPT_CAINFO_BLOB, &blob);
   }
+  // A password in the clear goes only to this machine (Run and the redirect
+  // rule see to that), and never by way of a proxy, which would read it.
+  // Other requests take the proxy the environment names.
+  if (mRecord.secret && UrlScheme(url) != "https") curl_easy_setopt(mEasy, CURLOPT_PROXY, "");
   if (void* share = GetHttpShare()) curl_easy_setopt(mEasy, CURLOPT_SHARE, share);
   curl_easy_setopt(mEasy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
   curl_easy_setopt(mEasy, CURLOPT_TIMEOUT_MS, long(remainingMs > 0 ? remainingMs : 1));

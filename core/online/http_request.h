@@ -28,7 +28,8 @@ struct THttpRequestRecord {
   // Inputs.
   std::string url;         // as given; bytes a URL may not hold are escaped at the start
   bool post = false;
-  bool secret = false;     // carries a password: https, or http to this machine; no redirect elsewhere
+  bool secret = false;     // carries a password: https, or http to this machine (never through a
+                           // proxy); no redirect elsewhere
   std::string body;        // the form body of a POST
   std::string outputPath;  // disk path of the output file; empty: the reply stays in memory
   bool outputGiven = false;

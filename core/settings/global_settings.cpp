@@ -18,6 +18,7 @@
 #include "core/base/thread_index.h"
 #include "core/file/file_api.h"
 #include "core/file/path_resolver.h"
+#include "core/file/xml_file.h"
 
 namespace TL50 {
 
@@ -169,21 +170,29 @@ void LoadGlobalSettings() {
 
   std::string text;
   if (!ReadSettingsFile(text)) return;
+  // Through the bounded reader: the parser recurses once per level, and a
+  // file nested deeply enough would end the program before its first line.
   TiXmlDocument document;
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) {
+  if (!ParseXmlText(document, std::move(text), kSettingsFileName)) {
     // A modder's slip (a ">" left out) must not pass unseen: the players
     // would seem gone for the run, without the file's key. The log may not
     // be open yet (the program holds its lines until it is): stderr too.
     // The parser's place is where it noticed the fault: the line of a ">"
     // left out, or the next.
-    const TString where = document.ErrorRow() > 0
-                              ? TString::Format(" at line %d, column %d", document.ErrorRow(), document.ErrorCol())
-                              : TString();
-    const TString line = TString::Format("The settings file %s/%s is not well-formed XML%s: %s; none of its settings "
-                                         "is used",
-                                         ReadCurrentFolder().CStr(), ResolvePath(kSettingsFileName, true).CStr(),
-                                         where.CStr(), document.ErrorDesc());
+    const TString path = TString::Format("%s/%s", ReadCurrentFolder().CStr(),
+                                         ResolvePath(kSettingsFileName, true).CStr());
+    TString line;
+    if (XmlNestedTooDeeply(document)) {
+      line = TString::Format("The settings file %s cannot be read: %s; none of its settings is used", path.CStr(),
+                             XmlErrorText(document).CStr());
+    } else {
+      const TString where =
+          document.ErrorRow() > 0
+              ? TString::Format(" at line %d, column %d", document.ErrorRow(), document.ErrorCol())
+              : TString();
+      line = TString::Format("The settings file %s is not well-formed XML%s: %s; none of its settings is used",
+                             path.CStr(), where.CStr(), XmlErrorText(document).CStr());
+    }
     WriteLogLine(line);
     std::fprintf(stderr, "%s\n", line.CStr());
     return;

@@ -23,10 +23,7 @@ namespace TL50 {
 class THttpTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
-                             "NO_PROXY"}) {
-      unsetenv(name);
-    }
+    ClearProxies();
     mTree = std::make_unique<TFileTestTree>();
     mTree->MakeFolder("user");
     SetDataFolders(mTree->Path("user").c_str(), "", "");
@@ -39,6 +36,15 @@ class THttpTestBase : public ::testing::Test {
     SetHttpTrustedCertificates("");
     mServers.clear();
     mTree.reset();
+    ClearProxies();
+  }
+
+  // No proxy from the environment, before and after each test.
+  static void ClearProxies() {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"}) {
+      unsetenv(name);
+    }
   }
 
   // A started server with this handler (HTTPS with an identity).

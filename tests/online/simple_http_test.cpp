@@ -297,6 +297,46 @@ TEST_F(SimpleHttpTest, APasswordGoesToNoOtherServerAndNotInTheClearOffThisMachin
   EXPECT_EQ(mTree->CountLogLines("carries a password"), 3);
 }
 
+// A request that carries a password in the clear (to this machine) goes
+// straight to its server, redirects included, whatever proxy the
+// environment names: a proxy would read the password. Other requests still
+// take the proxy.
+TEST_F(SimpleHttpTest, APasswordInTheClearNeverGoesByWayOfAProxy) {
+  TLoopbackServer& server = Serve([](const TLoopbackRequest& request) {
+    if (request.path == "/same") return TLoopbackReply::Redirect("/ok", 307);
+    return TLoopbackReply::Text("direct");
+  });
+  // Answers every request itself, as a proxy that reads them could.
+  TLoopbackServer& proxy = Serve([](const TLoopbackRequest&) { return TLoopbackReply::Text("proxy"); });
+  struct TCase {
+    const char* variable;
+    const char* path;
+    bool secret;
+    const char* data;
+  };
+  const TCase cases[] = {
+      {"http_proxy", "/ok", true, "direct"},  {"http_proxy", "/same", true, "direct"},
+      {"http_proxy", "/ok", false, "proxy"},  {"all_proxy", "/same", true, "direct"},
+      {"all_proxy", "/ok", false, "proxy"},   {"ALL_PROXY", "/same", true, "direct"},
+      {"ALL_PROXY", "/ok", false, "proxy"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + " " + c.path + (c.secret ? " with a password" : ""));
+    setenv(c.variable, proxy.BaseUrl().c_str(), 1);
+    const size_t proxied = proxy.RequestCount();
+    TSimpleHttp http;
+    http.Init((server.BaseUrl() + c.path).c_str(), true, "");
+    http.AddParam("password", "secret");
+    if (c.secret) http.MarkSecret();
+    http.Start(1);
+    const int32_t status = WaitForStatus(http);
+    unsetenv(c.variable);
+    ASSERT_EQ(status, kHttpStatusComplete);
+    EXPECT_EQ(http.GetData() != nullptr ? std::string(http.GetData()) : "", c.data);
+    EXPECT_EQ(proxy.RequestCount() - proxied, c.secret ? 0u : 1u);
+  }
+}
+
 TEST_F(SimpleHttpTest, AFileThatCannotBeWrittenIsAFileError) {
   TLoopbackServer& server = Serve([](const TLoopbackRequest&) { return TLoopbackReply::Text("<x/>"); });
   mTree->MakeFolder("user/locked");

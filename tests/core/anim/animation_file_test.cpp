@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/anim/animation_file.h"
+#include "core/file/xml_file.h"
 #include "tests/core/anim/anim_test_support.h"
 
 namespace TL50 {
@@ -106,12 +107,15 @@ TEST_F(AnimationFileTest, OldScriptIsKeptOnlyWhenAsked) {
 
 TEST_F(AnimationFileTest, BrokenFilesFailWithTheirNameInTheLog) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;
   };
+  std::string deep;
+  for (int i = 0; i <= kMaxXmlDepth; ++i) deep += "<seq>";
   const Case cases[] = {
       {"", "could not be read"},
       {"<seq><img/>", "could not be read"},
+      {deep, "could not be read: elements nested too deeply (more than 1000 levels)"},
       {"<seq><framelist><frame/></framelist></seq>", "does not contain an img node"},
       {"<seq><img/></seq>", "does not contain a framelist node"},
       {"<seq><img/><framelist/></seq>", "does not contain any frames!"},
@@ -124,9 +128,10 @@ TEST_F(AnimationFileTest, BrokenFilesFailWithTheirNameInTheLog) {
     const std::string name = "broken" + std::to_string(index++) + ".xml";
     Write(name, c.text);
     TAnimatedTextureData data(name.c_str());
-    EXPECT_FALSE(ReadAnimationXml(data, name.c_str(), false)) << c.text;
-    EXPECT_EQ(LogLines(("Animation " + name).c_str()), 1) << c.text;
-    EXPECT_GT(LogLines(c.message), 0) << c.text;
+    const std::string shown = c.text.substr(0, 40);
+    EXPECT_FALSE(ReadAnimationXml(data, name.c_str(), false)) << shown;
+    EXPECT_EQ(LogLines(("Animation " + name).c_str()), 1) << shown;
+    EXPECT_GT(LogLines(c.message), 0) << shown;
   }
 }
 

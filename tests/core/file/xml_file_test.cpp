@@ -73,6 +73,13 @@ TEST(XmlFileTest, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
   EXPECT_FALSE(LoadXmlDocument(document, "::closed_too_deep.xml"));
   EXPECT_FALSE(LoadXmlDocument(document, "::very_deep.xml"));
   EXPECT_EQ(tree.CountLogLines("nests elements deeper than 1000 levels"), 3);
+  // The refusal tells why where a reader shows the document's error; the
+  // same document read again tells its new error.
+  EXPECT_TRUE(XmlNestedTooDeeply(document));
+  EXPECT_STREQ(XmlErrorText(document).CStr(), "elements nested too deeply (more than 1000 levels)");
+  EXPECT_FALSE(ParseXmlText(document, "<a><b></a>", "test"));
+  EXPECT_FALSE(XmlNestedTooDeeply(document));
+  EXPECT_STREQ(XmlErrorText(document).CStr(), document.ErrorDesc());
 }
 
 // The deepest element of a parsed tree.

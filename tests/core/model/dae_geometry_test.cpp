@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/file/xml_file.h"
 #include "core/model/dae_file.h"
 #include "core/model/model_object_key.h"
 #include "tests/core/model/dae_test_documents.h"
@@ -35,15 +36,18 @@ class DaeGeometryTest : public ModelFileTest {
 };
 
 TEST_F(DaeGeometryTest, RefusedFilesFailWithEmptyListsAndTheirLogLines) {
+  std::string deep;
+  for (int i = 0; i <= kMaxXmlDepth; ++i) deep += "<COLLADA>";
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     const char* line;
   } cases[] = {
       {"models/lower.dae", "<collada><library_geometries/></collada>",
        "ERROR: Collada File models/lower.dae missing 'COLLADA' element."},
       {"models/empty.dae", "", "ERROR: Collada File models/empty.dae has no root element."},
       {"models/broken.dae", "<COLLADA><asset", "ERROR: Collada File models/broken.dae has no root element."},
+      {"models/deep.dae", deep, "ERROR: Collada File models/deep.dae has no root element."},
   };
   for (const Case& c : cases) {
     TContainerFileHandle file = Load(c.name, c.text);
@@ -52,8 +56,10 @@ TEST_F(DaeGeometryTest, RefusedFilesFailWithEmptyListsAndTheirLogLines) {
     EXPECT_EQ(file->GetMeshes().Size() + file->GetModels().Size() + file->GetAnimations().Size(), 0) << c.name;
     EXPECT_EQ(LogLines(c.line), 1) << c.name;
   }
-  // TinyXML's reason follows on its own line, with row and column.
+  // TinyXML's reason follows on its own line, with row and column; a file
+  // refused for its depth says so.
   EXPECT_EQ(LogLines("(row 1, column"), 1);
+  EXPECT_EQ(LogLines("elements nested too deeply (more than 1000 levels)"), 1);
 
   TContainerFileHandle missing = GetContainerFile("models/none.dae", true);
   EXPECT_EQ(missing->GetLoadState(), kAssetLoadFailed);

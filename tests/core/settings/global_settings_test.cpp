@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/base/debug_log.h"
@@ -59,6 +60,19 @@ class LoadSettingsTest : public GlobalSettingsTest {
     fs::current_path(mPrevious);
   }
 
+  // Loads the text with the log in the folder; what went to stderr and to
+  // the log.
+  std::pair<std::string, std::string> LoadTold(const std::string& xml) {
+    SetLogDirectory(mFolder.c_str());
+    ::testing::internal::CaptureStderr();
+    Load(xml.c_str());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    std::ifstream file(mFolder / "logfile.txt");
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    SetLogDirectory(nullptr);
+    return {errors, log};
+  }
+
   fs::path mFolder;
   fs::path mPrevious;
 };
@@ -106,14 +120,9 @@ TEST_F(LoadSettingsTest, MissingOrMalformedFileSetsOnlyTheFolderFacts) {
 // the log and to stderr (the log may not be open yet); no setting of the
 // file is used.
 TEST_F(LoadSettingsTest, AMalformedFileIsReportedWithItsLine) {
-  SetLogDirectory(mFolder.c_str());
-  ::testing::internal::CaptureStderr();
-  Load("<?xml version=\"1.0\"?>\n<settings>\n  <gamename>ambervale</gamename>\n"
-       "  <encryptionkey>abc</encryptionkey\n  <windowtitle>x</windowtitle>\n</settings>\n");
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  std::ifstream file(mFolder / "logfile.txt");
-  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  SetLogDirectory(nullptr);
+  const auto [errors, log] =
+      LoadTold("<?xml version=\"1.0\"?>\n<settings>\n  <gamename>ambervale</gamename>\n"
+               "  <encryptionkey>abc</encryptionkey\n  <windowtitle>x</windowtitle>\n</settings>\n");
   // The parser notices the fault where the next tag begins.
   const std::string where =
       (fs::canonical(mFolder) / "assets" / "settings.xml").string() + " is not well-formed XML at line 5, column 3: ";
@@ -121,6 +130,23 @@ TEST_F(LoadSettingsTest, AMalformedFileIsReportedWithItsLine) {
   EXPECT_NE(log.find(where), std::string::npos) << log;
   EXPECT_EQ(Get("gamename"), "<missing>");
   EXPECT_EQ(Get("encryptionkey"), "<missing>");
+}
+
+// Elements nested deeper than the parser can follow (it recurses once per
+// level): the file is reported as a malformed one is, saying why, none of
+// its settings is used, and the program goes on.
+TEST_F(LoadSettingsTest, AFileNestedTooDeeplyIsReportedAndUnused) {
+  std::string xml = "<settings><gamename>ambervale</gamename><encryptionkey>abc</encryptionkey>";
+  for (int i = 0; i < 200000; ++i) xml += "<a>";
+  const auto [errors, log] = LoadTold(xml);
+  const std::string told = (fs::canonical(mFolder) / "assets" / "settings.xml").string() +
+                           " cannot be read: elements nested too deeply (more than 1000 levels); none of its "
+                           "settings is used";
+  EXPECT_NE(errors.find(told), std::string::npos) << errors;
+  EXPECT_NE(log.find(told), std::string::npos) << log;
+  EXPECT_EQ(Get("gamename"), "<missing>");
+  EXPECT_EQ(Get("encryptionkey"), "<missing>");
+  EXPECT_EQ(Get("cheatcode"), "<missing>");  // the cheat rule did not run
 }
 
 TEST_F(GlobalSettingsTest, IsEnabledReadsADecimalNumber) {
