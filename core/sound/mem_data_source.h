@@ -1,6 +1,8 @@
 // A whole sound decoded into memory.
 //
-// Threads: made on a loading thread, read by the sound thread.
+// Threads: made on a loading thread, read by the sound thread; the size,
+// rate, channels and length are set when it is made, so any thread may ask
+// for them.
 #pragma once
 
 #include <memory>

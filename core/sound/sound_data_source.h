@@ -4,7 +4,10 @@
 //
 // Threads: a source is made on the thread that loads its sound (the loader
 // thread, or the caller of TAsset::LoadNow); from then on only the sound
-// thread reads it. Builders are called from the loading threads.
+// thread reads its PCM. Its size, rate, channels and length are fixed by
+// then and never written again, so any thread may ask for them (the main
+// thread makes new instances from them while the sound thread decodes).
+// Builders are called from the loading threads.
 #pragma once
 
 #include <cstdint>

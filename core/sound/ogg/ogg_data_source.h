@@ -3,7 +3,9 @@
 // file plays its links in turn while they keep the first link's rate and
 // channels; its size and length count those links only.
 //
-// Threads: opened on a loading thread, read by the sound thread only.
+// Threads: opened on a loading thread, read by the sound thread only; the
+// size, rate, channels and length are set by Open alone, so any thread may
+// ask for them once it is shared.
 #pragma once
 
 #include <vorbis/vorbisfile.h>
@@ -25,7 +27,8 @@ class TOggDataSource : public TSoundDataSource {
 
   // Opens the file (or, failing that, name + ".ogg"); streaming reads it
   // as it plays, otherwise the whole file is copied into memory first.
-  // False, logged, when no Vorbis stream can be read from it.
+  // False, logged, when no Vorbis stream can be read from it. Only before
+  // the source is shared.
   virtual bool Open(const TString& name, bool streaming);
 
  private:

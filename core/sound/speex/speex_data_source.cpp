@@ -67,6 +67,7 @@ bool TSpeexDataSource::Open(const TString& name) {
       WriteLogLine(TypedFormat("TSpeexDataSource::Open: %s states no size and no length; it is streamed", name));
     }
   }
+  mOpened = true;
   return true;
 }
 
@@ -186,6 +187,14 @@ bool TSpeexDataSource::HandleHeader(const ogg_packet& packet) {
                              mName, header.channels, header.framesPerPacket, header.rate));
     return false;
   }
+  if (mOpened && (uint32_t(header.rate) != mSampleRate || uint32_t(header.channels) != mChannels)) {
+    // Started over, the stream must be what the instances playing it were
+    // made for: the format stays as it was opened.
+    WriteLogLine(TypedFormat("TSpeexDataSource: %s: its header changed since it was opened (%d channels, %d Hz); "
+                             "it plays no further",
+                             mName, header.channels, header.rate));
+    return false;
+  }
 
   DropDecoder();
   mDecoder = speex_decoder_init(mode);
@@ -210,8 +219,10 @@ bool TSpeexDataSource::HandleHeader(const ogg_packet& packet) {
     speex_encoder_destroy(encoder);
   }
   mFramesPerPacket = framesPerPacket;
-  mSampleRate = uint32_t(header.rate);
-  mChannels = uint32_t(header.channels);
+  if (!mOpened) {
+    mSampleRate = uint32_t(header.rate);
+    mChannels = uint32_t(header.channels);
+  }
   mExtraHeaders = header.extraHeaders > 0 ? header.extraHeaders : 0;
   mPacketBuffer.assign(size_t(mFramesPerPacket) * size_t(mFrameSize) * mChannels, 0);
   mBufferBytes = 0;
@@ -230,6 +241,8 @@ bool TSpeexDataSource::HandleHeader(const ogg_packet& packet) {
 }
 
 void TSpeexDataSource::HandleExtraHeader(const ogg_packet& packet) {
+  // The size is the one found when opening.
+  if (mOpened) return;
   uint64_t size = 0;
   switch (ParseWaveSizePacket(packet.packet, packet.bytes, &size)) {
     case kWaveSizeValid:

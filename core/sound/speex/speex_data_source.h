@@ -11,7 +11,9 @@
 // "WAVESIZE:" of an extra header when there is one, else that granule
 // position's.
 //
-// Threads: opened on a loading thread, read by the sound thread only.
+// Threads: opened on a loading thread, read and decoded by the sound thread
+// only. The size, rate and channels are fixed once it is open (starting
+// over keeps them), so any thread may ask for them and for the length.
 #pragma once
 
 #include <ogg/ogg.h>
@@ -43,7 +45,8 @@ class TSpeexDataSource : public TSoundDataSource {
 
   // Opens the file (no extension is added), reads its headers up to the
   // one that states the size, and the last page's granule position; false,
-  // logged, when the headers cannot be read.
+  // logged, when the headers cannot be read. Once, before the source is
+  // shared.
   bool Open(const TString& name);
 
  private:
@@ -100,6 +103,9 @@ class TSpeexDataSource : public TSoundDataSource {
   bool mFailed = false;
   bool mSizeStated = false;
   bool mFramesWarned = false;
+  // Set at the end of Open: from then on the size, rate and channels are
+  // only read.
+  bool mOpened = false;
   uint32_t mSampleRate = 0;
   uint32_t mChannels = 0;
   uint64_t mSize = kUnknownSize;

@@ -386,6 +386,42 @@ TEST_F(DataSourceTest, SpeexHeadersOutOfBoundsFailWithALogLine) {
   EXPECT_EQ(tree.CountLogLines("newer version of Speex"), 1);
 }
 
+// A streamed file rewritten on disk while it plays, then started over from
+// the top: the instances playing it were made from the format it was opened
+// with, so that format and the size stay; a header that now states another
+// format ends the sound with a log line.
+TEST_F(DataSourceTest, ASpeexSourceStartedOverKeepsWhatItWasOpenedWith) {
+  const std::string original = ReadFixture("tone16_mono.spx");
+  struct {
+    int offset;
+    int32_t value;
+    bool plays;
+  } cases[] = {
+      {48, 2, false},     // channels
+      {36, 8000, false},  // rate
+      {64, 3, true},      // frames per packet: more than the packets hold
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field at " << c.offset << " = " << c.value);
+    tree.Write("line.spx", original);
+    TSpeexDataSource source;
+    ASSERT_TRUE(source.Open("::line.spx"));
+    const std::vector<uint8_t> once = ReadToEnd(source);
+    ASSERT_EQ(once.size(), 48000u);
+    tree.Write("line.spx", WithHeaderField(original, c.offset, c.value));
+    const std::vector<uint8_t> again = ReadToEnd(source);
+    EXPECT_EQ(source.GetChannels(), 1u);
+    EXPECT_EQ(source.GetSampleRate(), 16000u);
+    EXPECT_EQ(source.GetSize(), 48000u);
+    if (c.plays) {
+      EXPECT_TRUE(again == once);
+    } else {
+      EXPECT_TRUE(again.empty());
+    }
+  }
+  EXPECT_EQ(tree.CountLogLines("changed since it was opened"), 2);
+}
+
 // A header that states more frames per packet than the packets hold: the
 // source decodes what each packet holds, as if the header had said so.
 TEST_F(DataSourceTest, AHeaderThatOverstatesTheFramesPerPacketPlaysWhatThePacketsHold) {
@@ -407,6 +443,8 @@ TEST_F(DataSourceTest, AHeaderThatOverstatesTheFramesPerPacketPlaysWhatThePacket
       TSoundDataSourceHandle source = BuildDataSource("::overstated.spx", streaming);
       ASSERT_TRUE(source);
       EXPECT_TRUE(ReadToEnd(*source, 7777) == expected) << (streaming ? "streaming" : "in memory");
+      // Started over from the top, it plays the same again.
+      EXPECT_TRUE(ReadToEnd(*source, 7777) == expected) << (streaming ? "streaming, again" : "in memory, again");
     }
   }
   EXPECT_GE(tree.CountLogLines("its packets hold"), 4);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -283,6 +284,40 @@ TEST_F(SoundManagerTest, DecodingHoldsNoLockTheMainThreadWaitsFor) {
   Manager().ServiceInstances();
   EXPECT_EQ(source->LastOffset(), 5u * 44100 * 4);
   RegisterDataSourceBuilder("gated", nullptr);
+}
+
+// Every instance of a streamed sound reads its one source. A looping one
+// starts the Speex decoder over from the top on the sound thread each time
+// the sound ends, and the main thread makes the next instance of the sound
+// from what the source states. Here the main thread sees a pass end only
+// through a relaxed flag: nothing orders the pass's decoding before the next
+// Play, as nothing does in the running program (the sound thread only sleeps
+// between passes), so ThreadSanitizer sees the two as concurrent. A join
+// before the Play would order them and hide a race between them.
+TEST_F(SoundManagerTest, AStreamedSpeexSoundPlayedAgainWhileTheSoundThreadDecodesIt) {
+  // 4 s without a stated size, and 1.5 s with "WAVESIZE:": each fills a new
+  // instance's first half more than three times over.
+  for (const char* file : {"deb_voice8.spx", "tone16_mono.spx"}) {
+    SCOPED_TRACE(file);
+    TSoundHandle voice = Sound("", file);
+    std::vector<TSoundInstanceHandle> playing = {voice->Play(true)};
+    ASSERT_TRUE(playing.back());
+    for (int pass = 0; pass < 4; ++pass) {
+      std::atomic<bool> passed{false};
+      std::thread soundThread([&] {
+        Manager().ServiceInstances();
+        passed.store(true, std::memory_order_relaxed);
+      });
+      while (!passed.load(std::memory_order_relaxed)) std::this_thread::yield();
+      playing.push_back(voice->Play(true));
+      soundThread.join();
+      ASSERT_TRUE(playing.back());
+    }
+    EXPECT_GT(Pump(2), 0);
+    for (const auto& instance : playing) instance->Kill(0.0f);
+    Pump(1);
+    EXPECT_EQ(Manager().GetInstanceCount(), 0u);
+  }
 }
 
 // While the output mixes an instance's buffer (here: a region of it being
