@@ -147,17 +147,46 @@ void TPrefsDB::Commit() {
 void TPrefsDB::CommitWhenDue(uint32_t now) {
   if (!mWritable || mStorage->GetPendingCount() == 0) {
     mChangesWaiting = false;
+    mHeld = false;
+    mHoldLogged = false;
     return;
   }
   if (!mChangesWaiting) {
     mChangesWaiting = true;
-    mWaitingSince = now;
+    mNextTry = now + uint32_t(kDeferredCommitMs);
     return;
   }
-  if (int32_t(now - mWaitingSince) < kDeferredCommitMs) return;
-  // What a failed commit leaves waits another while.
-  mStorage->Commit();
-  mChangesWaiting = false;
+  if (int32_t(now - mNextTry) < 0) return;
+  const bool waitBriefly = mHeld && int32_t(now - mHeldSince) >= kHeldBeforeBriefWaitMs;
+  if (waitBriefly && !mHoldLogged) {
+    WriteLogLine(TString::Format("TPrefsDB: another program has held the preferences file for %d s; %d changes "
+                                 "wait, and a commit waits for it briefly every %d s",
+                                 int32_t(now - mHeldSince) / 1000, mStorage->GetPendingCount(),
+                                 kHeldBeforeBriefWaitMs / 1000));
+    mHoldLogged = true;
+  }
+  const TPrefsStorage::TCommitResult result = mStorage->TryCommit(waitBriefly ? kBriefWaitMs : 0);
+  if (result == TPrefsStorage::TCommitResult::kWritten) {
+    mChangesWaiting = false;
+    mHeld = false;
+    mHoldLogged = false;
+    return;
+  }
+  // What was refused waits another while.
+  const bool held = result == TPrefsStorage::TCommitResult::kHeld;
+  if (held && (!mHeld || waitBriefly)) mHeldSince = now;
+  mHeld = held;
+  mNextTry = now + uint32_t(kDeferredCommitMs);
+}
+
+void TPrefsDB::CommitBriefly() {
+  if (!mWritable) return;
+  const int32_t pending = mStorage->GetPendingCount();
+  if (mStorage->TryCommit(kBriefWaitMs) == TPrefsStorage::TCommitResult::kHeld) {
+    WriteLogLine(TString::Format("TPrefsDB::CommitBriefly: another program holds the preferences file; %d "
+                                 "changes wait for the next commit",
+                                 pending));
+  }
 }
 
 }  // namespace TL50

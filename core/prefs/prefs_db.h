@@ -12,9 +12,11 @@
 //
 // Changes reach the file at the commit points: Commit, SetValue with commit,
 // DeleteUser, the creation of the installation's row and the destruction of
-// a writable database; and CommitWhenDue, which the frame loop calls at
-// every step, commits changes that have waited about a second, so a crash
-// loses no more. Main thread only.
+// a writable database, each waiting a while for another program's hold on
+// the file; CommitWhenDue, which the frame loop calls at every step, commits
+// changes that have waited about a second, so a crash loses no more; and
+// CommitBriefly, for the moment the window loses the focus. Those two never
+// hold a frame up for long. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +62,21 @@ class TPrefsDB {
   void Commit();
   // The frame loop's deferred commit, with the time of a running clock in
   // milliseconds: changes waiting for a commit are committed once
-  // kDeferredCommitMs have passed since a call first found them waiting. A
-  // commit that fails (another program holds the file) is tried again as
-  // long after.
+  // kDeferredCommitMs have passed since a call first found them waiting.
+  // It does not wait for another program's hold on the file (a backup tool
+  // or a database browser reading it): a refused commit is tried again
+  // kDeferredCommitMs later. A reader that keeps opening short transactions
+  // yields the file only to a commit that waits for the one under way, so
+  // once tries have been refused for kHeldBeforeBriefWaitMs, one waits up
+  // to kBriefWaitMs (logged once while the hold lasts).
   void CommitWhenDue(uint32_t now);
+  // Commits now, waiting for another program's hold on the file no longer
+  // than kBriefWaitMs; what is refused waits for the frame loop's next try.
+  void CommitBriefly();
 
   static constexpr int32_t kDeferredCommitMs = 1000;
+  static constexpr int32_t kHeldBeforeBriefWaitMs = 3000;
+  static constexpr int32_t kBriefWaitMs = 50;
   static constexpr int32_t kGlobalUser = -1;
   static constexpr int32_t kCurrentUser = -2;
 
@@ -86,9 +97,16 @@ class TPrefsDB {
   std::unordered_map<TString, TString, TKeyHash> mCache;
   // Keys known not to be stored for the current user.
   std::unordered_set<TString, TKeyHash> mAbsent;
-  // Whether CommitWhenDue has found changes waiting, and since when.
+  // Whether CommitWhenDue has found changes waiting, and when it tries
+  // next.
   bool mChangesWaiting = false;
-  uint32_t mWaitingSince = 0;
+  uint32_t mNextTry = 0;
+  // Whether its last try was refused by another program's hold on the
+  // file, since when (or since its last brief wait), and whether the hold
+  // has been logged.
+  bool mHeld = false;
+  uint32_t mHeldSince = 0;
+  bool mHoldLogged = false;
 };
 
 }  // namespace TL50

@@ -24,7 +24,6 @@ constexpr const char kSetAsideSuffix[] = ".bad";
 constexpr int kBusyTimeoutMs = 500;
 // At the start the players must be read: wait longer.
 constexpr int kStartBusyWaitMs = 5000;
-constexpr int kBusyStepMs = 10;
 constexpr const char kHeldByAnother[] =
     "TPrefsStorage: \"%s\" is held by another program; this run keeps its changes in memory and leaves the "
     "stored players alone";
@@ -128,10 +127,10 @@ TPrefsStorage::TPrefsStorage(const TString& path, bool writable, TEncryption* ci
 }
 
 int TPrefsStorage::WaitWhileBusy(void* storage, int attempt) {
-  if (const std::function<bool(int)>& wait = BusyWaitForTests()) return wait(attempt) ? 1 : 0;
   const int32_t limit = storage != nullptr ? static_cast<const TPrefsStorage*>(storage)->mBusyWaitMs : kBusyTimeoutMs;
-  if (int64_t(attempt) * kBusyStepMs >= limit) return 0;
-  usleep(kBusyStepMs * 1000);
+  if (int64_t(attempt) * kPrefsBusyStepMs >= limit) return 0;
+  if (const std::function<bool(int)>& wait = BusyWaitForTests()) return wait(attempt) ? 1 : 0;
+  usleep(kPrefsBusyStepMs * 1000);
   return 1;
 }
 
@@ -345,24 +344,39 @@ int32_t TPrefsStorage::GetPendingCount() const {
 }
 
 bool TPrefsStorage::Commit() {
-  if (!mWritable || mDb == nullptr) return true;
   const int32_t pending = GetPendingCount();
-  if (pending == 0) return true;
-  if (!RunSql(mDb, "BEGIN IMMEDIATE")) {
-    WriteLogLine(TString::Format("TPrefsStorage::Commit: another program holds the preferences file (%s); "
+  const TCommitResult result = TryCommit(kBusyTimeoutMs);
+  if (result == TCommitResult::kHeld) {
+    WriteLogLine(TString::Format("TPrefsStorage::Commit: another program holds the preferences file; "
                                  "%d changes wait for the next commit",
-                                 sqlite3_errmsg(mDb), pending));
-    return false;
+                                 pending));
   }
+  return result == TCommitResult::kWritten;
+}
+
+TPrefsStorage::TCommitResult TPrefsStorage::TryCommit(int32_t busyWaitMs) {
+  if (!mWritable || mDb == nullptr) return TCommitResult::kWritten;
+  const int32_t pending = GetPendingCount();
+  if (pending == 0) return TCommitResult::kWritten;
+  // The wait holds for this transaction only; reads keep theirs. Another
+  // writer's hold refuses the transaction's start; a reader's lets it begin
+  // and refuses its commit.
+  const int32_t readWaitMs = mBusyWaitMs;
+  mBusyWaitMs = busyWaitMs;
   int64_t installId = mInstallId;
   std::map<int64_t, int64_t> newIds;
-  if (!WriteChanges(&installId, &newIds) || !RunSql(mDb, "COMMIT")) {
+  const bool written =
+      TrySql(mDb, "BEGIN IMMEDIATE") && WriteChanges(&installId, &newIds) && TrySql(mDb, "COMMIT");
+  mBusyWaitMs = readWaitMs;
+  if (!written) {
+    const bool held = IsBusyCode(sqlite3_errcode(mDb));
     const TString reason = sqlite3_errmsg(mDb);
     if (!sqlite3_get_autocommit(mDb)) RunSql(mDb, "ROLLBACK");
+    if (held) return TCommitResult::kHeld;
     WriteLogLine(TString::Format("TPrefsStorage::Commit: the changes could not be written (%s); "
                                  "%d changes wait for the next commit",
                                  reason.CStr(), pending));
-    return false;
+    return TCommitResult::kFailed;
   }
   mInstallId = installId;
   for (int64_t& id : mUserIds) {
@@ -371,7 +385,7 @@ bool TPrefsStorage::Commit() {
   mPendingValues.clear();
   mRemovedUserIds.clear();
   mLastKeyPending = false;
-  return true;
+  return TCommitResult::kWritten;
 }
 
 // Inside the commit's transaction: everything kept in memory, in an order

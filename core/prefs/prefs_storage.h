@@ -39,9 +39,13 @@ namespace TL50 {
 
 class TEncryption;
 
-// Tests: called in place of waiting while another program holds the file,
-// with the number of the attempt; answers whether to try again. Null puts
-// the real wait back.
+// A wait for another program's hold on the file goes in steps of this many
+// milliseconds.
+constexpr int32_t kPrefsBusyStepMs = 10;
+
+// Tests: called in place of each step of a wait for another program's hold
+// on the file, within the wait's length, with the number of the attempt;
+// answers whether to try again. Null puts the real wait back.
 void SetPrefsBusyWaitForTests(std::function<bool(int attempt)> wait);
 
 class TPrefsStorage {
@@ -72,9 +76,17 @@ class TPrefsStorage {
   void RemoveUser(int32_t user);
   int32_t GetUserCount() const { return int32_t(mUserIds.size()); }
 
-  // Writes the changes kept in memory (a writable storage only); false
-  // when they could not be written and wait for the next commit.
+  // Writes the changes kept in memory (a writable storage only), waiting a
+  // while for another program's hold on the file; false when they could not
+  // be written (logged) and wait for the next commit.
   bool Commit();
+
+  enum class TCommitResult { kWritten, kHeld, kFailed };
+  // Commit with a wait of its own for another program's hold on the file
+  // (0: none). kHeld: the hold outlasted the wait, which is the caller's to
+  // log; kFailed: the write failed (logged). Both leave the changes waiting
+  // for the next commit.
+  TCommitResult TryCommit(int32_t busyWaitMs);
   // The number of changes waiting for a commit.
   int32_t GetPendingCount() const;
 
@@ -122,7 +134,8 @@ class TPrefsStorage {
   TEncryption* mCipher;
   // How long another program's hold on the file is waited out: long while
   // the storage starts, so a run that starts while another copy commits
-  // reads the stored players; briefly afterwards, so a frame never waits long.
+  // reads the stored players; briefly afterwards; and what TryCommit is
+  // given for its transaction.
   int32_t mBusyWaitMs;
   bool mReadFailed = false;  // a start-up read failed (the file held past the wait)
   sqlite3* mDb = nullptr;

@@ -86,4 +86,6 @@ bool RunSql(sqlite3* db, const char* sql) {
   return false;
 }
 
+bool TrySql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
 }  // namespace TL50

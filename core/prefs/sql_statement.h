@@ -52,5 +52,7 @@ class TSqlStatement {
 
 // Runs a statement text that takes no parameters; true on success.
 bool RunSql(sqlite3* db, const char* sql);
+// The same without the log line on failure: the caller reads the error.
+bool TrySql(sqlite3* db, const char* sql);
 
 }  // namespace TL50

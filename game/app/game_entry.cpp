@@ -338,7 +338,12 @@ bool GameHandleEvent(TInputEvent* event) {
       if (TGameApp* app = TGameApp::GetInstance()) app->SaveFullscreenPreference();
       break;
     case kInputActivate:
-      if (event->code == 0) PauseOnFocusLoss(manager);
+      if (event->code == 0) {
+        PauseOnFocusLoss(manager);
+        // A minimised window steps no frames: what waits for the frame
+        // loop's commit goes to the file now.
+        if (TGameApp* app = TGameApp::GetInstance()) app->GetPrefsDB()->CommitBriefly();
+      }
       break;
     default:
       break;

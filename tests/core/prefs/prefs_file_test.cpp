@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/encryption.h"
@@ -52,6 +55,12 @@ class RawDatabase {
  private:
   sqlite3* mDb = nullptr;
 };
+
+// The value of user 0 as the file holds it now.
+std::string StoredValue(const char* key) {
+  TPrefsDB file(false);
+  return file.GetValue(key, "<none>", 0).CStr();
+}
 
 std::vector<uint8_t> Encipher(const char* keyText, const std::string& plain) {
   TEncryption cipher(keyText);
@@ -207,13 +216,10 @@ TEST_F(PrefsTest, ChangesMadeWhileTheFileIsLockedWaitForTheNextCommit) {
 // The frame loop's deferred commit: changes made without a commit reach the
 // file a second after the frame that first found them waiting (so a crash
 // loses no more); a commit another program's lock refused is tried again a
-// second later, not at every frame. The clock wraps on the way.
+// second later, not at every frame, and a refusal this short is not logged.
+// The clock wraps on the way.
 TEST_F(PrefsTest, TheDeferredCommitWritesChangesASecondAfterTheyWereFound) {
   SetPrefsBusyWaitForTests([](int) { return false; });
-  const auto stored = [](const char* key) {
-    TPrefsDB file(false);
-    return std::string(file.GetValue(key, "<none>", 0).CStr());
-  };
   uint32_t now = 0xFFFFF000u;
   Db().SetValue("name", "Ann", 0, true);
   Db().CommitWhenDue(now);  // nothing waits: no wait starts
@@ -221,10 +227,10 @@ TEST_F(PrefsTest, TheDeferredCommitWritesChangesASecondAfterTheyWereFound) {
   Db().CommitWhenDue(now += 16);
   Db().SetValue("cup_Found", "1", 0, false);
   Db().CommitWhenDue(now += 999);
-  EXPECT_EQ(stored("book_Found"), "<none>");
+  EXPECT_EQ(StoredValue("book_Found"), "<none>");
   Db().CommitWhenDue(now += 1);
-  EXPECT_EQ(stored("book_Found"), "1");
-  EXPECT_EQ(stored("cup_Found"), "1");
+  EXPECT_EQ(StoredValue("book_Found"), "1");
+  EXPECT_EQ(StoredValue("cup_Found"), "1");
 
   {
     RawDatabase other(DbPath());
@@ -233,13 +239,114 @@ TEST_F(PrefsTest, TheDeferredCommitWritesChangesASecondAfterTheyWereFound) {
     Db().CommitWhenDue(now += 16);
     Db().CommitWhenDue(now += 1000);  // refused
     for (int frame = 0; frame < 60; ++frame) Db().CommitWhenDue(now += 16);
-    EXPECT_EQ(CountLogLines("another program holds the preferences file"), 1);
     ASSERT_TRUE(other.Run("ROLLBACK"));
   }
-  EXPECT_EQ(stored("pen_Found"), "<none>");
+  Db().CommitWhenDue(now += 16);
+  EXPECT_EQ(StoredValue("pen_Found"), "<none>");
+  EXPECT_EQ(CountLogLines("the preferences file"), 0);
   Db().CommitWhenDue(now += 1000);
-  EXPECT_EQ(stored("pen_Found"), "1");
+  EXPECT_EQ(StoredValue("pen_Found"), "1");
   SetPrefsBusyWaitForTests(nullptr);
+}
+
+// Another program reading the file (a backup tool, a database browser) holds
+// it for seconds. The frame loop's commit does not wait for it: it tries
+// again each second, and after three seconds of refusals one try waits for
+// it briefly, with one log line. Once the reader is gone the change is
+// written.
+TEST_F(PrefsTest, TheFrameLoopsCommitDoesNotWaitForAReaderHoldingTheFile) {
+  uint32_t now = 5000;
+  std::map<uint32_t, int> waits;  // steps of waiting, by the frame's time
+  SetPrefsBusyWaitForTests([&](int) {
+    ++waits[now];
+    return true;
+  });
+  Db().SetValue("name", "Ann", 0, true);
+  RawDatabase reader(DbPath());
+  ASSERT_TRUE(reader.Run("BEGIN; SELECT count(*) FROM user_value"));
+  Db().SetValue("book_Found", "1", 0, false);
+  const uint32_t changed = now;
+  for (; now - changed < 10000; now += 16) Db().CommitWhenDue(now);
+  const std::string whileRead = StoredValue("book_Found");
+  ASSERT_TRUE(reader.Run("COMMIT"));
+  for (const uint32_t end = now + 1000; now <= end; now += 16) Db().CommitWhenDue(now);
+  SetPrefsBusyWaitForTests(nullptr);
+
+  // Ten tries, a second apart: those at about 4 and 7 s waited, briefly.
+  std::vector<uint32_t> waited;
+  for (const auto& frame : waits) {
+    waited.push_back(frame.first - changed);
+    EXPECT_LE(frame.second * kPrefsBusyStepMs, 100) << "a wait at " << waited.back() << " ms";
+  }
+  ASSERT_EQ(waited.size(), 2u) << ::testing::PrintToString(waited);
+  EXPECT_GE(waited[0], 4000u);
+  EXPECT_GE(waited[1] - waited[0], 3000u);
+  EXPECT_EQ(CountLogLines("has held the preferences file"), 1);
+  EXPECT_EQ(whileRead, "<none>");
+  EXPECT_EQ(StoredValue("book_Found"), "1");
+}
+
+// A reader whose short transactions follow one another, each begun before
+// the last ends (a program reading from two threads), never leaves the file
+// free: only a commit that waits, keeping new transactions out while those
+// under way end, gets it. The frame loop's tries that after three seconds
+// of refusals; no try waited before.
+TEST_F(PrefsTest, TheFrameLoopsCommitGetsPastAReaderOfBackToBackTransactions) {
+  Db().SetValue("name", "Ann", 0, true);
+  std::atomic<bool> stop{false};
+  std::atomic<int> begun{0};  // transactions that got the file
+  std::atomic<int> ended{0};  // ended, or refused at their start
+  std::thread reader([&] {
+    RawDatabase first(DbPath());
+    RawDatabase second(DbPath());
+    RawDatabase* connections[2] = {&first, &second};
+    bool open[2] = {false, false};
+    for (int next = 0; !stop; next = 1 - next) {
+      open[next] = connections[next]->Run("BEGIN; SELECT count(*) FROM user_value");
+      if (open[next]) {
+        ++begun;
+      } else {
+        connections[next]->Run("ROLLBACK");
+      }
+      if (open[1 - next]) connections[1 - next]->Run("COMMIT");
+      open[1 - next] = false;
+      ++ended;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (open[i]) connections[i]->Run("COMMIT");
+    }
+  });
+
+  uint32_t now = 5000;
+  std::map<uint32_t, int> waits;  // steps of waiting, by the frame's time
+  SetPrefsBusyWaitForTests([&](int) {
+    ++waits[now];
+    // In place of a step of the wait: the reader goes on meanwhile.
+    for (const int seen = ended; ended == seen;) std::this_thread::yield();
+    return true;
+  });
+  // Between two frames the reader, whose new transactions a try kept out,
+  // is back on the file.
+  const auto frame = [&] {
+    for (const int seen = begun; begun == seen;) std::this_thread::yield();
+    Db().CommitWhenDue(now);
+    now += 16;
+  };
+  Db().SetValue("book_Found", "1", 0, false);
+  const uint32_t changed = now;
+  while (now - changed < 3900) frame();
+  const std::string beforeTheWait = StoredValue("book_Found");
+  while (now - changed < 5000) frame();
+  const std::string afterIt = StoredValue("book_Found");
+  stop = true;
+  reader.join();
+  SetPrefsBusyWaitForTests(nullptr);
+
+  EXPECT_EQ(beforeTheWait, "<none>");
+  EXPECT_EQ(afterIt, "1");
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_GE(waits.begin()->first - changed, 4000u);
+  EXPECT_LE(waits.begin()->second * kPrefsBusyStepMs, 100);
 }
 
 // A read the file's lock refused is not taken for a key the player lacks:

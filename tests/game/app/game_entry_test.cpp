@@ -235,6 +235,26 @@ TEST_F(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
   EXPECT_EQ(seen, std::vector<std::string>({"<none>", "1"}));
 }
 
+// A minimised window steps no frames, so the frame loop's commit would
+// wait with it: what waits for a commit reaches the file as the window
+// loses the focus.
+TEST_F(GameEntryTest, LosingTheFocusCommitsWhatWaitsForTheFrameLoop) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  std::string stored;
+  game.Run([&](int) {
+    TGameProgress::GetInstance()->SetPrefBool("book_Found", true);
+    TInputEvent focusLost;
+    focusLost.kind = kInputActivate;
+    focusLost.code = 0;
+    GameHandleEvent(&focusLost);
+    TPrefsDB file(false);
+    stored = file.GetValue("book_Found", "<none>", TPrefsDB::kGlobalUser).CStr();
+    return false;
+  });
+  EXPECT_EQ(stored, "1");
+}
+
 // With every window closed the events find no top modal window: they are
 // dropped, and a close still ends the game.
 TEST_F(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
