@@ -10,6 +10,7 @@
 #include "core/base/guid.h"
 #include "core/base/log_once.h"
 #include "core/file/atomic_file.h"
+#include "core/file/engine_files.h"
 #include "core/file/file_update_lock.h"
 #include "core/file/path_resolver.h"
 #include "core/file/tfile.h"
@@ -22,7 +23,7 @@ namespace TL50 {
 
 namespace {
 
-constexpr char kStoreName[] = "user:hiscore.dat";
+constexpr const char* kStoreName = kHiscoreUserFile.CStr();
 // The longest a save waits for another copy's.
 constexpr int32_t kStoreLockWaitMs = 5000;
 
@@ -222,7 +223,7 @@ void THvHiscores::SaveStore() {
   if (readable) {
     for (const THiscoreChange& change : mData->unsaved) change(stored);
   } else {
-    const std::string aside = path + ".bad";
+    const std::string aside = path + kSetAsideSuffix;
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
       WriteLogLine(TString::Format("HiScores: the damaged score data is kept as %s", aside.c_str()));
     }

@@ -11,6 +11,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/file/atomic_file.h"
+#include "core/file/engine_files.h"
 #include "core/file/file_update_lock.h"
 #include "core/file/xml_file.h"
 #include "core/settings/global_settings.h"
@@ -52,7 +53,8 @@ int32_t TMetricsState::Elapsed(const TTimer& timer, uint32_t now) {
   return int32_t(uint32_t(timer.accumulated) + (now - timer.startedAt));
 }
 
-TMetricsState::TMetricsState() : mStartTime(Now()), mSavedAt(mStartTime), mFileName("/metrics.txt") {}
+TMetricsState::TMetricsState()
+    : mStartTime(Now()), mSavedAt(mStartTime), mFileName(TString("/").Concat(kMetricsFileName)) {}
 
 TMetricsState::~TMetricsState() { WriteComputerSpecs(); }
 
@@ -61,7 +63,7 @@ uint32_t TMetricsState::Now() { return GetTaskPlatformTime(); }
 void TMetricsState::SetDataDir(const TString& folder) {
   mDataDir = folder;
   mMetricsPath = mDataDir.Concat(mFileName);
-  mTimePath = mDataDir.Concat("/time.dat");
+  mTimePath = mDataDir.Concat("/").Concat(kPlayTimeFileName);
   SetGlobalSetting("collectspecs", folder);
 }
 
