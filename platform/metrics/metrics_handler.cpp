@@ -55,8 +55,16 @@ TMetricsGameStateHandler::TMetricsGameStateHandler() = default;
 
 TMetricsGameStateHandler::~TMetricsGameStateHandler() {
   // The subclass has pumped the timed blocks already: from here WriteBlock
-  // can no longer reach it.
-  if (mEnabled) mRecorder.SaveTotalTime();
+  // can no longer reach it. Its save of the play time may have found the
+  // file held by another copy: this is the last try.
+  if (!mEnabled) return;
+  const uint32_t unsaved = mRecorder.GetUnsavedTime();
+  if (!mRecorder.SaveTotalTime()) {
+    WriteLogLine(TString::Format("TMetricsGameStateHandler: the play time could not be saved to %s (another copy "
+                                 "of the game held it past the wait, or it cannot be written); %u ms of this run "
+                                 "are lost",
+                                 mRecorder.GetTimeFilePath().CStr(), unsaved));
+  }
 }
 
 bool TMetricsGameStateHandler::HandleMessage(const char* key, const char* value) {

@@ -44,8 +44,8 @@ class TMetricsGameStateHandler : public TGameStateHandler {
   };
 
   TMetricsGameStateHandler();
-  // Saves the total play time and deletes the blocks (the subclass writes
-  // what is still due before, while it can).
+  // Saves the total play time (logged when it cannot) and deletes the
+  // blocks (the subclass writes what is still due before, while it can).
   ~TMetricsGameStateHandler() override;
 
   bool HandleMessage(const char* key, const char* value) override;

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "core/file/folders.h"
+#include "core/file/lock_wait.h"
 #include "core/script/script.h"
 #include "platform/game_state/game_state.h"
 #include "platform/metrics/vanguard_handler.h"
 #include "tests/core/file/file_test_tree.h"
+#include "tests/core/file/other_copy_save.h"
+#include "tests/core/file/stepped_lock_clock.h"
 #include "tests/platform/fake_platform_clock.h"
 
 namespace TL50 {
@@ -38,10 +41,12 @@ uint32_t ReadPlayTime(const std::string& path) {
   return uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16 | uint32_t(uint8_t(bytes[3])) << 24;
 }
 
+std::string PlayTimeBytes(uint32_t milliseconds) {
+  return {char(milliseconds), char(milliseconds >> 8), char(milliseconds >> 16), char(milliseconds >> 24)};
+}
+
 void WritePlayTime(const std::string& path, uint32_t milliseconds) {
-  const char bytes[4] = {char(milliseconds), char(milliseconds >> 8), char(milliseconds >> 16),
-                         char(milliseconds >> 24)};
-  std::ofstream(path, std::ios::binary).write(bytes, 4);
+  std::ofstream(path, std::ios::binary) << PlayTimeBytes(milliseconds);
 }
 
 class MetricsFilesTest : public ::testing::Test {
@@ -106,6 +111,46 @@ TEST_F(MetricsFilesTest, TwoCopiesAddTheirOwnPlayTime) {
   mClock.Advance(3000);
   second.reset();
   EXPECT_EQ(ReadPlayTime(User() + "/time.dat"), 73000u);
+}
+
+// Another copy stalls in its save of the play time (60,000 ms stored; it
+// adds its 5,000): this copy's save meanwhile writes nothing past it and
+// keeps its 3,000 for the next save, which adds them to the other's.
+TEST_F(MetricsFilesTest, ACopyStalledInItsSaveLosesNothingOfAnotherCopys) {
+  TSteppedLockClock lockClock;
+  const std::string path = User() + "/time.dat";
+  WritePlayTime(path, 60000);
+  TMetricsState recorder;
+  recorder.SetDataDir(User().c_str());
+  recorder.LoadTotalTime();
+  mClock.Advance(3000);
+  {
+    TOtherCopySave other(path, TOtherCopySave::TLocks::kFileOnly);
+    recorder.SaveTotalTime();
+    EXPECT_EQ(ReadPlayTime(path), 60000u);
+    other.Finish(PlayTimeBytes(65000));
+  }
+  recorder.SaveTotalTime();
+  EXPECT_EQ(ReadPlayTime(path), 68000u);
+}
+
+// As the game ends, the play time's saves wait for a copy stalled in its
+// save (up to the exit's one bound) and add this session to what it wrote.
+TEST_F(MetricsFilesTest, AtTheExitThePlayTimeWaitsForAStalledCopy) {
+  TSteppedLockClock lockClock;
+  const std::string path = User() + "/time.dat";
+  WritePlayTime(path, 60000);
+  auto handler = std::make_unique<TVanguardHandler>();
+  handler->HandleMessage("userdatadir", User().c_str());
+  mClock.Advance(3000);
+  TOtherCopySave other(path, TOtherCopySave::TLocks::kLockFileAndFile);
+  lockClock.At(kExitSaveWaitMs / 2, [&] { other.Finish(PlayTimeBytes(65000)); });
+  {
+    TExitSaves exitSaves;
+    handler.reset();
+  }
+  EXPECT_EQ(ReadPlayTime(path), 68000u);
+  EXPECT_EQ(mTree.CountLogLines("could not be saved"), 0);
 }
 
 }  // namespace
