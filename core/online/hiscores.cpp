@@ -222,6 +222,7 @@ bool THvHiscores::SaveStore() {
     }
     return false;
   }
+  RemoveStaleTemporaries(path);
   // What is stored now, with this copy's changes made again on it; a
   // stored file that fails its checks is kept aside, and this copy's own
   // state takes its place.

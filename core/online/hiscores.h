@@ -19,7 +19,8 @@
 // stays; this copy then holds what it wrote. Nothing is written without the
 // lock: when another copy keeps it past a short wait (lock_wait.h), the
 // changes stay pending for the next save, and the destructor, as the game
-// ends, saves what is still pending (or logs that it could not).
+// ends, saves what is still pending (or logs that it could not). Each save
+// also clears the temporaries of saves that were killed mid-write.
 //
 // One request runs at a time: each new one abandons the last. The screens
 // poll it once per frame.

@@ -95,6 +95,7 @@ bool TMetricsState::SaveTotalTime() {
   // since its last save stays for the next save.
   TFileUpdateLock lock(mTimePath.CStr());
   if (!lock.Lock(SaveDeadline())) return false;
+  RemoveStaleTemporaries(mTimePath.CStr());
   // What is stored now (another copy may have added its time since this
   // one read it), else what this copy knows was stored.
   uint32_t stored = mEarlierTime + (mSavedAt - mStartTime);

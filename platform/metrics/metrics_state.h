@@ -52,9 +52,10 @@ class TMetricsState {
   // Reads the earlier sessions' play time; 0 when the file is missing,
   // empty or (logged) not exactly 4 bytes long.
   void LoadTotalTime();
-  // Adds this session's play time since the last save to what is stored.
-  // False, the time kept for the next save, when the lock was not won or
-  // the file could not be written.
+  // Adds this session's play time since the last save to what is stored,
+  // and clears the temporaries of saves killed mid-write. False, the time
+  // kept for the next save, when the lock was not won or the file could
+  // not be written.
   bool SaveTotalTime();
   // Milliseconds of this session not saved yet.
   uint32_t GetUnsavedTime() const;

@@ -508,5 +508,37 @@ TEST_F(HiscoreStoreTest, ALinkToNothingAtTheStoreNameMakesNoFileWhereItLed) {
   EXPECT_EQ(Table(reader), "1:Ann=100 ");
 }
 
+// A save killed while it wrote leaves its temporary beside the store; a
+// later save removes such leftovers (the store's name, a dot and six
+// letters or digits, untouched for a minute) and nothing else.
+TEST_F(HiscoreStoreTest, ASaveRemovesOnlyStaleTemporariesOfTheStore) {
+  struct TCase {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const TCase cases[] = {
+      {"hiscore.dat.Ab12Cd", true, true}, {"hiscore.dat.Xy34Zw", false, false}, {"hiscore.dat.bad", true, false},
+      {"hiscore.dat.lock", true, false},  {"hiscore.dat.Ab12Cde", true, false}, {"hiscore.dat.Ab-2Cd", true, false},
+      {"time.dat.Ab12Cd", true, false},   {"xhiscore.dat.Ab12Cd", true, false},
+  };
+  const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const TCase& c : cases) {
+    mTree.Write(std::string("user/") + c.name, "left");
+    if (c.old) ASSERT_EQ(utimensat(AT_FDCWD, mTree.Path(std::string("user/") + c.name).c_str(), twoMinutesAgo, 0), 0);
+  }
+  const std::string link = mTree.Path("user/hiscore.dat.Qw12Er");  // a link is no temporary
+  ASSERT_EQ(symlink("hiscore.dat.bad", link.c_str()), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0);
+
+  THvHiscores hiscores(true);
+  hiscores.SetContextValue(2, "m");
+  hiscores.LogScore(1, false, "");
+  for (const TCase& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(mTree.Path(std::string("user/") + c.name)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 }  // namespace
 }  // namespace TL50

@@ -1,8 +1,11 @@
 // Where the metrics handler writes: only in the user folder the engine
 // found, whatever a script sets, and the play time of every copy of the
 // game that ran on that folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -151,6 +154,24 @@ TEST_F(MetricsFilesTest, AtTheExitThePlayTimeWaitsForAStalledCopy) {
   }
   EXPECT_EQ(ReadPlayTime(path), 68000u);
   EXPECT_EQ(mTree.CountLogLines("could not be saved"), 0);
+}
+
+// A save of the play time removes the temporaries a killed save left, once
+// they are a minute old, and nothing else.
+TEST_F(MetricsFilesTest, ASaveRemovesStaleTemporariesOfThePlayTime) {
+  const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const char* name : {"time.dat.Ab12Cd", "time.dat.bad", "hiscore.dat.Ab12Cd"}) {
+    mTree.Write(std::string("user/") + name, "left");
+    ASSERT_EQ(utimensat(AT_FDCWD, (User() + "/" + name).c_str(), twoMinutesAgo, 0), 0);
+  }
+  mTree.Write("user/time.dat.Xy34Zw", "in the making");
+  TMetricsState recorder;
+  recorder.SetDataDir(User().c_str());
+  recorder.SaveTotalTime();
+  EXPECT_FALSE(fs::exists(User() + "/time.dat.Ab12Cd"));
+  for (const char* name : {"time.dat.bad", "hiscore.dat.Ab12Cd", "time.dat.Xy34Zw"}) {
+    EXPECT_TRUE(fs::exists(User() + "/" + name)) << name;
+  }
 }
 
 }  // namespace
