@@ -1,5 +1,7 @@
 // The files the engine and the game keep in the user folder, named here
-// once: the code that writes each of them takes its name from here.
+// once: the code that writes each of them takes its name from here, and
+// IsEngineFileName tells them apart from a name a script gives (the
+// metrics file may be renamed, but never onto one of these).
 //
 // A file replaced whole leaves temporaries beside it (name + ".XXXXXX",
 // atomic_file.h); one that failed its checks is kept as name + ".bad"; a
@@ -43,7 +45,14 @@ inline constexpr char kPrefsWalSuffix[] = "-wal";
 inline constexpr char kPrefsSharedMemorySuffix[] = "-shm";
 
 // The metrics file: the default name, and the one the exit posting reads.
+// It is not among the engine's own files: scripts may name it.
 inline constexpr char kMetricsFileName[] = "metrics.txt";
+
+// Whether a bare file name is one of the files above (the metrics file
+// aside) or a form made from one: the name itself, or the name followed by
+// "." or "-" and anything (".bad", ".lock", a temporary, a side file); a
+// numbered log; an instance lock.
+bool IsEngineFileName(const char* name);
 
 // A file of the user folder as the file layer names it ("user:" and the
 // name), made from the bare name at compile time.

@@ -13,6 +13,8 @@
 
 #include "core/file/folders.h"
 #include "core/file/lock_wait.h"
+#include "core/file/path_resolver.h"
+#include "core/online/exit_posting.h"
 #include "core/script/script.h"
 #include "platform/game_state/game_state.h"
 #include "platform/metrics/vanguard_handler.h"
@@ -172,6 +174,72 @@ TEST_F(MetricsFilesTest, ASaveRemovesStaleTemporariesOfThePlayTime) {
   for (const char* name : {"time.dat.bad", "hiscore.dat.Ab12Cd", "time.dat.Xy34Zw"}) {
     EXPECT_TRUE(fs::exists(User() + "/" + name)) << name;
   }
+}
+
+// "outputfile" takes a bare name of the user folder, but none of the files
+// the engine keeps there itself: a block written after a refused name goes
+// to the metrics file it had. "metrics.txt", the file the exit posting
+// sends, is taken back.
+TEST_F(MetricsFilesTest, TheMetricsFileIsNeverOneOfTheEnginesOwnFiles) {
+  struct TCase {
+    const char* name;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {"hiscore.dat", false},
+      {"/hiscore.dat", false},
+      {"hiscore.dat.lock", false},
+      {"hiscore.dat.bad", false},
+      {"hiscore.dat.Ab12Cd", false},
+      {"prefsdb.dat", false},
+      {"prefsdb.dat-journal", false},
+      {"prefsdb.dat-wal", false},
+      {"prefsdb.dat.bad", false},
+      {"prefsdb.dat.bad-journal", false},
+      {"prefsdb.dat.Ab12Cd", false},
+      {"time.dat", false},
+      {"time.dat.lock", false},
+      {"time.dat.Ab12Cd", false},
+      {"time.dat.bad", false},
+      {"logfile.txt", false},
+      {"logfile-2.txt", false},
+      {"logfile-31337.txt", false},
+      {"instance-0123456789abcdef.lock", false},
+      {"instance-0123456789abcdef-3.lock", false},
+      {"postsettings.xml", false},
+      {"postsettings.xml.bad", false},
+      {"postsettings.xml.Ab12Cd", false},
+      {"dxdiag.xml", false},
+      {"minigame.xml", false},
+      {"other.txt", true},
+      {"metrics.txt", true},
+      {"/metrics.txt", true},
+      {"scores.txt", true},
+      {"logfile-notes.txt", true},
+      {"instance-notes.lock", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int refusedBefore = mTree.CountLogLines("\"outputfile\" refused");
+    TVanguardHandler handler;
+    handler.HandleMessage("userdatadir", User().c_str());
+    handler.HandleMessage("outputfile", "first.txt");
+    handler.HandleMessage("outputfile", c.name);
+    handler.HandleMessage("begin-status", "Line");
+    handler.HandleMessage("end-status", "x");
+    const std::string bare = c.name[0] == '/' ? c.name + 1 : c.name;
+    const std::string expected = User() + "/" + (c.taken ? bare : "first.txt");
+    EXPECT_EQ(handler.GetRecorder().GetMetricsPath().CStr(), expected);
+    EXPECT_EQ(mTree.CountLogLines("\"outputfile\" refused"), refusedBefore + (c.taken ? 0 : 1));
+    if (!c.taken) EXPECT_EQ(ReadWholeFile(User() + "/" + bare).find("Line,"), std::string::npos);
+    fs::remove(expected);
+  }
+  // The metrics file named again is the one the exit posting reads.
+  TVanguardHandler handler;
+  handler.HandleMessage("userdatadir", User().c_str());
+  handler.HandleMessage("outputfile", "other.txt");
+  handler.HandleMessage("outputfile", "metrics.txt");
+  EXPECT_STREQ(handler.GetRecorder().GetMetricsPath().CStr(), ResolvePath(kMetricsFile, false).CStr());
 }
 
 }  // namespace
