@@ -16,6 +16,7 @@
 #include "core/base/random.h"
 #include "core/base/rect.h"
 #include "core/base/tstring.h"
+#include "core/file/engine_files.h"
 #include "core/task/task_list.h"
 #include "core/texture/texture.h"
 #include "core/window/input_event.h"
@@ -209,7 +210,7 @@ class TPlatformData {
   // the display set-up records the window there.
   TString instanceLockPath;
   // The log's file name in the user data folder.
-  TString logFileName = "logfile.txt";
+  TString logFileName = kLogFileName;
 
   // Frame-move steps since the sound manager last ran (0 or 1).
   int32_t soundFrameCounter = 0;

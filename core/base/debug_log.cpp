@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/base/device_result_codes.h"
+#include "core/file/engine_files.h"
 
 namespace TL50 {
 

@@ -19,7 +19,6 @@ namespace TL50 {
 
 constexpr uint32_t kLogWrapLimit = 102400;
 constexpr uint32_t kLogWrapOffset = 51200;
-constexpr const char kLogFileName[] = "logfile.txt";
 constexpr const char kLogMemoryMaxPrefix[] = "__MEMORYMAX__";
 
 // Points the log at folder + "/logfile.txt": the folder is made when missing

@@ -1,16 +1,25 @@
 #include "core/file/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+#include "core/base/debug_log.h"
 
 namespace TL50 {
 
 namespace {
+
+// What mkostemp puts in place of the "XXXXXX".
+constexpr size_t kTemporaryLetters = 6;
+
+bool IsTemporaryLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // The folder's own entry is flushed too, so that the new name survives a
 // crash of the machine.
@@ -87,6 +96,39 @@ void TAtomicFileWriter::Abandon() {
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, mode_t mode) {
   TAtomicFileWriter writer(path, mode);
   return writer.Open() && writer.Write(bytes, count) && writer.Commit();
+}
+
+bool IsTemporaryFileName(const std::string& name, const std::string& base) {
+  if (name.size() != base.size() + 1 + kTemporaryLetters || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.') {
+    return false;
+  }
+  for (size_t i = base.size() + 1; i < name.size(); ++i) {
+    if (!IsTemporaryLetter(name[i])) return false;
+  }
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(listing)) {
+    if (!IsTemporaryFileName(entry->d_name, base)) continue;
+    struct stat info {};
+    if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        now - info.st_mtime < kStaleTemporarySeconds) {
+      continue;
+    }
+    if (unlinkat(dirfd(listing), entry->d_name, 0) == 0) {
+      WriteLogLine(TString::Format("Removed %s/%s, left by a save that never finished", folder.c_str(),
+                                   entry->d_name));
+    }
+  }
+  closedir(listing);
 }
 
 }  // namespace TL50

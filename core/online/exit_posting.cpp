@@ -65,7 +65,7 @@ void SetStoredReplyAside() {
   const TString location = ResolvePath(kPostSettingsFile, false);
   if (location.IsEmpty() || location.CharAt(0) == '@' || location.CharAt(0) == '&') return;
   const std::string path = location.CStr();
-  const std::string aside = path + ".bad";
+  const std::string aside = path + kSetAsideSuffix;
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
     WriteLogLine(TString::Format("PostSettings: %s is not a readable settings reply; kept aside as %s, and posting "
                                  "goes on as without it",

@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file/engine_files.h"
+
 namespace TL50 {
 
 // The settings reply and the metrics file.
-constexpr char kPostSettingsFile[] = "user:postsettings.xml";
-constexpr char kMetricsFile[] = "user:metrics.txt";
+constexpr const char* kPostSettingsFile = kPostSettingsUserFile.CStr();
+constexpr const char* kMetricsFile = kMetricsUserFile.CStr();
 // At most this many bytes of the metrics file are sent.
 constexpr int32_t kMaxPostedMetricsBytes = 65536;
 

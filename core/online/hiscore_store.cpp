@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/encryption.h"
+#include "core/file/engine_files.h"
 #include "core/file/xml_file.h"
 
 namespace TL50 {
@@ -124,7 +125,7 @@ std::string BuildStoreText(const THiscoreState& state) {
 
 bool ReadStoreText(const std::string& text, THiscoreState& state) {
   TiXmlDocument document;
-  const bool wellFormed = ParseXmlText(document, text, "user:hiscore.dat");
+  const bool wellFormed = ParseXmlText(document, text, kHiscoreUserFile.CStr());
   for (const TiXmlElement* user = document.FirstChildElement("user"); user != nullptr;
        user = user->NextSiblingElement("user")) {
     const TString player = XmlAttributeText(*user, "player");

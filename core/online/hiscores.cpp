@@ -10,7 +10,9 @@
 #include "core/base/guid.h"
 #include "core/base/log_once.h"
 #include "core/file/atomic_file.h"
+#include "core/file/engine_files.h"
 #include "core/file/file_update_lock.h"
+#include "core/file/lock_wait.h"
 #include "core/file/path_resolver.h"
 #include "core/file/tfile.h"
 #include "core/online/game_server_host.h"
@@ -22,9 +24,7 @@ namespace TL50 {
 
 namespace {
 
-constexpr char kStoreName[] = "user:hiscore.dat";
-// The longest a save waits for another copy's.
-constexpr int32_t kStoreLockWaitMs = 5000;
+constexpr const char* kStoreName = kHiscoreUserFile.CStr();
 
 }  // namespace
 
@@ -42,7 +42,18 @@ THvHiscores::THvHiscores(bool saveEnabled) {
   ReadServerOverride();
 }
 
-THvHiscores::~THvHiscores() = default;
+THvHiscores::~THvHiscores() {
+  // What another copy kept from the file until now is saved as the game
+  // ends, or said to be lost.
+  if (mData->unsaved.empty()) return;
+  const size_t pending = mData->unsaved.size();
+  if (!SaveStore()) {
+    WriteLogLine(TString::Format("HiScores: the score data could not be saved as the game ends (another copy of "
+                                 "the game held it past the wait, or it cannot be written); the last %zu changes "
+                                 "of this run are lost",
+                                 pending));
+  }
+}
 
 void THvHiscores::SetContextValue(int32_t kind, const TString& value) {
   if (kind == 0 && !mData->languageFixed) mData->language = value;
@@ -191,22 +202,27 @@ void THvHiscores::LoadStore() {
   }
 }
 
-void THvHiscores::SaveStore() {
-  if (!mData->saveEnabled) return;
+bool THvHiscores::SaveStore() {
+  if (!mData->saveEnabled) return true;
   const TString location = ResolvePath(kStoreName, false);
   if (location.IsEmpty() || location.CharAt(0) == '@' || location.CharAt(0) == '&') {
     WriteLogLineOnce(TString("THvHiscores::SaveStore"), TString("HiScores: no user folder; scores are not saved"));
     mData->unsaved.clear();
-    return;
+    return true;
   }
   const std::string path = location.CStr();
-  // Another copy saves in a moment at most; past the wait this copy saves
-  // as well as it can without the lock.
+  // Another copy saves in a moment: past a short wait this copy's changes
+  // stay pending for its next save (the last one as the game ends), and
+  // nothing is written without the lock.
   TFileUpdateLock lock(path, 0600);
-  if (!lock.Lock(kStoreLockWaitMs)) {
-    WriteLogLine("HiScores: no lock on the score data (another copy of the game holds it, or it cannot be "
-                 "opened); saving without it");
+  if (!lock.Lock(SaveDeadline())) {
+    if (!IsExitSaving()) {
+      WriteLogLine("HiScores: another copy of the game is saving the score data (or it cannot be opened); this "
+                   "copy's changes wait for its next save");
+    }
+    return false;
   }
+  RemoveStaleTemporaries(path);
   // What is stored now, with this copy's changes made again on it; a
   // stored file that fails its checks is kept aside, and this copy's own
   // state takes its place.
@@ -222,7 +238,7 @@ void THvHiscores::SaveStore() {
   if (readable) {
     for (const THiscoreChange& change : mData->unsaved) change(stored);
   } else {
-    const std::string aside = path + ".bad";
+    const std::string aside = path + kSetAsideSuffix;
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
       WriteLogLine(TString::Format("HiScores: the damaged score data is kept as %s", aside.c_str()));
     }
@@ -231,10 +247,11 @@ void THvHiscores::SaveStore() {
   const std::vector<uint8_t> written = EncodeStore(BuildStoreText(stored), mData->cipher);
   if (written.empty() || !WriteFileAtomically(path, written.data(), written.size(), 0600)) {
     WriteLogLine("HiScores: the score data could not be saved; the last saved scores are kept");
-    return;
+    return false;
   }
   mData->store = std::move(stored);
   mData->unsaved.clear();
+  return true;
 }
 
 }  // namespace TL50

@@ -6,17 +6,21 @@
 // when the program's folder holds one.
 //
 // The store is written after every change (a logged score, a medal, a
-// deleted player, a submission's outcome), never at shut-down, and only
-// when saving is on: a game without its "encryptionkey" keeps its scores in
-// memory and never overwrites the store. A save replaces the file whole
-// (owner-only); a store that failed its checks is first kept beside it as
+// deleted player, a submission's outcome), and only when saving is on: a
+// game without its "encryptionkey" keeps its scores in memory and never
+// overwrites the store. A save replaces the file whole (owner-only); a
+// store that failed its checks is first kept beside it as
 // "hiscore.dat.bad".
 //
 // Several copies of the game may share the user folder. A save takes the
-// file's lock, reads what is stored now and makes this copy's changes since
-// its last save again on it (the scores, medals, submitted flags and
-// accounts it changed), so that what another copy saved stays; this copy
-// then holds what it wrote.
+// file's lock (file_update_lock.h), reads what is stored now and makes this
+// copy's changes since its last save again on it (the scores, medals,
+// submitted flags and accounts it changed), so that what another copy saved
+// stays; this copy then holds what it wrote. Nothing is written without the
+// lock: when another copy keeps it past a short wait (lock_wait.h), the
+// changes stay pending for the next save, and the destructor, as the game
+// ends, saves what is still pending (or logs that it could not). Each save
+// also clears the temporaries of saves that were killed mid-write.
 //
 // One request runs at a time: each new one abandons the last. The screens
 // poll it once per frame.
@@ -86,7 +90,9 @@ class THvHiscores : public THiscoreClient {
   bool Submit(const TString& account, const TString& password, bool remember, int32_t kinds) override;
   int32_t PollRequest(TString& error, bool& scoreReported) override;
 
-  void SaveStore();
+  // False when the changes stay pending: the lock was not won, or the file
+  // could not be written.
+  bool SaveStore();
   void LoadStore();
 
   // The URL requests go to.

@@ -2,6 +2,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/encryption.h"
+#include "core/file/engine_files.h"
 #include "core/file/path_resolver.h"
 #include "core/prefs/prefs_storage.h"
 #include "core/settings/global_settings.h"
@@ -9,7 +10,7 @@
 namespace TL50 {
 
 namespace {
-constexpr const char kDatabaseName[] = "user:prefsdb.dat";
+constexpr const char* kDatabaseName = kPrefsUserFile.CStr();
 constexpr const char kCurrentUserKeyName[] = "curuser";
 }  // namespace
 

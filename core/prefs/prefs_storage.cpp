@@ -9,6 +9,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/encryption.h"
+#include "core/file/engine_files.h"
 #include "core/file/file_api.h"
 #include "core/settings/global_settings.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr const char kLastKeyName[] = "lastkey";
 constexpr const char kUnknownInstallKey[] = "unknown";
 constexpr const char kInstallFileName[] = "install.txt";
-constexpr const char kSetAsideSuffix[] = ".bad";
 // Another process committing holds the file briefly; wait that long, no more.
 constexpr int kBusyTimeoutMs = 500;
 // At the start the players must be read: wait longer.
@@ -249,11 +249,11 @@ void TPrefsStorage::SetFileAside(const TString& path) {
   const bool moved = std::rename(path.CStr(), aside.CStr()) == 0;
   // The journal belongs to the damaged file; it must not be replayed into
   // the new one.
-  for (const char* sideFile : {"-journal", "-wal"}) {
+  for (const char* sideFile : {kPrefsJournalSuffix, kPrefsWalSuffix}) {
     const TString side = path.Concat(sideFile);
     if (access(side.CStr(), F_OK) == 0) std::rename(side.CStr(), aside.Concat(sideFile).CStr());
   }
-  unlink(path.Concat("-shm").CStr());
+  unlink(path.Concat(kPrefsSharedMemorySuffix).CStr());
   WriteLogLine(TString::Format(moved ? "TPrefsStorage: \"%s\" is not a readable database; moved to \"%s\", starting a new one"
                                      : "TPrefsStorage: \"%s\" is not a readable database and cannot be moved to \"%s\"",
                                path.CStr(), aside.CStr()));

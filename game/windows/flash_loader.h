@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/base/tstring.h"
+#include "core/file/engine_files.h"
 #include "core/window/window.h"
 
 namespace TL50 {
@@ -39,7 +40,7 @@ class TFlashLoader : public TWindow {
  public:
   // The movie that loads the named one (handed over in "filePath").
   static constexpr const char* kLoaderMovie = "flash/cinematic_loader.swf";
-  static constexpr const char* kSettingsFile = "user:minigame.xml";
+  static constexpr const char* kSettingsFile = kMiniGameUserFile.CStr();
 
   // No host, not started, named "FlashLoader".
   TFlashLoader();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/base/debug_log.h"
+#include "core/file/engine_files.h"
 
 namespace TL50 {
 
@@ -89,9 +90,9 @@ TString InstanceLockPath(const TString& folder, const TString& programPath, int3
   }
   TString path = folder;
   if (path.IsNotEmpty() && path.CharAt(-1) != '/') path.Append("/");
-  path.Append(TString::Format("instance-%016llx", static_cast<unsigned long long>(hash)));
+  path.Append(TString::Format("%s%016llx", kInstanceLockPrefix, static_cast<unsigned long long>(hash)));
   if (slot > 1) path.Append(TString::Format("-%d", slot));
-  path.Append(".lock");
+  path.Append(kLockFileSuffix);
   return path;
 }
 

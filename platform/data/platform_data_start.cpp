@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/debug_log.h"
+#include "core/file/engine_files.h"
 #include "core/file/platform_folders.h"
 #include "core/render/renderer_impl.h"
 #include "core/settings/global_settings.h"
@@ -65,11 +66,11 @@ bool TakeInstanceLock(TPlatformData& data, bool allowSeveralInstances) {
   for (int32_t slot = 2; slot <= kInstanceSlots; ++slot) {
     if (data.instanceLock.Acquire(InstanceLockPath(folder, data.programPath, slot)) ==
         TInstanceLock::TResult::kAcquired) {
-      data.logFileName = TString::Format("logfile-%d.txt", slot);
+      data.logFileName = TString::Format("%s%d%s", kNumberedLogPrefix, slot, kNumberedLogSuffix);
       return true;
     }
   }
-  data.logFileName = TString::Format("logfile-%d.txt", int(getpid()));
+  data.logFileName = TString::Format("%s%d%s", kNumberedLogPrefix, int(getpid()), kNumberedLogSuffix);
   return true;
 }
 

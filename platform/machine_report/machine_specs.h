@@ -10,14 +10,15 @@
 #pragma once
 
 #include "core/base/tstring.h"
+#include "core/file/engine_files.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
 namespace TL50 {
 
-constexpr char kDiagReportFile[] = "dxdiag.xml";
-constexpr char kDiagReportName[] = "user:dxdiag.xml";
+constexpr const char* kDiagReportFile = kDiagReportFileName;
+constexpr const char* kDiagReportName = kDiagReportUserFile.CStr();
 
 // The report: the root "specs" with the graphics elements ("MaxTextureSize"
 // ... "FVFCaps", empty where this device has no such value or there is no

@@ -8,6 +8,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include "core/base/debug_log.h"
+#include "core/file/lock_wait.h"
 #include "core/online/http_runtime.h"
 #include "core/render/renderer.h"
 #include "core/sound/sound.h"
@@ -164,9 +165,15 @@ int EngineMain(const char* commandLine, TGameInitCallback init, TGameEventCallba
     WriteLogLine(EscapePercent("hvInit returned FALSE: going to immediate shutdown."));
   }
 
-  if (shellReady && shutdown != nullptr) shutdown();
-  if (IEngineWindowManager* manager = platform->GetWindowManager()) manager->CloseAll();
-  DestroyGameState();
+  {
+    // The game's shut-down and the metrics handlers save what is still
+    // pending (the high scores, the play time) within one wait for other
+    // copies of the game.
+    TExitSaves exitSaves;
+    if (shellReady && shutdown != nullptr) shutdown();
+    if (IEngineWindowManager* manager = platform->GetWindowManager()) manager->CloseAll();
+    DestroyGameState();
+  }
   delete platform;
   // Requests still running get a short while to end; libcurl's globals go
   // only when none remains.

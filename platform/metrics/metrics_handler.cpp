@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/base/debug_log.h"
+#include "core/file/engine_files.h"
 #include "core/file/folders.h"
 
 namespace TL50 {
@@ -40,13 +41,14 @@ std::string PrintableForLog(const char* value) {
   return text;
 }
 
-// A file name of the data folder and nothing else (one "/" in front, as
-// the handler writes it, is allowed); not the play-time file, which is
-// replaced whole.
+// The name without the one "/" in front that the handler writes.
+const char* BareName(const char* value) { return value[0] == '/' ? value + 1 : value; }
+
+// A file name of the data folder and nothing else.
 bool IsBareFileName(const char* value) {
-  const char* name = value[0] == '/' ? value + 1 : value;
+  const char* name = BareName(value);
   return name[0] != 0 && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
-         std::strcmp(name, "..") != 0 && std::strcmp(name, "time.dat") != 0;
+         std::strcmp(name, "..") != 0;
 }
 
 }  // namespace
@@ -55,8 +57,16 @@ TMetricsGameStateHandler::TMetricsGameStateHandler() = default;
 
 TMetricsGameStateHandler::~TMetricsGameStateHandler() {
   // The subclass has pumped the timed blocks already: from here WriteBlock
-  // can no longer reach it.
-  if (mEnabled) mRecorder.SaveTotalTime();
+  // can no longer reach it. Its save of the play time may have found the
+  // file held by another copy: this is the last try.
+  if (!mEnabled) return;
+  const uint32_t unsaved = mRecorder.GetUnsavedTime();
+  if (!mRecorder.SaveTotalTime()) {
+    WriteLogLine(TString::Format("TMetricsGameStateHandler: the play time could not be saved to %s (another copy "
+                                 "of the game held it past the wait, or it cannot be written); %u ms of this run "
+                                 "are lost",
+                                 mRecorder.GetTimeFilePath().CStr(), unsaved));
+  }
 }
 
 bool TMetricsGameStateHandler::HandleMessage(const char* key, const char* value) {
@@ -85,6 +95,13 @@ bool TMetricsGameStateHandler::HandleMessage(const char* key, const char* value)
     if (!IsBareFileName(value)) {
       WriteLogLine(TString::Format("TMetricsGameStateHandler: \"outputfile\" refused: %s is not a file name of "
                                    "the user folder",
+                                   PrintableForLog(value).c_str()));
+      return false;
+    }
+    // Lines appended to a file the engine keeps there would damage it.
+    if (IsEngineFileName(BareName(value))) {
+      WriteLogLine(TString::Format("TMetricsGameStateHandler: \"outputfile\" refused: %s is one of the engine's "
+                                   "own files",
                                    PrintableForLog(value).c_str()));
       return false;
     }

@@ -15,7 +15,8 @@
 // earlier sessions); "outputfile" names another metrics file there. Any
 // script can set both: the folder is taken only when it is the user folder
 // the engine found (GetUserDataFolder), the file only as a bare name in it
-// other than "time.dat"; a refused value is logged.
+// that is none of the engine's own files there (engine_files.h); a refused
+// value is logged.
 //
 // Writing a block is the subclass's (WriteBlock). Main thread only.
 #pragma once
@@ -44,8 +45,8 @@ class TMetricsGameStateHandler : public TGameStateHandler {
   };
 
   TMetricsGameStateHandler();
-  // Saves the total play time and deletes the blocks (the subclass writes
-  // what is still due before, while it can).
+  // Saves the total play time (logged when it cannot) and deletes the
+  // blocks (the subclass writes what is still due before, while it can).
   ~TMetricsGameStateHandler() override;
 
   bool HandleMessage(const char* key, const char* value) override;

@@ -11,7 +11,9 @@
 
 #include "core/base/debug_log.h"
 #include "core/file/atomic_file.h"
+#include "core/file/engine_files.h"
 #include "core/file/file_update_lock.h"
+#include "core/file/lock_wait.h"
 #include "core/file/xml_file.h"
 #include "core/settings/global_settings.h"
 #include "core/task/task.h"
@@ -31,9 +33,6 @@ const char* ElapsedTimerName(const char* key) {
   return std::strlen(key) > kElapsedTimePrefixLength ? key + kElapsedTimePrefixLength + 1 : "";
 }
 
-// The longest a save of the play time waits for another copy's.
-constexpr int32_t kTimeLockWaitMs = 5000;
-
 uint32_t ReadPlayTime(const unsigned char* bytes) {
   return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
@@ -52,7 +51,8 @@ int32_t TMetricsState::Elapsed(const TTimer& timer, uint32_t now) {
   return int32_t(uint32_t(timer.accumulated) + (now - timer.startedAt));
 }
 
-TMetricsState::TMetricsState() : mStartTime(Now()), mSavedAt(mStartTime), mFileName("/metrics.txt") {}
+TMetricsState::TMetricsState()
+    : mStartTime(Now()), mSavedAt(mStartTime), mFileName(TString("/").Concat(kMetricsFileName)) {}
 
 TMetricsState::~TMetricsState() { WriteComputerSpecs(); }
 
@@ -61,7 +61,7 @@ uint32_t TMetricsState::Now() { return GetTaskPlatformTime(); }
 void TMetricsState::SetDataDir(const TString& folder) {
   mDataDir = folder;
   mMetricsPath = mDataDir.Concat(mFileName);
-  mTimePath = mDataDir.Concat("/time.dat");
+  mTimePath = mDataDir.Concat("/").Concat(kPlayTimeFileName);
   SetGlobalSetting("collectspecs", folder);
 }
 
@@ -88,15 +88,14 @@ void TMetricsState::LoadTotalTime() {
   mEarlierTime = ReadPlayTime(bytes);
 }
 
-void TMetricsState::SaveTotalTime() {
-  if (mDataDir.IsEmpty()) return;
+bool TMetricsState::SaveTotalTime() {
+  if (mDataDir.IsEmpty()) return true;
   const uint32_t now = Now();
+  // Nothing is written without the lock: past the wait this session's time
+  // since its last save stays for the next save.
   TFileUpdateLock lock(mTimePath.CStr());
-  if (!lock.Lock(kTimeLockWaitMs)) {
-    WriteLogLine(TString::Format("TMetricsState: no lock on %s (another copy of the game holds it, or it cannot be "
-                                 "opened); saving without it",
-                                 mTimePath.CStr()));
-  }
+  if (!lock.Lock(SaveDeadline())) return false;
+  RemoveStaleTemporaries(mTimePath.CStr());
   // What is stored now (another copy may have added its time since this
   // one read it), else what this copy knows was stored.
   uint32_t stored = mEarlierTime + (mSavedAt - mStartTime);
@@ -109,10 +108,13 @@ void TMetricsState::SaveTotalTime() {
                                              uint8_t(total >> 24)};
   if (!WriteFileAtomically(mTimePath.CStr(), out, sizeof(out))) {
     WriteLogLine(TString::Format("TMetricsState: cannot write the play time to %s", mTimePath.CStr()));
-    return;
+    return false;
   }
   mSavedAt = now;
+  return true;
 }
+
+uint32_t TMetricsState::GetUnsavedTime() const { return Now() - mSavedAt; }
 
 TString TMetricsState::GetValue(const TString& key) const {
   const auto found = mValues.find(key.CStr());

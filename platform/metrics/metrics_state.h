@@ -10,8 +10,10 @@
 // The play time of earlier sessions lives in "time.dat" of the data folder:
 // 4 bytes, the milliseconds as an unsigned little-endian integer, replaced
 // whole (a temporary file renamed over it). Several copies of the game may
-// play on one folder: a save takes the file's lock, reads what is stored
-// then and adds this session's time since its own last save.
+// play on one folder: a save takes the file's lock (file_update_lock.h),
+// reads what is stored then and adds this session's time since its own
+// last save. Nothing is written without the lock: when another copy keeps
+// it past the wait (lock_wait.h) the time stays for the next save.
 //
 // Main thread only.
 #pragma once
@@ -50,8 +52,13 @@ class TMetricsState {
   // Reads the earlier sessions' play time; 0 when the file is missing,
   // empty or (logged) not exactly 4 bytes long.
   void LoadTotalTime();
-  // Adds this session's play time since the last save to what is stored.
-  void SaveTotalTime();
+  // Adds this session's play time since the last save to what is stored,
+  // and clears the temporaries of saves killed mid-write. False, the time
+  // kept for the next save, when the lock was not won or the file could
+  // not be written.
+  bool SaveTotalTime();
+  // Milliseconds of this session not saved yet.
+  uint32_t GetUnsavedTime() const;
   // Milliseconds: earlier sessions plus this one so far.
   uint32_t GetTotalTime() const { return GetTotalTimeAt(Now()); }
   uint32_t GetTotalTimeAt(uint32_t now) const { return mEarlierTime + (now - mStartTime); }

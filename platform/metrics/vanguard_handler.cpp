@@ -6,6 +6,7 @@ namespace TL50 {
 
 TVanguardHandler::~TVanguardHandler() {
   PumpTimedBlocks();
+  // When another copy holds the file, the base's save tries again.
   if (IsEnabled()) GetRecorder().SaveTotalTime();
 }
 

@@ -2,6 +2,7 @@
 // 500-row bound, medals, and the enciphered store on the disk (what it
 // keeps, what it refuses, and that a crash mid-save loses nothing saved).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,14 +10,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/base/encryption.h"
+#include "core/file/lock_wait.h"
 #include "core/file/folders.h"
 #include "core/online/hiscore_store.h"
 #include "core/online/hiscores.h"
 #include "core/settings/global_settings.h"
 #include "tests/core/file/file_test_tree.h"
+#include "tests/core/file/other_copy_save.h"
+#include "tests/core/file/stepped_lock_clock.h"
 
 namespace TL50 {
 namespace {
@@ -68,6 +74,16 @@ class HiscoreStoreTest : public ::testing::Test {
     TEncryption cipher(kStoreKey);
     const std::vector<uint8_t> bytes = EncodeStore(text, cipher);
     return std::string(bytes.begin(), bytes.end());
+  }
+
+  // A store text of Ann's scores in mode "m".
+  static std::string AnnsScores(const std::vector<int>& scores) {
+    std::string text = "<?xml version=\"1.0\"?>\n<score name=\"m\">";
+    int rank = 1;
+    for (const int score : scores) {
+      text += "<row rank=\"" + std::to_string(rank++) + "\" score=\"" + std::to_string(score) + "\" name=\"Ann\"/>";
+    }
+    return text + "</score>";
   }
 
   TFileTestTree mTree;
@@ -358,10 +374,16 @@ TEST_F(HiscoreStoreTest, TwoProcessesSavingAtOnceLoseNoScore) {
   for (int c = 0; c < 2; ++c) {
     children[c] = fork();
     if (children[c] == 0) {
-      THvHiscores hiscores(true);
-      hiscores.SetContextValue(1, c == 0 ? "Ann" : "Bob");
-      hiscores.SetContextValue(2, "m");
-      for (int32_t score = 1; score <= kScores; ++score) hiscores.LogScore(score, false, "");
+      {
+        auto hiscores = std::make_unique<THvHiscores>(true);
+        hiscores->SetContextValue(1, c == 0 ? "Ann" : "Bob");
+        hiscores->SetContextValue(2, "m");
+        for (int32_t score = 1; score <= kScores; ++score) hiscores->LogScore(score, false, "");
+        // A save that found the other copy saving left its score pending
+        // for the next one, the last for the exit.
+        TExitSaves exitSaves;
+        hiscores.reset();
+      }
       _exit(0);
     }
   }
@@ -373,7 +395,7 @@ TEST_F(HiscoreStoreTest, TwoProcessesSavingAtOnceLoseNoScore) {
   THvHiscores hiscores(true);
   hiscores.SetContextValue(2, "m");
   EXPECT_EQ(hiscores.GetTableSize(true), 2 * kScores);
-  EXPECT_EQ(mTree.CountLogLines("HiScores:"), 0);
+  EXPECT_EQ(mTree.CountLogLines("could not be saved"), 0);
 }
 
 // A process killed while it logs score after score: the store holds every
@@ -410,6 +432,112 @@ TEST_F(HiscoreStoreTest, AProcessKilledWhileSavingLeavesEveryCompletedSave) {
   EXPECT_GE(hiscores.GetTableSize(true), completed);
   EXPECT_LE(hiscores.GetTableSize(true), completed + 1);
   EXPECT_EQ(mTree.CountLogLines("HiScores:"), 0);
+}
+
+// Another copy stalls in its save, holding the lock (a slow disk, a copy
+// stopped while it saves), whether it locks as this one does or, older,
+// the store alone. This copy's saves meanwhile write nothing past it: they
+// wait briefly and keep their changes, and the save after the other copy's
+// keeps both copies' scores.
+TEST_F(HiscoreStoreTest, ACopyStalledInItsSaveLosesNothingOfAnotherCopys) {
+  TSteppedLockClock lockClock;
+  for (const auto locks : {TOtherCopySave::TLocks::kLockFileAndFile, TOtherCopySave::TLocks::kFileOnly}) {
+    SCOPED_TRACE(locks == TOtherCopySave::TLocks::kFileOnly ? "an older copy" : "a copy of this kind");
+    WriteStore(Encoded(AnnsScores({100})));
+    THvHiscores hiscores(true);
+    hiscores.SetContextValue(2, "m");
+    hiscores.SetContextValue(1, "Bob");
+    {
+      TOtherCopySave other(StorePath(), locks);  // has read Ann's 100
+      const std::string before = StoreBytes();
+      const uint64_t waitedBefore = lockClock.Now();
+      const int deferredBefore = mTree.CountLogLines("changes wait for its next save");
+      hiscores.LogScore(200, false, "");
+      hiscores.LogScore(300, false, "");
+      EXPECT_TRUE(StoreBytes() == before) << "written past the other copy's lock";
+      EXPECT_EQ(mTree.CountLogLines("changes wait for its next save"), deferredBefore + 2);
+      // Each save waited a moment, not seconds.
+      EXPECT_LE(lockClock.Now() - waitedBefore, uint64_t(2 * kPlaySaveWaitMs + 10));
+      other.Finish(Encoded(AnnsScores({150, 100})));
+    }
+    hiscores.LogScore(400, false, "");
+    THvHiscores reader(true);
+    reader.SetContextValue(2, "m");
+    EXPECT_EQ(Table(reader), "1:Bob=400 2:Bob=300 3:Bob=200 4:Ann=150 5:Ann=100 ");
+  }
+}
+
+// A copy finds the store damaged and moves it aside before it writes the
+// new one: meanwhile nothing is at the name, and another copy's save must
+// neither make a file there nor write past it.
+TEST_F(HiscoreStoreTest, AStoreMovedAsideWhileAnotherCopySavesLosesNothing) {
+  TSteppedLockClock lockClock;
+  WriteStore("damaged");
+  THvHiscores hiscores(true);
+  hiscores.SetContextValue(2, "m");
+  hiscores.SetContextValue(1, "Bob");
+  {
+    TOtherCopySave other(StorePath(), TOtherCopySave::TLocks::kLockFileAndFile);
+    other.MoveAside(StorePath() + ".bad");
+    hiscores.LogScore(200, false, "");
+    EXPECT_FALSE(std::filesystem::exists(StorePath()));
+    other.Finish(Encoded(AnnsScores({100})));
+  }
+  hiscores.LogScore(300, false, "");
+  THvHiscores reader(true);
+  reader.SetContextValue(2, "m");
+  EXPECT_EQ(Table(reader), "1:Bob=300 2:Bob=200 3:Ann=100 ");
+  EXPECT_EQ(ReadWholeFile(StorePath() + ".bad"), "damaged");
+}
+
+// A store name that is a link to nothing: the save puts the store in the
+// link's place and makes no file where the link led.
+TEST_F(HiscoreStoreTest, ALinkToNothingAtTheStoreNameMakesNoFileWhereItLed) {
+  mTree.MakeFolder("elsewhere");
+  const std::string target = mTree.Path("elsewhere/scores");
+  ASSERT_EQ(symlink(target.c_str(), StorePath().c_str()), 0);
+  {
+    THvHiscores hiscores(true);
+    hiscores.SetContextValue(2, "m");
+    hiscores.SetContextValue(1, "Ann");
+    hiscores.LogScore(100, false, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+  THvHiscores reader(true);
+  reader.SetContextValue(2, "m");
+  EXPECT_EQ(Table(reader), "1:Ann=100 ");
+}
+
+// A save killed while it wrote leaves its temporary beside the store; a
+// later save removes such leftovers (the store's name, a dot and six
+// letters or digits, untouched for a minute) and nothing else.
+TEST_F(HiscoreStoreTest, ASaveRemovesOnlyStaleTemporariesOfTheStore) {
+  struct TCase {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const TCase cases[] = {
+      {"hiscore.dat.Ab12Cd", true, true}, {"hiscore.dat.Xy34Zw", false, false}, {"hiscore.dat.bad", true, false},
+      {"hiscore.dat.lock", true, false},  {"hiscore.dat.Ab12Cde", true, false}, {"hiscore.dat.Ab-2Cd", true, false},
+      {"time.dat.Ab12Cd", true, false},   {"xhiscore.dat.Ab12Cd", true, false},
+  };
+  const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const TCase& c : cases) {
+    mTree.Write(std::string("user/") + c.name, "left");
+    if (c.old) ASSERT_EQ(utimensat(AT_FDCWD, mTree.Path(std::string("user/") + c.name).c_str(), twoMinutesAgo, 0), 0);
+  }
+  const std::string link = mTree.Path("user/hiscore.dat.Qw12Er");  // a link is no temporary
+  ASSERT_EQ(symlink("hiscore.dat.bad", link.c_str()), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0);
+
+  THvHiscores hiscores(true);
+  hiscores.SetContextValue(2, "m");
+  hiscores.LogScore(1, false, "");
+  for (const TCase& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(mTree.Path(std::string("user/") + c.name)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/file/lock_wait.h"
 #include "core/online/exit_posting.h"
+#include "core/online/hiscores.h"
 #include "core/render/renderer_state.h"
 #include "core/settings/global_settings.h"
 #include "platform/data/instance_lock.h"
@@ -26,6 +29,8 @@
 #include "platform/plugin_abi.h"
 #include "platform/program_version.h"
 #include "platform/shell/x11_window.h"
+#include "tests/core/file/other_copy_save.h"
+#include "tests/core/file/stepped_lock_clock.h"
 #include "tests/platform/engine_test_tree.h"
 #include "tools/loopback_server/loopback_server.h"
 
@@ -51,6 +56,8 @@ struct TGameLog {
   std::string version;
   // When set, runs at every update in place of the scripted close request.
   std::function<void(int)> onUpdate;
+  // When set, runs in the game's shutdown callback.
+  std::function<void()> onShutdown;
 };
 
 TGameLog gLog;
@@ -99,7 +106,10 @@ void GameUpdate(float) {
   }
 }
 
-void GameShutdown() { ++gLog.shutdowns; }
+void GameShutdown() {
+  ++gLog.shutdowns;
+  if (gLog.onShutdown) gLog.onShutdown();
+}
 
 int RunEngine(const char* commandLine) {
   return EngineMain(commandLine, GameInit, GameEvent, GameDraw, GameUpdate, GameShutdown, false);
@@ -110,6 +120,12 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 class EngineMainTest : public ::testing::Test {
@@ -180,6 +196,48 @@ TEST_F(EngineMainTest, QuitsAgainstAStalledGameServerWithExitCodeZero) {
   server.Stop();
 }
 
+// Another copy of the game holds the score store and the play time while
+// this one ends (stalled in its saves): the exit tries to save what is
+// pending (a score, the session's play time, saved by two calls) within one
+// bounded wait, writes nothing past the other copy, and logs what could not
+// be saved.
+TEST_F(EngineMainTest, TheExitSavesWithinOneWaitAndSaysWhatCouldNotBeSaved) {
+  TSteppedLockClock lockClock;
+  uint64_t waitedInPlay = 0;
+  SetGlobalSetting("vanguard", "1");
+  std::unique_ptr<THvHiscores> hiscores;
+  std::unique_ptr<TOtherCopySave> scoresHeld;
+  std::unique_ptr<TOtherCopySave> timeHeld;
+  std::string storeHeld;
+  gLog.onUpdate = [&](int update) {
+    if (update != 2) return;
+    SetGlobalSetting("encryptionkey", "qwmrtzvkLPNB");
+    hiscores = std::make_unique<THvHiscores>(true);
+    hiscores->SetContextValue(2, "m");
+    hiscores->SetContextValue(1, "Ann");
+    hiscores->LogScore(100, false, "");
+    scoresHeld = std::make_unique<TOtherCopySave>(tree.UserFolder() + "/hiscore.dat",
+                                                  TOtherCopySave::TLocks::kLockFileAndFile);
+    timeHeld = std::make_unique<TOtherCopySave>(tree.UserFolder() + "/time.dat",
+                                                TOtherCopySave::TLocks::kLockFileAndFile);
+    storeHeld = ReadFile(tree.UserFolder() + "/hiscore.dat");
+    hiscores->LogScore(200, false, "");
+    waitedInPlay = lockClock.Now();
+    TPlatform::GetInstance()->Quit(0);
+  };
+  gLog.onShutdown = [&] { hiscores.reset(); };
+  EXPECT_EQ(RunEngine("game"), 0);
+  EXPECT_EQ(gLog.handlers, 1);
+  // The score store and both saves of the play time waited once in all.
+  EXPECT_GE(lockClock.Now() - waitedInPlay, uint64_t(kExitSaveWaitMs));
+  EXPECT_LT(lockClock.Now() - waitedInPlay, uint64_t(2 * kExitSaveWaitMs));
+  EXPECT_EQ(ReadFile(tree.UserFolder() + "/hiscore.dat"), storeHeld);
+  EXPECT_EQ(ReadFile(tree.UserFolder() + "/time.dat"), "");
+  const std::string log = ReadFile(tree.UserFolder() + "/logfile.txt");
+  EXPECT_EQ(CountOf(log, "HiScores: the score data could not be saved"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "TMetricsGameStateHandler: the play time could not be saved"), 1u) << log;
+}
+
 TEST_F(EngineMainTest, TestHarnessRewritesTheCommandLine) {
   TEngineTestTree::CopyPlugin(tree.ProgramFolder() + TRELLIS_TEST_HOOK_LIBRARY);
   gLog.initAnswer = false;
@@ -237,12 +295,6 @@ TEST_F(EngineMainTest, GameThatDoesNotEndAfterASignalIsQuitAfterTheGrace) {
   EXPECT_GE(gLog.updates, signalAt + graceUpdates);
   EXPECT_LE(gLog.updates, signalAt + graceUpdates + 2);
   EXPECT_EQ(gLog.shutdowns, 1);
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 // Any X client may send the game's window a message. A drag-and-drop
