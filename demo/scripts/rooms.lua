@@ -28,14 +28,22 @@ local function At(room, name, t)
 end
 
 -- The door and the way behind it: the way shows once the door is open.
+-- Entering the hall makes the rooms of all its ways reachable from the map,
+-- the hidden way's too; so while the door is locked the study, not yet
+-- visited, is shut again (the room raises the entrance callbacks after
+-- that), and the key opens it.
 local function DoorStates()
   return {
     State{ name = "door_locked", image = hallStatic .. "door_closed", requireditems = { "key" },
            msgfail = "HALL_DOOR_LOCKED", msgsuccess = "HALL_DOOR_OPENED", enablerollover = true,
-           onenter = function() SetWindowVisible("door_study", false) end },
+           onenter = function()
+             SetWindowVisible("door_study", false)
+             if not GetPrefBool("study_Visited") then SetPrefBool("study_Accessible", false) end
+           end },
     State{ name = "door_opened", image = hallStatic .. "door_open",
            onenter = function()
              SetWindowVisible("door_study", true)
+             SetPrefBool("study_Accessible", true)
              SetNodeObjectiveComplete("hall", "OBJ_HALL_DOOR", true)
            end },
   }

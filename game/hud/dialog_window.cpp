@@ -1,5 +1,6 @@
 #include "game/hud/dialog_window.h"
 
+#include "core/base/debug_log.h"
 #include "core/window/text.h"
 #include "core/window/window_manager.h"
 #include "core/window/window_script.h"
@@ -9,6 +10,18 @@
 #include "game/windows/top_modal_search.h"
 
 namespace TL50 {
+
+namespace {
+
+// Called with "ontimeexpire", the dialog's table of the message shown and
+// the number of the message whose time-out ended: the function the script
+// runs for the time-out (a Lua function, so that the callback may wait as
+// any command may).
+constexpr char kWhileShownSource[] =
+    "local onTimeExpire, shown, message = ...\n"
+    "return function(...) if shown.message == message then return onTimeExpire(...) end end\n";
+
+}  // namespace
 
 TDialogWindow::TDialogWindow() {
   if (TWindowScriptGlobals* globals = TWindowScriptGlobals::GetInstance()) {
@@ -20,7 +33,10 @@ TWindow* TDialogWindow::Create() { return new TDialogWindow(); }
 
 const void* TDialogWindow::GetClassId() { return reinterpret_cast<const void*>(&TDialogWindow::Create); }
 
-TDialogWindow::~TDialogWindow() = default;
+TDialogWindow::~TDialogWindow() {
+  // A time-out the script has not run yet finds no message of this dialog.
+  if (mShownMessage) mShownMessage->SetFieldNil("message");
+}
 
 void TDialogWindow::Init(TWindowStyle& style) {
   TImage::Init(style);
@@ -31,6 +47,13 @@ void TDialogWindow::Init(TWindowStyle& style) {
   const int32_t offsetY = style.GetInt("textoffsety", 0);
   mOnInit = GetStyleFunction(style, "oninit", *this);
   mOnTimeExpire = GetStyleFunction(style, "ontimeexpire", *this);
+  if (mOnTimeExpire) {
+    lua_State* L = mOnTimeExpire->GetState();
+    lua_newtable(L);
+    mShownMessage = std::make_unique<TLuaTable>(L);
+    lua_pushnumber(L, double(mMessageNumber));
+    mShownMessage->SetField("message");
+  }
 
   mText = new TText();
   AddChild(mText, true);
@@ -73,13 +96,38 @@ bool TDialogWindow::OnAnimate() {
   if (mTimer.Update(int32_t(HudNow()))) return true;
   mTimingOut = false;
   DetachAnim();
-  RaiseScriptFunction(mOnTimeExpire.get());
+  RaiseTimeExpired();
   return true;
+}
+
+void TDialogWindow::RaiseTimeExpired() {
+  if (!mOnTimeExpire || !mShownMessage) return;
+  lua_State* L = mOnTimeExpire->GetState();
+  const TLuaStackGuard guard(L);
+  int status = luaL_loadbuffer(L, kWhileShownSource, sizeof(kWhileShownSource) - 1, "ontimeexpire");
+  if (status == 0) {
+    mOnTimeExpire->Push(L);
+    mShownMessage->Push(L);
+    lua_pushnumber(L, double(mMessageNumber));
+    status = lua_pcall(L, 3, 1, 0);
+  }
+  if (status != 0) {
+    WriteLogLine(TString::Format("TDialogWindow[%s]: the time-out's function was not made: %s", GetName().CStr(),
+                                 lua_tostring(L, -1)));
+    return;
+  }
+  TLuaFunction whileShown(L);
+  RaiseScriptFunction(&whileShown);
 }
 
 void TDialogWindow::Show(bool show) { SetVisible(show); }
 
 void TDialogWindow::ShowMessage(const TString& text, bool show) {
+  ++mMessageNumber;
+  if (mShownMessage) {
+    lua_pushnumber(mShownMessage->GetState(), double(mMessageNumber));
+    mShownMessage->SetField("message");
+  }
   SetText(text);
   ShowDialogWindow(show);
   TWindowManager* manager = GetWindowManager();

@@ -4,7 +4,10 @@
 // "hud_dialogwindow_nextBtn", found among its descendants and hidden at
 // first) and a time-out. When the time-out ends the dialog raises its
 // "ontimeexpire" function for the screen's script (kCommandOnly message
-// "DialogWindow:<name>") and stays as it is: the script decides.
+// "DialogWindow:<name>") and stays as it is: the script decides. A script
+// busy at that moment runs the function later; by then a newer message may
+// have taken the dialog, and the function does nothing: a time-out acts
+// only on the message it ended for.
 //
 // Style keys: "shadowposx", "shadowposy" (1 each), "textoffsetx",
 // "textoffsety" (0 each), "oninit", "ontimeexpire".
@@ -81,6 +84,9 @@ class TDialogWindow : public TImage {
   // Hands the function to the window script with "DialogWindow:<name>";
   // nothing without one.
   void RaiseScriptFunction(TLuaFunction* function);
+  // Raises "ontimeexpire" for the message shown now: the script gets a
+  // function that calls it only while that message is still the one shown.
+  void RaiseTimeExpired();
   // Children a script destroys are forgotten here.
   void OnWindowDeleted(TWindow* window);
 
@@ -88,6 +94,11 @@ class TDialogWindow : public TImage {
   TWindow* mPreviousButton = nullptr;
   std::unique_ptr<TLuaFunction> mOnInit;
   std::unique_ptr<TLuaFunction> mOnTimeExpire;
+  // With "ontimeexpire": a table whose field "message" holds the number
+  // of the message shown (each ShowMessage counts one), nil once the
+  // dialog is gone.
+  std::unique_ptr<TLuaTable> mShownMessage;
+  uint32_t mMessageNumber = 0;
   TText* mText = nullptr;              // children: the window tree owns them
   TText* mShadowText = nullptr;
   TTimer mTimer;

@@ -90,7 +90,14 @@ void TAssemblyBaseObject::PlacePiece(const TString& piece) {
   }
 }
 
-bool TAssemblyBaseObject::OnMouseDown(const TPoint& /*point*/) {
+bool TAssemblyBaseObject::OnMouseDown(const TPoint& point) {
+  if (mHoldingPress) {
+    // The release of the collecting press never came here (a screen opened
+    // over the room meanwhile took it): this press is a new one, and one
+    // beside the base, handed over by the watch list, is another window's.
+    EndHold();
+    if (!GetClientRect().Contains(point)) return false;
+  }
   if (!IsCurrentStateFinal() || mCompleted) return true;
   // Like any collectable, the finished object refuses a click while an item
   // is held: it would vanish without reaching the list.
@@ -107,10 +114,31 @@ bool TAssemblyBaseObject::OnMouseDown(const TPoint& /*point*/) {
   SetProgressBool(GetName().Concat("_Completed"), true);
   PlayCollectedObjectSound(this, HasCustomGetSound() ? GetCustomGetSound() : WorldScriptString("gHogObjectSound"));
   mCompleted = true;
+  TrackMouseLeave(true);
+  mHoldingPress = true;
   return true;
 }
 
-bool TAssemblyBaseObject::OnMouseUp(const TPoint& /*point*/) { return true; }
+bool TAssemblyBaseObject::OnMouseUp(const TPoint& /*point*/) {
+  if (mHoldingPress) EndHold();
+  return true;
+}
+
+bool TAssemblyBaseObject::OnMouseMove(const TPoint& point) {
+  if (mHoldingPress) return true;
+  return TCollectableObject::OnMouseMove(point);
+}
+
+bool TAssemblyBaseObject::OnMouseLeave() {
+  if (mHoldingPress) return true;
+  return TCollectableObject::OnMouseLeave();
+}
+
+void TAssemblyBaseObject::EndHold() {
+  mHoldingPress = false;
+  TrackMouseLeave(false);
+  SetRolledOver(false);
+}
 
 TString TAssemblyBaseObject::GetHintPieceName() const {
   if (mCurrentState != nullptr && !mCurrentState->pieces.empty()) {

@@ -40,11 +40,19 @@ class TAssemblyBaseObject : public TCollectableObject {
   bool IsA(const void* classId) const override { return IsKindOf(classId); }
   ~TAssemblyBaseObject() override;
 
-  // The collecting click on the finished object.
+  // The collecting click on the finished object. Its flight soon takes
+  // the base from under the pointer: the base keeps the pointer until the
+  // press is released, as a carried piece does, so the release is not the
+  // room's (a missed click that would hide the message the taking showed).
+  // A press while it still keeps it (its release went elsewhere) ends that.
   bool OnMouseDown(const TPoint& point) override;
-  // Takes the release and does nothing: the base never collects itself
-  // the collectable's way.
+  // Takes the release and does nothing more: the base never collects
+  // itself the collectable's way. A held collecting press ends here.
   bool OnMouseUp(const TPoint& point) override;
+  // While the collecting press is held, moves are the base's and it keeps
+  // watching the pointer however far it has flown.
+  bool OnMouseMove(const TPoint& point) override;
+  bool OnMouseLeave() override;
 
   // A new state; when it is reached it becomes current and (unless the base
   // was found) shows.
@@ -66,9 +74,12 @@ class TAssemblyBaseObject : public TCollectableObject {
   bool IsStateReached(const TAssemblyState& state) const;
   void SetCurrentState(const TAssemblyState* state);
   void ShowStateImage(const TString& image);
+  // The collecting press is over: the base stops watching the pointer.
+  void EndHold();
 
   std::vector<std::unique_ptr<TAssemblyState>> mStates;
   bool mCompleted = false;
+  bool mHoldingPress = false;
   const TAssemblyState* mCurrentState = nullptr;
 };
 

@@ -14,7 +14,8 @@
 // text and no missing picture. A second player walks the rooms from the
 // map and is killed in one a moment after finding things there; the
 // progress and the finds are there when the program starts again on the
-// same user folder.
+// same user folder. A press held on the mended clock while it flies away
+// ends the slice with its message and counts no missed click.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -486,6 +487,21 @@ class EndToEndTest : public ::testing::Test {
         << "the key did not open the door";
   }
 
+  // In the hall: the clock's two pieces carried from the floor onto it
+  // (again while the room does not take them yet).
+  void MendTheClock() {
+    const TPoint2 clock = Spot("hall", "clock");
+    // Where each piece shows in the clock, below or above its centre.
+    for (const auto& piece : {std::make_pair("dial", -80), std::make_pair("pendulum", 90)}) {
+      const TGoldenPicture before = Look("hall", "clock", 8, piece.second);
+      const TPoint2 from = Spot("hall", piece.first);
+      ASSERT_TRUE(WaitFor(30, [&] {
+        Drag(from.x, from.y, clock.x, clock.y);
+        return WaitFor(5, [&] { return Look("hall", "clock", 8, piece.second).pixels != before.pixels; });
+      })) << "the " << piece.first << " did not go into the clock";
+    }
+  }
+
   // Clicks the point until the condition holds (a room takes clicks only
   // once it has faded in); false when it never does.
   bool ClickUntil(int x, int y, const std::function<bool()>& condition, double seconds = 60) {
@@ -852,15 +868,8 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   })) << "the lens did not change the painting";
 
   // The clock's two pieces carried onto it, then the mended clock taken.
+  ASSERT_NO_FATAL_FAILURE(MendTheClock());
   const TPoint2 clock = Spot("hall", "clock");
-  // Where each piece shows in the clock, below or above its centre.
-  for (const auto& piece : {std::make_pair("dial", -80), std::make_pair("pendulum", 90)}) {
-    const TGoldenPicture before = Look("hall", "clock", 8, piece.second);
-    const TPoint2 from = Spot("hall", piece.first);
-    Drag(from.x, from.y, clock.x, clock.y);
-    ASSERT_TRUE(WaitFor(10, [&] { return Look("hall", "clock", 8, piece.second).pixels != before.pixels; }))
-        << "the " << piece.first << " did not go into the clock";
-  }
   const TGoldenPicture mended = Look("hall", "clock");
   ASSERT_TRUE(ClickUntil(clock.x, clock.y, [&] { return Look("hall", "clock").pixels != mended.pixels; }))
       << "the mended clock was not taken";
@@ -931,6 +940,69 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
   EXPECT_EQ(log.find("#####"), std::string::npos) << log;
   EXPECT_EQ(log.find("Missing picture"), std::string::npos) << log;
+}
+
+// A press on the mended clock held half a second, as a slow hand or a
+// loaded machine holds a click: the clock is taken on the press and flies
+// from under the pointer, yet the release is no missed click, and the end
+// message stays up to be read; the map ticks the clock's objective.
+TEST_F(EndToEndTest, AHeldPressOnTheMendedClockEndsTheSliceWithItsMessage) {
+  ASSERT_NO_FATAL_FAILURE(NewPlayerToTheMainMenu());
+  Click(512, 219);
+  PlayToTheMap();
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton)) << "no map";
+  Click(760, 710);
+  ASSERT_TRUE(WaitFor(30, [&] { return InHall(); })) << "Enter did not open the hall";
+  ASSERT_NO_FATAL_FAILURE(MendTheClock());
+  // The mended clock's message comes and goes first: a message up after
+  // the release is the end's.
+  EXPECT_TRUE(WaitFor(10, [&] { return MessageShows(); })) << "the mended clock showed no message";
+  ASSERT_TRUE(WaitFor(10, [&] { return !MessageShows(); })) << "the mended clock's message never went";
+
+  const auto missedClicks = [&] {
+    const std::string metrics = ReadWholeFile((mUserFolder / "metrics.txt").string());
+    size_t count = 0;
+    for (size_t at = metrics.find("MissedClick,"); at != std::string::npos; at = metrics.find("MissedClick,", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const size_t missedBefore = missedClicks();
+  // Pressed just inside the clock's top left corner (it is 100 x 300), so
+  // that its flight soon takes it from under the pointer, and held half a
+  // second, and on until the clock has moved (a slow machine may draw no
+  // frame meanwhile).
+  const TPoint2 clock = Spot("hall", "clock");
+  MovePointer(clock.x - 45, clock.y - 145);
+  // The clock's top edge, right of the pointer.
+  const auto clockTop = [&] { return Capture(clock.x - 20, clock.y - 152, 60, 14); };
+  const TGoldenPicture mended = WaitForStillPicture(clock.x - 20, clock.y - 152, 60, 14);
+  XTestFakeButtonEvent(mDisplay, 1, True, 20);
+  XFlush(mDisplay);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitFor(10, [&] { return clockTop().pixels != mended.pixels; })) << "the mended clock was not taken";
+  XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+  XFlush(mDisplay);
+  EXPECT_TRUE(WaitFor(10, [&] { return MessageShows(); })) << "the end of the slice showed no message";
+  EXPECT_FALSE(WaitFor(2, [&] { return !MessageShows(); })) << "the end message did not stay up";
+  EXPECT_TRUE(WaitFor(10, [&] { return !MessageShows(); })) << "the end message never went";
+  EXPECT_EQ(missedClicks(), missedBefore) << "the release after the press on the clock counted as a missed click";
+
+  Click(216, 720);
+  ASSERT_TRUE(WaitForPixel(870, 700, kMapButton, 30)) << "the Map quill did not open the map";
+  MovePointer(300, 740);
+  EXPECT_TRUE(WaitFor(10, [&] { return ObjectiveTicked(3); })) << "the map did not tick the clock";
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitFor(30, [&] { return InHall(); })) << "Escape did not close the map over the hall";
+  PressKey(XK_Escape);
+  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+  Click(512, 460);
+  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  Click(512, 619);
+  ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
+  EXPECT_EQ(StoredPreferences(mUserFolder, {"clock_Found"}), "Ann;current=Ann;clock_Found=1");
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
 }
 
 // The game started from a copy of its program folder (the program linked,

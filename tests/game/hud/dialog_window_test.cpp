@@ -1,6 +1,7 @@
 // The HUD dialog: caption and shadow placed from the offsets, the arrow
-// buttons beside the caption, the time-out raised also while hidden, and
-// "ShowDialogWindow" bound to the newest dialog only while it lives.
+// buttons beside the caption, the time-out raised also while hidden and
+// void once a newer message took the dialog, and "ShowDialogWindow" bound
+// to the newest dialog only while it lives.
 #include "game/hud/dialog_window.h"
 
 #include <algorithm>
@@ -108,6 +109,32 @@ TEST_F(DialogWindowTest, TimesOutOnceAlsoWhileHiddenAndRestartsOnEveryMessage) {
     EXPECT_LE(dialog->GetTimer().GetRemaining(), TDialogWindow::kMaxTimeout * 1000) << value;
     EXPECT_GE(dialog->GetTimer().GetRemaining(), 0) << value;
   }
+}
+
+// The time-out of a message ends, but its function runs only after the
+// next message took the dialog (the script was busy meanwhile): the next
+// message stays up, until its own time-out ends.
+TEST_F(DialogWindowTest, AnEndedTimeOutLeavesTheMessageThatReplacedItsOwn) {
+  RegisterMessageDialogFunctions(script_->GetLuaState());
+  dialog_ = Push("dialog", TRect(0, 0, 1024, 768));
+  TDialogWindow* dialog = MakeDialog("hud_dialogwindow", "ontimeexpire = function() HideMessageDialog() end");
+  ASSERT_NE(dialog, nullptr);
+  const auto runOut = [&] {
+    for (int step = 0; step < 100 && dialog->IsTimingOut(); ++step) {
+      time_.Advance(16);
+      dialog->OnAnimate();
+    }
+  };
+  Run("gDialogTimeOut = 1");
+  dialog->ShowMessage("first", true);
+  runOut();
+  dialog->ShowMessage("second", true);
+  TakeCommands();
+  EXPECT_TRUE(dialog->IsShown()) << "the first message's time-out hid the second";
+  EXPECT_EQ(std::string(dialog->GetCaption()->GetLabel().CStr()), "second");
+  runOut();
+  TakeCommands();
+  EXPECT_FALSE(dialog->IsShown()) << "the second message's own time-out";
 }
 
 TEST_F(DialogWindowTest, ShowDialogWindowActsOnTheNewestDialogWhileItLives) {

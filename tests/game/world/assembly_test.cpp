@@ -1,6 +1,7 @@
 // Assembly puzzles headless: pieces carried onto the base and its states,
 // a combination no state names, a revisit in any order of adding, the
-// click-carry's missed drop, hint piece names and the collecting click.
+// click-carry's missed drop, hint piece names and the collecting click,
+// held while the base flies away.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,6 +170,45 @@ TEST_F(AssemblyTest, TheFinishedBaseIsCollectedOnceAndNotWhileAnItemIsHeld) {
   Click(520, 120);
   Run("result = table.concat(collected, ',')");
   EXPECT_EQ(Global("result"), "clock");
+}
+
+// The finished base is taken on the press and flies away from under the
+// pointer; the release that follows, wherever the base is by then, is still
+// its own: no missed click, no misclick mark, and the message the taking
+// showed stays. A press whose release never came ends that hold: the next
+// click on nothing is the room's.
+TEST_F(AssemblyTest, TheCollectingPressKeepsThePointerUntilItsRelease) {
+  AddFile("anim/misclick/misclick.xml", "<sequence/>");
+  assets_->AddAsset("anim/misclick/misclick.xml", std::make_shared<TFakeAnimated>());
+  TAssemblyBaseObject* clock = OpenHall(kThreeStates);
+  Carry(110, 110, 520, 120);
+  Carry(210, 110, 520, 120);
+  Run("function CollectObject(name) collected[#collected + 1] = name ShowMessageDialog('SLICE_END') end");
+  Move(520, 120);
+  Press(520, 120);
+  ASSERT_TRUE(clock->IsCompleted());
+  clock->StartFlight();
+  Frames(500);
+  ASSERT_FALSE(clock->GetScreenRect().Contains(TPoint(520, 120))) << "the base did not fly";
+  Move(521, 121);
+  Release(520, 120);
+  EXPECT_EQ(Node()->GetMissedClicks(), 0);
+  EXPECT_EQ(room_->GetMisclickSpriteCount(), 0u);
+  EXPECT_NE(DialogText(), "-") << "the release hid the message";
+  Click(300, 400);
+  EXPECT_EQ(Node()->GetMissedClicks(), 1) << "the base kept the pointer past its release";
+  CloseRoom();
+
+  clock = OpenHall(kThreeStates);
+  const int32_t missed = Node()->GetMissedClicks();
+  Move(520, 120);
+  Press(520, 120);
+  ASSERT_TRUE(clock->IsCompleted());
+  clock->StartFlight();
+  Frames(500);
+  Press(300, 400);
+  Release(300, 400);
+  EXPECT_EQ(Node()->GetMissedClicks(), missed + 1) << "the lost release kept the pointer on the base";
 }
 
 TEST_F(AssemblyTest, TheCollectCommandQuotesTheBaseName) {

@@ -3,10 +3,11 @@
 // background, the candle, the way-out arrow at half alpha, the name on the
 // portrait's plaque, the hint circle, the outlines and the room's name, the
 // open door), the study's list and a found object's flight half way to the
-// HUD, the bar with a held item, and twenty round trips between the hall and the study by
-// clicks on their ways out (the hall's door opened first), which leave the
-// modal stack, the windows, the sprites and the script's memory where they
-// were.
+// HUD, the bar with a held item, the study shut from the map until the
+// hall's door is opened, and twenty round trips between the hall and the
+// study by clicks on their ways out (the hall's door opened first), which
+// leave the modal stack, the windows, the sprites and the script's memory
+// where they were.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -237,6 +238,49 @@ TEST(RoomDemoTest, TheBarWithAHeldItemAsDrawn) {
       },
       {{"hall_bar_held.png", 280, 600, 740, 168}});
   EXPECT_TRUE(differs.empty()) << ::testing::PrintToString(differs);
+}
+
+// Entering the hall the first time makes the rooms its ways lead to
+// reachable from the map, but the study behind the locked door stays shut
+// until the key opens the door.
+TEST(RoomDemoTest, TheStudyIsReachedFromTheMapOnlyOnceTheKeyOpensTheDoor) {
+  TFakePlatformClock clock(1000);
+  TGameRun game;
+  CopyRooms(game);
+  int stage = 0;
+  std::string locked, opened;
+  // The door's state and whether the map's Enter takes the player to the
+  // study.
+  const char* const reachable =
+      "result = GetPrefInt('door_StateNum') .. ' ' .. tostring(GetPrefBool('study_Accessible'))";
+  game.Run([&](int) {
+    clock.Advance(16);
+    if (ResumedFromPause()) return true;
+    switch (stage) {
+      case 0:
+        RunLua("ReadFile('scripts/rooms.lua') gRoomName = 'hall' PushModal('room') ReadFile('scripts/room.lua')");
+        ++stage;
+        return true;
+      case 1:
+        if (!RoomReady("hall", false)) return true;
+        locked = RunLua(reachable);
+        // The key taken from the bar and used on the door, below its way
+        // (the pointer there first: the X server's pointer may rest on the
+        // vase).
+        SendInput(kInputMove, 0, TPoint(870, 480));
+        RunLua("AddItemToInventory('key_item') InventoryUseItem('inv_btn_0')");
+        ClickAt(870, 480);
+        ++stage;
+        return true;
+      default:
+        opened = RunLua(reachable);
+        return false;
+    }
+  });
+  EXPECT_EQ(locked, "1 false");
+  EXPECT_EQ(opened, "2 true");
+  const std::string log = game.ReadLog();
+  EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
 }
 
 // The first round trip goes by clicks on the ways out, once each room has
