@@ -395,6 +395,15 @@ class EndToEndTest : public ::testing::Test {
   }
 
   // A new player, Ann, made on the first screen; the main menu then shows.
+  // Escape in a room opens the pause screen; its Main menu button leaves
+  // the rooms.
+  void LeaveTheRoomsForTheMainMenu() {
+    PressKey(XK_Escape);
+    ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
+    Click(512, 460);
+    ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  }
+
   void NewPlayerToTheMainMenu() {
     ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
     MovePointer(512, 300);
@@ -766,11 +775,7 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   EXPECT_FALSE(WaitFor(1, hall)) << "the study took a click while the pointer was confused";
   ASSERT_TRUE(ClickUntil(70, 620, hall)) << "the study's way back did not lead to the hall";
 
-  // Escape: the pause screen; its Main menu button leaves the rooms.
-  PressKey(XK_Escape);
-  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
-  Click(512, 460);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  ASSERT_NO_FATAL_FAILURE(LeaveTheRoomsForTheMainMenu());
 
   // Play again: the map selects the hall, the last room not a
   // hidden-object room; into the study, where four things are found and
@@ -811,10 +816,7 @@ TEST_F(EndToEndTest, ThePlayerWalksThroughTheRoomsAndKeepsTheProgressWhenKilled)
   for (size_t i = 0; i < inPlace.size(); ++i) {
     EXPECT_FALSE(Same(Look("study", found[i]), inPlace[i])) << found[i] << " is back in its place";
   }
-  PressKey(XK_Escape);
-  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
-  Click(512, 460);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  ASSERT_NO_FATAL_FAILURE(LeaveTheRoomsForTheMainMenu());
   Click(512, 619);
   EXPECT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
@@ -897,10 +899,7 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   ASSERT_TRUE(WaitFor(30, hall)) << "Escape did not close the map over the hall";
 
   // Quit through the pause screen and the main menu.
-  PressKey(XK_Escape);
-  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
-  Click(512, 460);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  ASSERT_NO_FATAL_FAILURE(LeaveTheRoomsForTheMainMenu());
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_TRUE(WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0) << "status " << mStatus;
@@ -926,10 +925,7 @@ TEST_F(EndToEndTest, ThePlayerPlaysTheSliceToItsEndAndFindsItAsLeft) {
   EXPECT_EQ(WaitForGolden(kGoldenFolder + "study_list_searched.png", 290, 684, 440, 84), "")
       << "the study's list is not struck out as it was left";
 
-  PressKey(XK_Escape);
-  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
-  Click(512, 460);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  ASSERT_NO_FATAL_FAILURE(LeaveTheRoomsForTheMainMenu());
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_EQ(StoredPreferences(mUserFolder, {"door_StateNum", "hall_vase_placed", "clock_Found", "study_searched",
@@ -994,10 +990,7 @@ TEST_F(EndToEndTest, AHeldPressOnTheMendedClockEndsTheSliceWithItsMessage) {
   EXPECT_TRUE(WaitFor(10, [&] { return ObjectiveTicked(3); })) << "the map did not tick the clock";
   PressKey(XK_Escape);
   ASSERT_TRUE(WaitFor(30, [&] { return InHall(); })) << "Escape did not close the map over the hall";
-  PressKey(XK_Escape);
-  ASSERT_TRUE(WaitForPixel(460, 460, kButton)) << "Escape did not open the pause screen";
-  Click(512, 460);
-  ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
+  ASSERT_NO_FATAL_FAILURE(LeaveTheRoomsForTheMainMenu());
   Click(512, 619);
   ASSERT_TRUE(WaitForExit(60)) << "Quit did not end the program";
   EXPECT_EQ(StoredPreferences(mUserFolder, {"clock_Found"}), "Ann;current=Ann;clock_Found=1");
