@@ -394,7 +394,6 @@ class EndToEndTest : public ::testing::Test {
     return clicks;
   }
 
-  // A new player, Ann, made on the first screen; the main menu then shows.
   // Escape in a room opens the pause screen; its Main menu button leaves
   // the rooms.
   void LeaveTheRoomsForTheMainMenu() {
@@ -404,6 +403,7 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_EQ(WaitForMainMenu(), "") << "Main menu did not leave the rooms";
   }
 
+  // A new player, Ann, made on the first screen; the main menu then shows.
   void NewPlayerToTheMainMenu() {
     ASSERT_TRUE(WaitFor(60, [&] { return PixelAt(680, 660) != 0; })) << "the first screen was never drawn";
     MovePointer(512, 300);
