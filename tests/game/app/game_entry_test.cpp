@@ -210,6 +210,7 @@ TEST_F(GameEntryTest, AMainScriptThatEndsWithoutAQuitEndsTheGameWithAnError) {
 TEST_F(GameEntryTest, TheFrameLoopCommitsProgressASecondAfterItWasMade) {
   TFakePlatformClock clock(1000);
   TGameRun game;
+  game.windowFocus = false;
   const auto stored = [] {
     TPrefsDB file(false);
     return std::string(file.GetValue("book_Found", "<none>", TPrefsDB::kGlobalUser).CStr());
@@ -286,6 +287,7 @@ TEST_F(GameEntryTest, EventsWithAnEmptyModalStackAreSafe) {
 // screens that pause anyway, nor while a Flash loader or a cinematic plays.
 TEST_F(GameEntryTest, LosingTheFocusOpensThePauseScreenOnce) {
   TGameRun game;
+  game.windowFocus = false;
   game.WriteAsset("scripts/mainloop.lua", "return function() DoMainWindow('scripts/first.lua') end\n");
   game.WriteAsset("scripts/first.lua", "MakeDialog{ name = 'firstscreen' }\n");
   game.WriteAsset("scripts/pause.lua", "pauses = (pauses or 0) + 1\nMakeDialog{ name = 'pausemenu' }\n");

@@ -29,11 +29,19 @@ std::function<bool(int)> gOnStep;
 int gSteps = 0;
 bool gShutDown = false;
 bool gClosing = false;
+bool gWindowFocus = true;
 
 bool gCaptureRequested = false;
 TGoldenPicture gCaptured;
 
 bool TestInit(const char* commandLine) { return GameInit(commandLine); }
+
+// The game's event handler, without the window's focus changes when the run
+// leaves them out.
+bool TestHandleEvent(TInputEvent* event) {
+  if (!gWindowFocus && event->kind == kInputActivate) return true;
+  return GameHandleEvent(event);
+}
 
 // The game's draw; a capture asked for reads the frame it drew.
 void TestDraw() {
@@ -101,13 +109,14 @@ int TGameRun::Run(const std::function<bool(int step)>& onStep) {
   gSteps = 0;
   gShutDown = false;
   gClosing = false;
+  gWindowFocus = windowFocus;
   LoadGlobalSettings();
   // The test binary is not in the program folder: the folder facts are the
   // tree's.
   mTree.WriteStartupSettings();
   SetupGameSettings();
   // Windowed: the install-wide "fullscreen" is 1 until a player changes it.
-  const int code = EngineMain("", TestInit, GameHandleEvent, TestDraw, TestUpdate, TestShutdown, false);
+  const int code = EngineMain("", TestInit, TestHandleEvent, TestDraw, TestUpdate, TestShutdown, false);
   steps = gSteps;
   shutDown = gShutDown;
   return code;

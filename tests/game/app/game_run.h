@@ -44,6 +44,12 @@ class TGameRun {
   std::string UserFolder() const;
   std::string ReadLog() const;
 
+  // Whether the window's focus changes reach the game. Other tests' windows
+  // on the same display take the focus at any moment, and a lost focus
+  // pauses a room and commits the preferences: a test that times those
+  // leaves them out and hands the game its own (GameHandleEvent).
+  bool windowFocus = true;
+
   // Steps run in the last Run; whether the shutdown callback had run when
   // the run ended.
   int steps = 0;
