@@ -181,13 +181,7 @@ void TPrefsDB::CommitWhenDue(uint32_t now) {
 }
 
 void TPrefsDB::CommitBriefly() {
-  if (!mWritable) return;
-  const int32_t pending = mStorage->GetPendingCount();
-  if (mStorage->TryCommit(kBriefWaitMs) == TPrefsStorage::TCommitResult::kHeld) {
-    WriteLogLine(TString::Format("TPrefsDB::CommitBriefly: another program holds the preferences file; %d "
-                                 "changes wait for the next commit",
-                                 pending));
-  }
+  if (mWritable) mStorage->Commit(kBriefWaitMs);
 }
 
 }  // namespace TL50

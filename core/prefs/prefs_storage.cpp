@@ -343,9 +343,11 @@ int32_t TPrefsStorage::GetPendingCount() const {
   return count;
 }
 
-bool TPrefsStorage::Commit() {
+bool TPrefsStorage::Commit() { return Commit(kBusyTimeoutMs); }
+
+bool TPrefsStorage::Commit(int32_t busyWaitMs) {
   const int32_t pending = GetPendingCount();
-  const TCommitResult result = TryCommit(kBusyTimeoutMs);
+  const TCommitResult result = TryCommit(busyWaitMs);
   if (result == TCommitResult::kHeld) {
     WriteLogLine(TString::Format("TPrefsStorage::Commit: another program holds the preferences file; "
                                  "%d changes wait for the next commit",

@@ -77,9 +77,10 @@ class TPrefsStorage {
   int32_t GetUserCount() const { return int32_t(mUserIds.size()); }
 
   // Writes the changes kept in memory (a writable storage only), waiting a
-  // while for another program's hold on the file; false when they could not
-  // be written (logged) and wait for the next commit.
+  // while (or busyWaitMs) for another program's hold on the file; false
+  // when they could not be written (logged) and wait for the next commit.
   bool Commit();
+  bool Commit(int32_t busyWaitMs);
 
   enum class TCommitResult { kWritten, kHeld, kFailed };
   // Commit with a wait of its own for another program's hold on the file
